@@ -1,0 +1,52 @@
+# Set-up, build, run and test on Debian 12. Every target installs missing packages first.
+SHELL := /bin/bash
+JOBS  ?= $(shell nproc)
+CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: deps build run test test-plain test-asan test-tsan bench screenshot format clean
+
+deps:
+	@scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B build $(CMAKE_FLAGS) >/dev/null
+	cmake --build build -j $(JOBS)
+
+run: build
+	@scripts/run-window.sh build/app/kelvora
+
+test: test-plain test-asan test-tsan
+	@echo "All test suites passed."
+
+test-plain: build
+	cd build && ctest --output-on-failure -j $(JOBS)
+
+# AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite; any report fails.
+test-asan: deps
+	cmake -S . -B build-asan $(CMAKE_FLAGS) -DKELVORA_SANITIZE="address;undefined" >/dev/null
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+# ThreadSanitizer over the threaded tests of the core; any report fails.
+test-tsan: deps
+	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DKELVORA_SANITIZE=thread -DKELVORA_WINDOW=OFF >/dev/null
+	cmake --build build-tsan -j $(JOBS) --target kelvora_thread_tests
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest --output-on-failure -L thread -j $(JOBS)
+
+bench: deps
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVORA_BENCH=ON >/dev/null
+	cmake --build build-bench -j $(JOBS)
+	@for b in build-bench/bench/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done
+
+screenshot: build
+	QT_QPA_PLATFORM=offscreen build/app/kelvora --screenshot docs/kelvora.png
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build build-asan build-tsan build-bench

@@ -1,0 +1,94 @@
+#pragma once
+
+// The main window. Start-up creates it; FormCreate lays out three securities and clears the
+// tables. btnGo normalises the tables, reads the target return and starts a TPackageCalculator;
+// its OnStart/OnResult/OnFinish events (CalcStarted, CalcResult, CalcFinished) lock the inputs,
+// show the minimum risk and unlock them again. Closing the window (Esc from anywhere) only asks
+// a running calculation to stop.
+
+#include <QString>
+
+#include "calc/PackageCalcUnit.h"
+#include "qtplatform/Form.h"
+
+namespace kelvora {
+
+class TPanel;
+class TSplitter;
+class TGroupBox;
+class TValueListEditor;
+class TStatusBar;
+class TStringGrid;
+class TSpeedButton;
+class TCSpinEdit;
+class TLabel;
+class TAnimate;
+class TStaticText;
+class TEdit;
+
+class TfrmMain : public TForm {
+ public:
+  explicit TfrmMain(QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  // The controls, named as in the window's design; owned by the window.
+  TPanel* pnMain = nullptr;
+  TPanel* pnParams = nullptr;
+  TGroupBox* gbCovTable = nullptr;
+  TGroupBox* gbParamsTable = nullptr;
+  TValueListEditor* veEffect = nullptr;
+  TStatusBar* sbStatus = nullptr;
+  TStringGrid* sgCovTable = nullptr;
+  TSplitter* splResizeLC = nullptr;
+  TSpeedButton* btnGo = nullptr;
+  TSpeedButton* btnClear = nullptr;
+  TCSpinEdit* sePn = nullptr;
+  TLabel* Label1 = nullptr;
+  TLabel* lbER = nullptr;
+  TPanel* pnAnimate = nullptr;
+  TAnimate* animCalc = nullptr;
+  TGroupBox* gbResultTable = nullptr;
+  TSplitter* splResizeCR = nullptr;
+  TSpeedButton* btnDepend = nullptr;
+  TPanel* pnWeTable = nullptr;
+  TValueListEditor* veWeigth = nullptr;
+  TGroupBox* gbMinRisk = nullptr;
+  TStaticText* stMinRisk = nullptr;
+  TEdit* edEE = nullptr;
+
+  // Event handlers, bound by name in the design.
+  void FormCreate(TObject* Sender);
+  void sePnChange(TObject* Sender);
+  void FormKeyDown(TObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+  void btnClick(TObject* Sender);
+  void sgCovTableGetEditMask(TObject* Sender, int ACol, int ARow, QString& Value);
+  void FormDestroy(TObject* Sender);
+  void sePnKeyDown(TObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+  void sePnKeyPress(TObject* Sender, QChar& Key);
+  void veEffectGetEditMask(TObject* Sender, int ACol, int ARow, QString& Value);
+  void sgCovTableSetEditText(TObject* Sender, int ACol, int ARow, const QString& Value);
+  void edEEKeyPress(TObject* Sender, QChar& Key);
+
+  // Read access for tests.
+  TPackageCalculator* Calculator() const { return FCalculator; }
+  const QString& ZeroText() const { return FZeroText; }
+
+ private:
+  void CreateControls();  // the window's design
+  void SetStatus(const QString& text);
+  void ClearTables();     // the btnClear branch of btnClick
+  void NormalizeTables();
+  void StartCalculation();  // the btnGo branches of btnClick
+  void StopCalculation();
+  void CalcStarted(TObject* Sender);
+  void CalcResult(TObject* Sender);
+  void CalcFinished(TObject* Sender);
+
+  TPackageCalculator* FCalculator = nullptr;
+  QString FZeroText;
+};
+
+// The one window, set by start-up.
+extern TfrmMain* frmMain;
+
+}  // namespace kelvora

@@ -1,0 +1,84 @@
+#pragma once
+
+// A string grid in the manner of a classic spreadsheet control: cells addressed (column, row),
+// one fixed header row and column, in-place editing through a masked cell editor.
+
+#include <QFlags>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "platform/CellTable.h"
+#include "platform/NotifyEvent.h"
+
+namespace kelvora {
+
+enum TGridOption : unsigned {
+  goFixedVertLine = 1u << 0,
+  goFixedHorzLine = 1u << 1,
+  goVertLine = 1u << 2,
+  goHorzLine = 1u << 3,
+  goRangeSelect = 1u << 4,
+  goDrawFocusSelected = 1u << 5,
+  goColSizing = 1u << 6,
+  goEditing = 1u << 7,
+  goTabs = 1u << 8,
+  goAlwaysShowEditor = 1u << 9,
+  goThumbTracking = 1u << 10,
+};
+Q_DECLARE_FLAGS(TGridOptions, TGridOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TGridOptions)
+
+// Asked each time the cell editor is placed on a cell: set `value` to the cell's edit mask.
+using TGetEditEvent = std::function<void(TObject* sender, int col, int row, QString& value)>;
+// Raised each time the editor's text changes and when the editor leaves the cell; the grid
+// has already stored `value` in the cell.
+using TSetEditEvent = std::function<void(TObject* sender, int col, int row, const QString& value)>;
+
+class TStringGrid : public QWidget, public TObject, public ICellTable {
+ public:
+  explicit TStringGrid(QWidget* parent = nullptr);
+  ~TStringGrid() override;
+
+  QString Cells(int col, int row) const;
+  // Writing from code raises no OnSetEditText.
+  void SetCells(int col, int row, const QString& text);
+
+  int RowCount() const override;
+  void SetRowCount(int rows);  // adds or removes rows at the end
+  int ColCount() const;
+  void SetColCount(int cols);  // adds or removes columns at the end
+  void SetFixedCols(int cols);
+  void SetFixedRows(int rows);
+  void SetDefaultColWidth(int width);
+  void SetColWidth(int col, int width);
+  void SetDefaultRowHeight(int height);
+
+  TGridOptions Options() const;
+  void SetOptions(TGridOptions options);
+
+  // The current cell.
+  int Col() const;
+  int Row() const;
+  void SetCurrentCell(int col, int row);
+
+  // Whether the cell editor is open; opening it on the current cell asks OnGetEditMask.
+  bool EditorMode() const;
+  void SetEditorMode(bool open);
+  // The open cell editor, or nullptr.
+  QWidget* InplaceEditor() const;
+
+  // The table interface of the calculator, in UTF-8.
+  std::string Cell(int col, int row) const override;
+  void SetCell(int col, int row, const std::string& text) override;
+
+  TGetEditEvent OnGetEditMask;
+  TSetEditEvent OnSetEditText;
+
+ private:
+  struct Impl;
+  Impl* d_;
+};
+
+}  // namespace kelvora

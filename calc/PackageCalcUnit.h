@@ -1,0 +1,122 @@
+#pragma once
+
+// The minimum-risk calculator: loads one problem from the window's tables, solves it on a
+// worker thread and reports back through three events raised on the main thread.
+//
+// Flow of one run: construction (suspended) -> Start (main thread: PrepareStorage, Resume,
+// OnStart) -> Execute (worker: Solve; PublishResult and NotifyFinished via Synchronize) ->
+// the object destroys itself on its own thread.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/CellTable.h"
+#include "platform/Extended.h"
+#include "platform/FloatConvert.h"
+#include "platform/MessageReporter.h"
+#include "platform/NotifyEvent.h"
+#include "platform/Thread.h"
+
+namespace kelvora {
+
+class TPackageCalculator : public TThread {
+ public:
+  // Text written into the weights list for a weight outside 0..1 or not a number.
+  static constexpr const char* kExcludeText = "Исключить";
+
+  // Expects: the three tables outlive the run; the weights list holds as many rows as the
+  // grid. Creates the suspended thread with empty events and FreeOnTerminate true.
+  // `reporter` shows the unreadable-cell and math-error messages (DefaultReporter() if null).
+  TPackageCalculator(ICellTable* covGrid, ICellTable* returnsList, ICellTable* weightsList,
+                     Extended targetReturn, IMessageReporter* reporter = nullptr);
+  // Lets an unfinished thread end, then frees the storage.
+  ~TPackageCalculator() override;
+
+  // Main thread, once. Loads the tables, resumes the worker and raises OnStart. A second call
+  // does nothing. Throws EConvertError (after showing its message) for an unreadable cell;
+  // no event is raised then and the owner destroys the calculator after clearing
+  // FreeOnTerminate.
+  void Start();
+  // Main thread, any time after Start: requests the stop and returns at once.
+  void Stop();
+
+  // Frees any storage held, then LoadProblem.
+  void PrepareStorage();
+  // Reads the grid (column-wise: V[i][j] = cell (i+1, j+1)) and the returns list into new
+  // storage. Unreadable cell: shows its message, then rethrows EConvertError. Any other
+  // failure ends the process with exit code 1.
+  void LoadProblem();
+  // Frees all storage and leaves every reference empty; safe at any point of a load.
+  void FreeStorage();
+
+  // Worker thread (or the caller's, for the command). Expects a complete load. Returns true
+  // when FWeights and FMinRisk hold the result; false on a stop request, a zero pivot or an
+  // overflow (FMinRisk stays -1). A negative variance is reported as "sqrt: DOMAIN error",
+  // gives a NaN FMinRisk and returns true. The floating-point status is clear on return.
+  virtual bool Solve();
+
+  // Read access for the owner's handlers and for tests.
+  Extended MinRisk() const { return FMinRisk; }
+  Extended TargetReturn() const { return FTargetReturn; }
+  std::uint32_t Count() const { return FCount; }
+  Extended Weight(std::uint32_t i) const { return FWeights[i]; }
+  bool HasStorage() const;
+
+  // The text PublishResult writes for a weight.
+  static std::string WeightText(Extended weight);
+
+  TNotifyEvent OnResult;
+  TNotifyEvent OnStart;
+  TNotifyEvent OnFinish;
+
+ protected:
+  void Execute() override;
+  // Main thread, on behalf of the worker.
+  void PublishResult();
+  void NotifyFinished();
+
+ private:
+  // Each matrix is an array of separately allocated rows; each vector one allocation.
+  using Vector = std::unique_ptr<Extended[]>;
+  using Matrix = std::unique_ptr<Vector[]>;
+
+  // The four scalar products of the closed form.
+  struct Sums {
+    Extended A = 0.0L;   // 1'V^-1 1
+    Extended B1 = 0.0L;  // 1'V^-1 m
+    Extended B2 = 0.0L;  // m'V^-1 1
+    Extended C = 0.0L;   // m'V^-1 m
+  };
+
+  bool StopRequested() const;
+  bool InvertCovariance();
+  void EliminateRow(Extended* cov, Extended* inverse, Extended factor, const Extended* pivotRow,
+                    const Extended* pivotInverseRow, Extended p) const;
+  bool MultiplyByInverse();
+  bool SumProducts(Sums& s) const;
+  bool ComputeWeights(const Sums& s);
+  bool ComputeRisk(const Sums& s);
+  void ReportUnreadableCell(std::uint32_t i, std::uint32_t j);
+  void ReportDomainError();
+
+  Extended FMinRisk;
+  Extended FTargetReturn;
+  std::uint32_t FCount = 0;
+  Matrix FCov;
+  Vector FReturns;
+  Vector FWeights;
+  Matrix FCovPrev;
+  Matrix FInverse;
+  Matrix FInversePrev;
+  Vector FInvReturns;
+  Vector FInvOnes;
+  std::int32_t FPrecision;
+  std::int32_t FDigits;
+  TFloatFormat FFormat;
+  ICellTable* FCovGrid;
+  ICellTable* FReturnsList;
+  ICellTable* FWeightsList;
+  IMessageReporter* FReporter;
+};
+
+}  // namespace kelvora
