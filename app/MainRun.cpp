@@ -1,15 +1,227 @@
 // Run control: starting and stopping a calculation, and the status display.
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "MainRunHooks.h"
 #include "MainUnit.h"
+#include "platform/Exceptions.h"
+#include "platform/FloatConvert.h"
+#include "platform/MessageReporter.h"
+#include "qtplatform/Animate.h"
+#include "qtplatform/Edit.h"
+#include "qtplatform/ErrorBox.h"
+#include "qtplatform/Resources.h"
+#include "qtplatform/SpeedButton.h"
+#include "qtplatform/SpinEdit.h"
+#include "qtplatform/StaticText.h"
+#include "qtplatform/StringGrid.h"
+#include "qtplatform/ValueListEditor.h"
 
 namespace kelvora {
+namespace {
+
+const QString kRunGlyph = QStringLiteral("bmpBtnRun");
+const QString kStopGlyph = QStringLiteral("bmpBtnStop");
+const QString kIdleStatus = QStringLiteral("Остановлен");
+const QString kRunningStatus = QStringLiteral("Идут вычисления");
+
+constexpr const char* kErrorCaption = "Ошибка";
+constexpr const char* kNoSolutionText =
+    "Решение не найдено: при обращении ковариационной матрицы встретился нулевой ведущий "
+    "элемент или переполнение";
+
+constexpr int kRiskPrecision = 10;
+constexpr int kRiskDigits = 0;
+
+MainRunHooks::TCalculatorFactory& CalculatorFactory() {
+  static MainRunHooks::TCalculatorFactory factory;
+  return factory;
+}
+
+TPackageCalculator* CreateCalculator(ICellTable* covGrid, ICellTable* returnsList,
+                                     ICellTable* weightsList, Extended target) {
+  if (const auto& factory = CalculatorFactory()) {
+    return factory(covGrid, returnsList, weightsList, target);
+  }
+  return new TPackageCalculator(covGrid, returnsList, weightsList, target);
+}
+
+// Every box of the run control goes through the replaceable reporter, like the calculator's.
+void ShowRunError(const std::string& text) {
+  DefaultReporter().ShowError(kErrorCaption, text);
+}
+
+// A target return that does not read as a number would otherwise start nothing and say
+// nothing: with a comma separator, "0.15" is let through by the key filter.
+std::optional<Extended> ReadTargetReturn(const QString& text) {
+  try {
+    return StrToFloat(text.toStdString());
+  } catch (const EConvertError&) {
+    return std::nullopt;
+  }
+}
+
+std::string TargetNotANumberText(const QString& text) {
+  if (text.trimmed().isEmpty()) return "Доходность портфеля не задана";
+  return "Доходность портфеля «" + text.toStdString() + "» не является числом";
+}
+
+// A missing glyph must not break the run's state changes, and a box opened here could serve
+// the worker's calls in the middle of the start: report it once the handler is done.
+void LoadGlyph(TSpeedButton& button, const QString& name) {
+  try {
+    button.SetGlyph(LoadBitmapResource(name));
+  } catch (const Exception& e) {
+    const QString message = QString::fromUtf8(e.what());
+    QTimer::singleShot(0, &button, [message] { ShowErrorBox(message); });
+  }
+}
+
+// Switching editing off also closes an open cell editor; the tables have been read already.
+void SetEditing(TStringGrid& grid, bool on) {
+  const TGridOptions options = grid.Options();
+  grid.SetOptions(on ? options | goEditing : options & ~TGridOptions(goEditing));
+}
+
+void LockInputs(TfrmMain& window) {
+  window.sePn->setEnabled(false);
+  window.edEE->setEnabled(false);
+  SetEditing(*window.sgCovTable, false);
+  SetEditing(*window.veEffect, false);
+  window.btnClear->setEnabled(false);
+}
+
+void UnlockInputs(TfrmMain& window) {
+  window.btnGo->setEnabled(true);
+  window.btnClear->setEnabled(true);
+  window.sePn->setEnabled(true);
+  window.edEE->setEnabled(true);
+  SetEditing(*window.sgCovTable, true);
+  SetEditing(*window.veEffect, true);
+}
+
+// A calculator whose thread never started raises no event: the owner destroys it.
+void DiscardUnstarted(TPackageCalculator* calculator) {
+  calculator->SetFreeOnTerminate(false);
+  delete calculator;
+}
+
+// What one run has shown so far, shared by its result and finish handlers. A run that ends
+// with no result and no stop asked for has failed, and must not look like a result.
+struct TRunOutcome {
+  bool resultShown = false;
+};
+
+bool RunFailed(const TRunOutcome& outcome, TObject* sender) {
+  const auto* calculator = dynamic_cast<const TPackageCalculator*>(sender);
+  const bool stopAsked = calculator != nullptr && calculator->Terminated();
+  return !outcome.resultShown && !stopAsked;
+}
+
+// Enables the button when the scope ends, unless told otherwise.
+class TEnableOnExit {
+ public:
+  explicit TEnableOnExit(QWidget& widget) : widget_(widget) {}
+  ~TEnableOnExit() {
+    if (armed_) widget_.setEnabled(true);
+  }
+  TEnableOnExit(const TEnableOnExit&) = delete;
+  TEnableOnExit& operator=(const TEnableOnExit&) = delete;
+  void Dismiss() { armed_ = false; }
+
+ private:
+  QWidget& widget_;
+  bool armed_ = true;
+};
+
+}  // namespace
+
+void MainRunHooks::SetCalculatorFactory(TCalculatorFactory factory) {
+  CalculatorFactory() = std::move(factory);
+}
 
 void TfrmMain::btnClick(TObject* Sender) {
-  if (Sender == reinterpret_cast<TObject*>(btnClear)) ClearTables();
+  if (Sender == static_cast<TObject*>(btnClear)) {
+    ClearTables();
+  } else if (Sender == static_cast<TObject*>(btnGo)) {
+    if (FCalculator != nullptr) {
+      StopCalculation();
+    } else {
+      StartCalculation();
+    }
+  }
 }
-void TfrmMain::StartCalculation() {}
-void TfrmMain::StopCalculation() {}
-void TfrmMain::CalcStarted(TObject*) {}
-void TfrmMain::CalcResult(TObject*) {}
-void TfrmMain::CalcFinished(TObject*) {}
+
+void TfrmMain::StartCalculation() {
+  btnGo->setEnabled(false);
+  TEnableOnExit enableGo(*btnGo);
+  NormalizeTables();
+  const QString targetText = edEE->text();
+  const std::optional<Extended> target = ReadTargetReturn(targetText);
+  if (!target) {
+    ShowRunError(TargetNotANumberText(targetText));
+    return;
+  }
+  try {
+    FCalculator = CreateCalculator(sgCovTable, veEffect, veWeigth, *target);
+    const auto outcome = std::make_shared<TRunOutcome>();
+    FCalculator->OnStart = MakeNotifyEvent(this, &TfrmMain::CalcStarted);
+    FCalculator->OnFinish = [this, outcome](TObject* sender) {
+      CalcFinished(sender);
+      if (RunFailed(*outcome, sender)) ShowRunError(kNoSolutionText);
+    };
+    FCalculator->OnResult = [this, outcome](TObject* sender) {
+      outcome->resultShown = true;
+      CalcResult(sender);
+    };
+    FCalculator->SetPriority(TThreadPriority::tpHigher);
+    FCalculator->Start();
+    LockInputs(*this);
+  } catch (const EConvertError&) {
+    // The calculator has shown which cell it could not read.
+    if (FCalculator != nullptr) DiscardUnstarted(FCalculator);
+    FCalculator = nullptr;
+  } catch (...) {
+    // Any other failure to start (no thread could be made): undo what was done and let the
+    // standard error box report it. A worker that did start is stopped like a user's stop.
+    if (FCalculator != nullptr && !FCalculator->Suspended()) {
+      FCalculator->Stop();
+      LockInputs(*this);
+      enableGo.Dismiss();
+    } else if (FCalculator != nullptr) {
+      DiscardUnstarted(FCalculator);
+      FCalculator = nullptr;
+    }
+    throw;
+  }
+}
+
+void TfrmMain::StopCalculation() {
+  btnGo->setEnabled(false);
+  FCalculator->Stop();
+}
+
+void TfrmMain::CalcStarted(TObject* /*Sender*/) {
+  LoadGlyph(*btnGo, kStopGlyph);
+  SetStatus(kRunningStatus);
+  animCalc->SetActive(true);
+}
+
+void TfrmMain::CalcResult(TObject* Sender) {
+  const auto* calculator = dynamic_cast<const TPackageCalculator*>(Sender);
+  if (calculator == nullptr) return;
+  stMinRisk->setText(QString::fromStdString(
+      FloatToStrF(calculator->MinRisk(), TFloatFormat::ffGeneral, kRiskPrecision, kRiskDigits)));
+}
+
+void TfrmMain::CalcFinished(TObject* /*Sender*/) {
+  LoadGlyph(*btnGo, kRunGlyph);
+  SetStatus(kIdleStatus);
+  FCalculator = nullptr;
+  animCalc->SetActive(false);
+  UnlockInputs(*this);
+}
 
 }  // namespace kelvora

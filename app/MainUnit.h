@@ -75,8 +75,14 @@ class TfrmMain : public TForm {
 
  private:
   void CreateControls();  // the window's design
+  void CreateDesign();
+  void CreateParamsPanel();
+  void CreateTables();
+  void CreateResultColumn();
+  void SetTabOrder();
+  void BindEvents();
   void SetStatus(const QString& text);
-  void ClearTables();     // the btnClear branch of btnClick
+  void ClearTables();  // the btnClear branch of btnClick
   void NormalizeTables();
   void StartCalculation();  // the btnGo branches of btnClick
   void StopCalculation();

@@ -283,7 +283,8 @@ bool TPackageCalculator::ComputeWeights(const Sums& s) {
 bool TPackageCalculator::ComputeRisk(const Sums& s) {
   const Extended E = FTargetReturn;
   const Extended q = ((E * E) * s.A - (E * 2) * s.B2 + s.C) / (s.A * s.C - s.B2 * s.B2);
-  const double variance = static_cast<double>(q);
+  // volatile keeps the compiler from moving the rounding past the fault test below.
+  const volatile double variance = static_cast<double>(q);
   if (Faulted()) return false;
   if (variance < 0.0) {
     ReportDomainError();

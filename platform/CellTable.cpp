@@ -9,7 +9,9 @@ TMemoryTable::TMemoryTable(int cols, int rows) : cols_(cols), rows_(rows) {
   cells_.resize(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows));
 }
 
-std::string TMemoryTable::Cell(int col, int row) const { return cells_[Index(col, row)]; }
+std::string TMemoryTable::Cell(int col, int row) const {
+  return cells_[Index(col, row)];
+}
 
 void TMemoryTable::SetCell(int col, int row, const std::string& text) {
   cells_[Index(col, row)] = text;

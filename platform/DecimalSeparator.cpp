@@ -4,9 +4,10 @@
 #include <locale.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,18 +40,18 @@ std::optional<char> InstalledRadix(const std::string& name) {
 // Languages whose usual radix is a comma. Machines often have only the C locale installed,
 // yet a Russian user still expects "0,5".
 constexpr std::string_view kCommaLanguages[] = {
-    "ab",  "agr", "an",  "ast", "ayc", "az",  "be",  "bg",  "br",  "bs",  "ca",  "ce",  "crh",
-    "cs",  "csb", "cv",  "da",  "de",  "dsb", "el",  "es",  "et",  "eu",  "ff",  "fi",  "fo",
-    "fr",  "fur", "fy",  "gl",  "hr",  "hsb", "ht",  "hu",  "ia",  "id",  "is",  "it",  "ka",
-    "kab", "kk",  "kl",  "ku",  "ky",  "lb",  "li",  "lij", "ln",  "lt",  "lv",  "mg",  "mhr",
-    "mk",  "mn",  "nb",  "nds", "nl",  "nn",  "no",  "oc",  "os",  "pap", "pl",  "pt",  "quz",
-    "ro",  "ru",  "rw",  "sah", "sc",  "se",  "sgs", "sk",  "sl",  "sq",  "sr",  "sv",  "szl",
-    "tg",  "tr",  "tt",  "uk",  "vi",  "wa",  "wo"};
+    "ab",  "agr", "an", "ast", "ayc", "az",  "be",  "bg",  "br", "bs",  "ca", "ce", "crh",
+    "cs",  "csb", "cv", "da",  "de",  "dsb", "el",  "es",  "et", "eu",  "ff", "fi", "fo",
+    "fr",  "fur", "fy", "gl",  "hr",  "hsb", "ht",  "hu",  "ia", "id",  "is", "it", "ka",
+    "kab", "kk",  "kl", "ku",  "ky",  "lb",  "li",  "lij", "ln", "lt",  "lv", "mg", "mhr",
+    "mk",  "mn",  "nb", "nds", "nl",  "nn",  "no",  "oc",  "os", "pap", "pl", "pt", "quz",
+    "ro",  "ru",  "rw", "sah", "sc",  "se",  "sgs", "sk",  "sl", "sq",  "sr", "sv", "szl",
+    "tg",  "tr",  "tt", "uk",  "vi",  "wa",  "wo"};
 
 // Countries whose usage differs from their language's.
-constexpr std::string_view kPointTerritories[] = {
-    "az_IR", "de_CH", "de_LI", "fr_CH", "it_CH", "es_DO", "es_GT",
-    "es_HN", "es_MX", "es_NI", "es_PA", "es_PR", "es_SV", "es_US"};
+constexpr std::string_view kPointTerritories[] = {"az_IR", "de_CH", "de_LI", "fr_CH", "it_CH",
+                                                  "es_DO", "es_GT", "es_HN", "es_MX", "es_NI",
+                                                  "es_PA", "es_PR", "es_SV", "es_US"};
 constexpr std::string_view kCommaTerritories[] = {"en_DK"};
 
 template <std::size_t N>
@@ -71,13 +72,29 @@ char RadixByLanguage(std::string_view name) {
   return Contains(kCommaLanguages, language) ? ',' : '.';
 }
 
-}  // namespace
-
-char DecimalSeparator() {
-  const std::string name = NumericLocaleName();
+char SeparatorOfLocale(const std::string& name) {
   if (name.empty() || name == "C" || name == "POSIX") return '.';
   if (const std::optional<char> radix = InstalledRadix(name)) return *radix;
   return RadixByLanguage(name);
+}
+
+}  // namespace
+
+// The environment is read at every call; only the lookup of the last locale name is kept,
+// since opening a locale costs far more than parsing a cell and a load parses thousands.
+char DecimalSeparator() {
+  static std::mutex mutex;
+  static std::string lastName;
+  static char lastSeparator = '.';
+  static bool known = false;
+  std::string name = NumericLocaleName();
+  const std::lock_guard lock(mutex);
+  if (!known || name != lastName) {
+    lastSeparator = SeparatorOfLocale(name);
+    lastName = std::move(name);
+    known = true;
+  }
+  return lastSeparator;
 }
 
 }  // namespace kelvora

@@ -25,7 +25,9 @@ std::string_view TrimSpaces(std::string_view text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Moves `pos` past a run of digits and returns them.
 std::string_view TakeDigits(std::string_view text, std::size_t& pos) {
@@ -88,7 +90,7 @@ locale_t CLocale() {
 
 // ---- Formatting ---------------------------------------------------------------------------
 
-// The significant digits of a positive value, trailing zeros removed, and the exponent E with
+// The significant digits d1d2... of a positive value (d1 not zero) and the exponent E with
 // value = 0.d1d2... * 10^E.
 struct TDecimalDigits {
   std::string digits;
@@ -195,7 +197,9 @@ Extended StrToFloat(std::string_view text, char separator) {
   return value;
 }
 
-Extended StrToFloat(std::string_view text) { return StrToFloat(text, DecimalSeparator()); }
+Extended StrToFloat(std::string_view text) {
+  return StrToFloat(text, DecimalSeparator());
+}
 
 std::string FloatToStrF(Extended value, TFloatFormat /*format*/, int precision, int digits,
                         char separator) {

@@ -22,8 +22,12 @@ IMessageReporter& DefaultReporter() {
   return replacementReporter != nullptr ? *replacementReporter : stderrReporter;
 }
 
-void SetDefaultReporter(IMessageReporter* reporter) { replacementReporter = reporter; }
+void SetDefaultReporter(IMessageReporter* reporter) {
+  replacementReporter = reporter;
+}
 
-std::string ProgramFileName() { return program_invocation_short_name; }
+std::string ProgramFileName() {
+  return program_invocation_short_name;
+}
 
 }  // namespace kelvora

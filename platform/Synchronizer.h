@@ -16,7 +16,8 @@ void SetMainThread();
 bool IsMainThread();
 
 // Called on a worker each time it queues a call, so that the main thread's loop wakes up.
-// nullptr removes it. Set on the main thread while no worker runs.
+// It runs under the queue's lock (so that once nullptr is set no wake-up is in flight) and
+// must not call back into the Synchronizer. nullptr removes it.
 void SetWakeUp(std::function<void()> wakeUp);
 
 // Main thread: runs every queued call, in the order queued, after waiting up to `wait` for
@@ -33,6 +34,16 @@ bool Serving();
 // Waits until every thread that was started has ended. The exit path calls it after the
 // window is gone; a worker ends within one stop check once it has been asked to stop.
 void WaitForThreads();
+
+// The worker's side, for TThread.
+// Queues `method` for the main thread and waits until it has run or serving has stopped;
+// returns whether it ran. An exception thrown by `method` is rethrown here. On the main
+// thread it runs at once (while serving).
+bool RunOnMainThread(const std::function<void()>& method);
+// The count of live threads behind WaitForThreads: a thread counts from just before it is
+// created until its thread function has finished with the object.
+void ThreadStarting();
+void ThreadEnded();
 
 }  // namespace Synchronizer
 }  // namespace kelvora

@@ -23,7 +23,11 @@ enum class TThreadPriority { tpNormal, tpHigher };
 //   does not, the thread runs at normal priority and no error is raised.
 // - Destroying an unfinished thread requests termination, starts it if it never started, and
 //   waits until it has ended. Derived destructors call WaitForEnd() first, so that the worker
-//   no longer touches their members while they are torn down.
+//   no longer touches their members while they are torn down. The main thread must not wait
+//   so for a worker that needs it in Synchronize: the owner destroys only a thread that never
+//   started; a started one destroys itself (FreeOnTerminate) or the main thread stops serving
+//   first.
+// - An exception that escapes Execute() ends the thread in order (it is dropped).
 class TThread : public TObject {
  public:
   TThread();
@@ -45,7 +49,8 @@ class TThread : public TObject {
 
   // Runs `method` on the main thread and blocks until it has run. On the main thread itself
   // it runs at once. Once the main thread has stopped serving (the window is being
-  // destroyed), it returns without running `method`.
+  // destroyed), it returns without running `method`. An exception thrown by `method` is
+  // rethrown here, on the worker, so that it never unwinds the main thread's event loop.
   void Synchronize(const std::function<void()>& method);
 
   // The stop request, for code that polls it in a hot loop.

@@ -52,6 +52,7 @@ class TStringGrid : public QWidget, public TObject, public ICellTable {
   void SetFixedCols(int cols);
   void SetFixedRows(int rows);
   void SetDefaultColWidth(int width);
+  int ColWidth(int col) const;
   void SetColWidth(int col, int width);
   void SetDefaultRowHeight(int height);
 
@@ -69,12 +70,25 @@ class TStringGrid : public QWidget, public TObject, public ICellTable {
   // The open cell editor, or nullptr.
   QWidget* InplaceEditor() const;
 
+  // A border around the control; none by default, as every table of the window has none.
+  void SetBorder(bool border);
+  // Whether Tab brings the focus to the control (as the control's own focus policy does).
+  void SetTabStop(bool tabStop);
+
   // The table interface of the calculator, in UTF-8.
   std::string Cell(int col, int row) const override;
   void SetCell(int col, int row, const std::string& text) override;
 
   TGetEditEvent OnGetEditMask;
   TSetEditEvent OnSetEditText;
+
+ protected:
+  bool event(QEvent* event) override;
+  // The last column takes the client width that the others leave, less 2.
+  void LetLastColumnFill();
+  // Inserts an empty row before `row`; removes row `row`.
+  void InsertEmptyRow(int row);
+  void RemoveRow(int row);
 
  private:
   struct Impl;

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kelvora::testing {
+namespace kelvora::test_support {
 
 // Saves the three locale variables that decide the separator and puts them back afterwards,
 // so that one test's locale never leaks into the next.
@@ -47,4 +47,4 @@ class LocaleEnvironmentTest : public ::testing::Test {
   std::optional<std::string> saved_[kCount];
 };
 
-}  // namespace kelvora::testing
+}  // namespace kelvora::test_support

@@ -1,0 +1,307 @@
+// The main window: its design (controls, placement, texts, bindings), creation, the Esc key,
+// the status display and destruction.
+#include "MainUnit.h"
+
+#include <QGuiApplication>
+
+#include "platform/DecimalSeparator.h"
+#include "platform/Synchronizer.h"
+#include "qtplatform/Align.h"
+#include "qtplatform/Animate.h"
+#include "qtplatform/Edit.h"
+#include "qtplatform/Fonts.h"
+#include "qtplatform/GroupBox.h"
+#include "qtplatform/Hint.h"
+#include "qtplatform/Label.h"
+#include "qtplatform/Panel.h"
+#include "qtplatform/Resources.h"
+#include "qtplatform/ScreenCursors.h"
+#include "qtplatform/SpeedButton.h"
+#include "qtplatform/SpinEdit.h"
+#include "qtplatform/Splitter.h"
+#include "qtplatform/StaticText.h"
+#include "qtplatform/StatusBar.h"
+#include "qtplatform/StringGrid.h"
+#include "qtplatform/ValueListEditor.h"
+
+// The resources live in a static library: register them before the first lookup.
+static void InitKelvoraResources() {
+  Q_INIT_RESOURCE(resources);
+}
+
+namespace kelvora {
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+// The client area at start and at the minimum; the window manager adds the frame.
+constexpr QSize kClientSize(662, 443);
+constexpr int kTableCursor = 1;
+const QColor kMoneyGreen(192, 220, 192);
+
+const TGridOptions kLineOptions = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine;
+
+// Places a control as the design does: position and size in its parent, then alignment.
+template <class T>
+T* Place(T* control, const char* name, QRect geometry, TAlign align = TAlign::alNone) {
+  control->setObjectName(QLatin1String(name));
+  control->setGeometry(geometry);
+  SetAlign(control, align);
+  return control;
+}
+
+void Describe(QWidget* control, const QString& accessibleName, const QString& hint,
+              bool tooltip = false) {
+  if (!accessibleName.isEmpty()) control->setAccessibleName(accessibleName);
+  if (!hint.isEmpty()) {
+    SetHint(control, hint);
+    control->setAccessibleDescription(hint);
+  }
+  SetShowHint(control, tooltip);
+}
+
+void SetUpList(TValueListEditor* list, const QString& valueTitle, TGridOptions options) {
+  list->SetTitleCaptions(QStringLiteral("Бумага"), valueTitle);
+  list->SetDefaultRowHeight(15);
+  list->SetColWidth(0, 49);
+  list->SetColWidth(1, 94);
+  list->SetOptions(options);
+}
+
+QColor WindowColor() {
+  return QGuiApplication::palette().color(QPalette::Base);
+}
+QColor InfoColor() {
+  return QGuiApplication::palette().color(QPalette::ToolTipBase);
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(QWidget* parent) : TForm(parent) {
+  InitKelvoraResources();
+  CreateControls();
+  DoCreate();
+}
+
+TfrmMain::~TfrmMain() {
+  hide();
+  // From here on no notification of a calculation may reach the window.
+  Synchronizer::StopServing();
+  DoDestroy();
+}
+
+void TfrmMain::CreateControls() {
+  {
+    const TAlignmentLock loading;
+    CreateDesign();
+  }
+  RealignTree(this);
+}
+
+void TfrmMain::CreateDesign() {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(QStringLiteral("Kelvora"));
+  setWindowIcon(LoadIconResource(QStringLiteral("MAINICON")));
+  setFont(SansFont(11));
+  setMinimumSize(kClientSize);
+  resize(kClientSize);
+  EnableAlignment(this);
+
+  pnMain = Place(new TPanel(this), "pnMain", QRect(QPoint(0, 0), kClientSize), TAlign::alClient);
+  splResizeLC = Place(new TSplitter(pnMain), "splResizeLC", {147, 0, 2, 353}, TAlign::alLeft);
+  splResizeLC->SetMinSize(100);
+  splResizeCR = Place(new TSplitter(pnMain), "splResizeCR", {513, 0, 2, 353}, TAlign::alRight);
+  splResizeCR->SetMinSize(147);
+  CreateParamsPanel();
+  CreateTables();
+
+  sbStatus = Place(new TStatusBar(pnMain), "sbStatus", {0, 423, 662, 20}, TAlign::alBottom);
+  Describe(sbStatus, QString(), QStringLiteral("Статус"));
+  sbStatus->SetAutoHint(true);
+  sbStatus->Panels(2)->SetText(QStringLiteral("Kelvora 0.1 — портфель минимального риска"));
+
+  CreateResultColumn();
+  SetTabOrder();
+  BindEvents();
+  CentreOnDesktop();
+}
+
+void TfrmMain::CreateParamsPanel() {
+  pnParams = Place(new TPanel(pnMain), "pnParams", {0, 353, 662, 70}, TAlign::alBottom);
+  pnParams->SetBevel(TBevel::bvLowered);
+  pnParams->SetColor(WindowColor());
+
+  btnGo = Place(new TSpeedButton(pnParams), "btnGo", {60, 15, 40, 40});
+  btnGo->SetFlat(true);
+  Describe(btnGo, QStringLiteral("Начать/прервать вычисления"),
+           QStringLiteral("Начать/прервать вычисления"), true);
+
+  btnClear = Place(new TSpeedButton(pnParams), "btnClear", {10, 15, 40, 40});
+  btnClear->SetFlat(true);
+  btnClear->SetGlyph(LoadBitmapResource(QStringLiteral("glyphClear")), 2);
+  Describe(btnClear, QStringLiteral("Очистить таблицы"), QStringLiteral("Очистить таблицы"), true);
+
+  Label1 = Place(new TLabel(QStringLiteral("Число ценных бумаг:"), pnParams), "Label1",
+                 {243, 16, 108, 13});
+  lbER = Place(new TLabel(QStringLiteral("Доходность:"), pnParams), "lbER", {113, 16, 64, 13});
+
+  btnDepend = Place(new TSpeedButton(pnParams), "btnDepend", {365, 34, 20, 22});
+  btnDepend->SetFlat(true);
+  btnDepend->SetGroupIndex(1);
+  btnDepend->SetAllowAllUp(true);
+  btnDepend->SetDown(true);
+  btnDepend->SetGlyph(LoadBitmapResource(QStringLiteral("glyphDepend")), 1);
+  Describe(btnDepend, QStringLiteral("Изменить режим автоустановки"),
+           QStringLiteral("Изменить режим автоустановки"), true);
+
+  sePn = Place(new TCSpinEdit(pnParams), "sePn", {240, 34, 120, 22});
+  sePn->setCursor(Qt::SizeVerCursor);
+  sePn->SetEditorEnabled(false);
+  sePn->SetMinValue(2);
+  sePn->SetMaxValue(100);
+  sePn->SetValue(3);
+  Describe(sePn, QStringLiteral("Число ценных бумаг"),
+           QStringLiteral("Число ценных бумаг в портфеле"));
+  Label1->setBuddy(sePn);
+
+  pnAnimate = Place(new TPanel(pnParams), "pnAnimate", {616, 1, 45, 68}, TAlign::alRight);
+  pnAnimate->SetColor(WindowColor());
+  animCalc = Place(new TAnimate(pnAnimate), "animCalc", {0, 0, 45, 68}, TAlign::alClient);
+  animCalc->SetClip(QStringLiteral("aviFindFile"));
+  Describe(animCalc, QStringLiteral("Состояние вычислений"), QStringLiteral("Остановлен"), true);
+
+  edEE = Place(new TEdit(pnParams), "edEE", {110, 35, 121, 19});
+  Describe(edEE, QStringLiteral("Доходность"), QString());
+  lbER->setBuddy(edEE);
+}
+
+void TfrmMain::CreateTables() {
+  gbCovTable = Place(new TGroupBox(QStringLiteral(" Ковариационная матрица "), pnMain),
+                     "gbCovTable", {149, 0, 364, 353}, TAlign::alClient);
+  sgCovTable =
+      Place(new TStringGrid(gbCovTable), "sgCovTable", {1, 14, 362, 338}, TAlign::alClient);
+  sgCovTable->SetColCount(4);
+  sgCovTable->SetRowCount(4);
+  sgCovTable->SetFixedCols(1);
+  sgCovTable->SetFixedRows(1);
+  sgCovTable->SetDefaultColWidth(50);
+  sgCovTable->SetDefaultRowHeight(20);
+  sgCovTable->SetOptions(kLineOptions | goRangeSelect | goEditing | goTabs);
+  Describe(sgCovTable, QStringLiteral("Ковариационная матрица"),
+           QStringLiteral("Ковариация между ценными бумагами"));
+
+  gbParamsTable = Place(new TGroupBox(QStringLiteral(" Эффективность бумаг "), pnMain),
+                        "gbParamsTable", {0, 0, 147, 353}, TAlign::alLeft);
+  veEffect =
+      Place(new TValueListEditor(gbParamsTable), "veEffect", {1, 14, 145, 338}, TAlign::alClient);
+  SetUpList(veEffect, QStringLiteral("Эффективность"),
+            kLineOptions | goDrawFocusSelected | goColSizing | goEditing | goTabs |
+                goAlwaysShowEditor | goThumbTracking);
+  Describe(veEffect, QStringLiteral("Эффективность бумаг"),
+           QStringLiteral("Эффективность отдельных ценных бумаг"));
+}
+
+void TfrmMain::CreateResultColumn() {
+  gbResultTable = Place(new TGroupBox(QStringLiteral(" Веса ценных бумаг "), pnMain),
+                        "gbResultTable", {515, 0, 147, 353}, TAlign::alRight);
+  pnWeTable = Place(new TPanel(gbResultTable), "pnWeTable", {1, 14, 145, 282}, TAlign::alClient);
+  veWeigth = Place(new TValueListEditor(pnWeTable), "veWeigth", {0, 0, 145, 282}, TAlign::alClient);
+  SetUpList(veWeigth, QStringLiteral("Удельный вес"),
+            kLineOptions | goColSizing | goAlwaysShowEditor | goThumbTracking);
+  veWeigth->SetTabStop(false);
+  QPalette infoPalette = veWeigth->palette();
+  infoPalette.setColor(QPalette::Base, InfoColor());
+  veWeigth->setPalette(infoPalette);
+  Describe(veWeigth, QStringLiteral("Веса ценных бумаг"),
+           QStringLiteral("Вычисленные удельные веса ценных бумаг"));
+
+  gbMinRisk = Place(new TGroupBox(QStringLiteral(" Минимальный риск "), gbResultTable), "gbMinRisk",
+                    {1, 296, 145, 56}, TAlign::alBottom);
+  gbMinRisk->SetColor(InfoColor());
+  stMinRisk =
+      Place(new TStaticText(QStringLiteral("0"), gbMinRisk), "stMinRisk", {10, 23, 120, 19});
+  stMinRisk->SetColor(kMoneyGreen);
+  stMinRisk->setFont(SansFont(13, true));
+  Describe(stMinRisk, QStringLiteral("Минимальный риск"),
+           QStringLiteral("Вычисленный минимальный риск"), true);
+}
+
+// Tab goes round sePn, edEE, sgCovTable, veEffect; nothing else takes the focus by Tab.
+void TfrmMain::SetTabOrder() {
+  QWidget::setTabOrder(sePn, edEE);
+  QWidget::setTabOrder(edEE, sgCovTable);
+  QWidget::setTabOrder(sgCovTable, veEffect);
+  sePn->setFocus();
+}
+
+void TfrmMain::BindEvents() {
+  OnCreate = MakeNotifyEvent(this, &TfrmMain::FormCreate);
+  OnDestroy = MakeNotifyEvent(this, &TfrmMain::FormDestroy);
+  OnKeyDown = MakeKeyEvent(this, &TfrmMain::FormKeyDown);
+  SetKeyPreview(true);
+
+  sePn->OnChange = MakeNotifyEvent(this, &TfrmMain::sePnChange);
+  sePn->OnKeyDown = MakeKeyEvent(this, &TfrmMain::sePnKeyDown);
+  sePn->OnKeyPress = MakeKeyPressEvent(this, &TfrmMain::sePnKeyPress);
+  btnGo->OnClick = MakeNotifyEvent(this, &TfrmMain::btnClick);
+  btnClear->OnClick = MakeNotifyEvent(this, &TfrmMain::btnClick);
+  edEE->OnKeyPress = MakeKeyPressEvent(this, &TfrmMain::edEEKeyPress);
+  sgCovTable->OnGetEditMask = [this](TObject* sender, int col, int row, QString& value) {
+    sgCovTableGetEditMask(sender, col, row, value);
+  };
+  sgCovTable->OnSetEditText = [this](TObject* sender, int col, int row, const QString& value) {
+    sgCovTableSetEditText(sender, col, row, value);
+  };
+  veEffect->OnGetEditMask = [this](TObject* sender, int col, int row, QString& value) {
+    veEffectGetEditMask(sender, col, row, value);
+  };
+}
+
+void TfrmMain::FormCreate(TObject* /*Sender*/) {
+  // The status bar spans the whole window beneath pnMain.
+  sbStatus->setParent(this);
+  sbStatus->show();
+  Realign(this);
+  Realign(pnMain);
+
+  FZeroText = QStringLiteral("0") + QLatin1Char(DecimalSeparator()) + QStringLiteral("00000");
+  sgCovTable->SetCells(0, 0, QStringLiteral("Бумаги"));
+  sgCovTable->SetColCount(sgCovTable->RowCount());
+  sePn->SetValue(sgCovTable->RowCount() - 1);
+
+  // A missing cursor leaves the default arrow; creation goes on.
+  if (const auto cursor = LoadCursorResource(QStringLiteral("curTable")))
+    ScreenCursors::Set(kTableCursor, *cursor);
+  if (const auto cursor = ScreenCursors::Get(kTableCursor)) {
+    sgCovTable->setCursor(*cursor);
+    veEffect->setCursor(*cursor);
+  }
+
+  for (int k = 1; k < sgCovTable->RowCount(); ++k) {
+    const QString number = QString::number(k);
+    sgCovTable->SetCells(0, k, number);
+    sgCovTable->SetCells(k, 0, number);
+    veWeigth->InsertRow(number, QString(), true);
+    veEffect->InsertRow(number, QString(), true);
+  }
+
+  SetStatus(QStringLiteral("Остановлен"));
+  btnGo->SetGlyph(LoadBitmapResource(QStringLiteral("bmpBtnRun")), 2);
+  btnClear->Click();
+}
+
+void TfrmMain::SetStatus(const QString& text) {
+  sbStatus->Panels(1)->SetText(text);
+  SetHint(animCalc, text);
+}
+
+void TfrmMain::FormKeyDown(TObject* /*Sender*/, int& Key, Qt::KeyboardModifiers /*Shift*/) {
+  if (Key == Qt::Key_Escape) close();
+}
+
+void TfrmMain::FormDestroy(TObject* /*Sender*/) {
+  if (FCalculator != nullptr) FCalculator->Stop();
+}
+
+}  // namespace kelvora

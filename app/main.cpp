@@ -1,0 +1,71 @@
+// Start-up: the application object, the one window, the event loop and the exit path.
+// `--screenshot FILE` renders the window into FILE instead of running the loop.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPixmap>
+#include <cstring>
+#include <optional>
+
+#include "MainUnit.h"
+#include "platform/Exceptions.h"
+#include "platform/Synchronizer.h"
+#include "qtplatform/Application.h"
+#include "qtplatform/ErrorBox.h"
+#include "qtplatform/QtMessageReporter.h"
+#include "qtplatform/QtSynchronizer.h"
+
+namespace {
+
+std::optional<QString> ScreenshotPath(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--screenshot") == 0) return QString::fromLocal8Bit(argv[i + 1]);
+  return std::nullopt;
+}
+
+// Lets the shown window lay out and paint, then saves what it draws.
+int SaveScreenshot(QWidget& window, const QString& path) {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  return window.grab().save(path) ? 0 : 1;
+}
+
+// Creates and shows the window, then runs the loop (or takes the screenshot).
+int RunWindow(const std::optional<QString>& screenshot) {
+  kelvora::TApplication::SetTitle(QStringLiteral("Kelvora"));
+  kelvora::frmMain = new kelvora::TfrmMain();
+  QApplication::setWindowIcon(kelvora::frmMain->windowIcon());
+  kelvora::frmMain->show();
+  if (screenshot) return SaveScreenshot(*kelvora::frmMain, *screenshot);
+  QApplication::exec();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kelvora::Synchronizer::SetMainThread();
+  const std::optional<QString> screenshot = ScreenshotPath(argc, argv);
+  kelvora::TApplication app(argc, argv);
+  kelvora::TQtSynchronizer synchronizer;
+  kelvora::TQtMessageReporter reporter;
+  kelvora::SetDefaultReporter(&reporter);
+
+  int exitCode = 0;
+  try {
+    exitCode = RunWindow(screenshot);
+  } catch (const kelvora::Exception& e) {
+    kelvora::ShowErrorBox(QString::fromUtf8(e.what()));
+    exitCode = 1;  // a start-up that failed does not report success
+  } catch (...) {
+    kelvora::ShowErrorBox(QString());
+    exitCode = 1;
+  }
+
+  // The window's destruction stops serving the workers' calls and asks a run to stop.
+  delete kelvora::frmMain;
+  kelvora::frmMain = nullptr;
+  kelvora::Synchronizer::WaitForThreads();
+  kelvora::SetDefaultReporter(nullptr);
+  return exitCode;
+}

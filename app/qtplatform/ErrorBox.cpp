@@ -1,0 +1,30 @@
+#include "ErrorBox.h"
+
+#include <QGuiApplication>
+
+#include "platform/Exceptions.h"
+#include "platform/MessageReporter.h"
+
+namespace kelvora {
+
+QString ErrorBoxText(const QString& message) {
+  if (!message.isEmpty() && message.back().unicode() > u'.') return message + QLatin1Char('.');
+  return message;
+}
+
+void ShowErrorBox(const QString& message) {
+  DefaultReporter().ShowError(QGuiApplication::applicationDisplayName().toStdString(),
+                              ErrorBoxText(message).toStdString());
+}
+
+void ShowCurrentException() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    ShowErrorBox(QString::fromUtf8(e.what()));
+  } catch (...) {
+    ShowErrorBox(QString());
+  }
+}
+
+}  // namespace kelvora

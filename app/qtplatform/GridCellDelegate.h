@@ -1,0 +1,49 @@
+#pragma once
+
+// Draws the grid's cells and gives them the masked cell editor. The editor's mask is asked of
+// the host each time an editor is placed on a cell; every change of its text, and its text
+// when it leaves the cell, is handed to the host to store.
+
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+#include "MaskEdit.h"
+
+namespace kelvora {
+
+class IGridEditHost {
+ public:
+  virtual ~IGridEditHost() = default;
+  virtual QString EditMaskFor(const QModelIndex& index) = 0;
+  virtual void StoreEditedText(const QModelIndex& index, const QString& text) = 0;
+  // While the host stores an edited text, the view must not reload the editor from the cell.
+  virtual bool StoringEditedText() const = 0;
+  // Without goDrawFocusSelected the current cell is drawn unselected.
+  virtual bool DrawsFocusSelected() const = 0;
+};
+
+class TGridCellDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  TGridCellDelegate(IGridEditHost& host, QObject* parent);
+
+  TMaskEdit* Editor() const { return editor_; }
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
+  void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override;
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const override;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
+
+ private:
+  IGridEditHost& host_;
+  mutable QPointer<TMaskEdit> editor_;
+};
+
+}  // namespace kelvora

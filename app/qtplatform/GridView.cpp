@@ -1,0 +1,208 @@
+#include "GridView.h"
+
+#include <QAbstractButton>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyleOptionHeader>
+
+#include "GridCellDelegate.h"
+#include "GridCellModel.h"
+
+namespace kelvora {
+
+TGridView::TGridView(TGridCellModel& model, QWidget* parent) : QTableView(parent), cells_(model) {
+  setModel(&model);
+  setEditTriggers(NoEditTriggers);
+  setSelectionMode(SingleSelection);
+  setWordWrap(false);
+  horizontalHeader()->setSectionsClickable(false);
+  verticalHeader()->setSectionsClickable(false);
+  horizontalHeader()->setHighlightSections(false);
+  verticalHeader()->setHighlightSections(false);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  horizontalHeader()->setMinimumSectionSize(1);
+  verticalHeader()->setMinimumSectionSize(1);
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  setCornerButtonEnabled(false);
+  corner_ = findChild<QAbstractButton*>();
+  if (corner_) corner_->installEventFilter(this);
+  connect(&model, &TGridCellModel::CornerChanged, this, [this] {
+    if (corner_) corner_->update();
+  });
+  connect(&model, &TGridCellModel::HeaderTextChanged, this, &TGridView::UpdateHeaderSection);
+  connect(&model, &QAbstractItemModel::rowsAboutToBeInserted, this,
+          [this](const QModelIndex&, int first, int) { NoteCountChange(Qt::Vertical, first); });
+  connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+          [this](const QModelIndex&, int first, int) { NoteCountChange(Qt::Vertical, first); });
+  connect(&model, &QAbstractItemModel::columnsAboutToBeInserted, this,
+          [this](const QModelIndex&, int first, int) { NoteCountChange(Qt::Horizontal, first); });
+  connect(&model, &QAbstractItemModel::columnsAboutToBeRemoved, this,
+          [this](const QModelIndex&, int first, int) { NoteCountChange(Qt::Horizontal, first); });
+  connect(&model, &QAbstractItemModel::modelAboutToBeReset, this,
+          [this] { layoutChangedInView_ = true; });
+  connect(&model, &QAbstractItemModel::layoutAboutToBeChanged, this,
+          [this] { layoutChangedInView_ = true; });
+}
+
+void TGridView::UpdateHeaderSection(Qt::Orientation orientation, int section) {
+  QHeaderView* header = orientation == Qt::Horizontal ? horizontalHeader() : verticalHeader();
+  const int position = header->sectionViewportPosition(section);
+  const int size = header->sectionSize(section);
+  const QRect rect = orientation == Qt::Horizontal
+                         ? QRect(position, 0, size, header->viewport()->height())
+                         : QRect(0, position, header->viewport()->width(), size);
+  header->viewport()->update(rect);
+}
+
+void TGridView::NoteCountChange(Qt::Orientation orientation, int first) {
+  const bool rows = orientation == Qt::Vertical;
+  const int lastShown = rows ? rowAt(viewport()->height() - 1) : columnAt(viewport()->width() - 1);
+  if (!isVisible() || lastShown < 0 || first <= lastShown)
+    layoutChangedInView_ = true;
+  else
+    countChangedOutOfView_ = true;
+}
+
+void TGridView::doItemsLayout() {
+  if (countChangedOutOfView_ && !layoutChangedInView_) {
+    countChangedOutOfView_ = false;
+    updateGeometries();
+    if (!verticalHeader()->updatesEnabled()) verticalHeader()->setUpdatesEnabled(true);
+    return;
+  }
+  countChangedOutOfView_ = false;
+  layoutChangedInView_ = false;
+  QTableView::doItemsLayout();
+}
+
+void TGridView::SetEditing(bool editing) {
+  if (editing == editing_) return;
+  // Switched off first, so that closing the editor does not reopen it.
+  editing_ = editing;
+  cells_.SetEditable(editing);
+  UpdateEditTriggers();
+  if (editing)
+    KeepEditorShown();
+  else
+    CloseEditor();
+}
+
+void TGridView::SetAlwaysShowEditor(bool always) {
+  alwaysShowEditor_ = always;
+  UpdateEditTriggers();
+  KeepEditorShown();
+}
+
+void TGridView::UpdateEditTriggers() {
+  EditTriggers triggers = NoEditTriggers;
+  if (editing_) triggers = AnyKeyPressed | EditKeyPressed | DoubleClicked;
+  if (editing_ && alwaysShowEditor_) triggers |= CurrentChanged;
+  setEditTriggers(triggers);
+}
+
+bool TGridView::OpenEditor() {
+  if (!editing_) return false;
+  if (!currentIndex().isValid()) setCurrentIndex(cells_.index(0, 0));
+  return currentIndex().isValid() && edit(currentIndex(), AllEditTriggers, nullptr);
+}
+
+QWidget* TGridView::Editor() const {
+  const auto* delegate = qobject_cast<const TGridCellDelegate*>(itemDelegate());
+  return delegate && EditorOpen() ? delegate->Editor() : nullptr;
+}
+
+void TGridView::CloseEditor() {
+  QWidget* editor = Editor();
+  if (!editor) return;
+  commitData(editor);
+  QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void TGridView::KeepEditorShown() {
+  // Only while the view itself holds the focus: a closing editor hands it back to the view
+  // unless the focus went elsewhere (another control, another window, a hidden window).
+  if (alwaysShowEditor_ && editing_ && isVisible() && hasFocus() && !EditorOpen()) OpenEditor();
+}
+
+QModelIndex TGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  if (action != MoveNext && action != MovePrevious)
+    return QTableView::moveCursor(action, modifiers);
+  // Tab never leaves the table: past the last cell it comes back to the first value cell.
+  const int rows = cells_.rowCount();
+  const int cols = cells_.columnCount();
+  if (rows == 0 || cols == 0) return {};
+  const int count = rows * cols;
+  const QModelIndex current = currentIndex();
+  int linear = current.isValid() ? current.row() * cols + current.column() : -1;
+  linear = action == MoveNext ? (linear + 1) % count : (linear - 1 + count) % count;
+  return cells_.index(linear / cols, linear % cols);
+}
+
+void TGridView::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && editing_ && !EditorOpen()) {
+    OpenEditor();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+void TGridView::mousePressEvent(QMouseEvent* event) {
+  const QModelIndex hit = indexAt(event->position().toPoint());
+  pressedCurrent_ = hit.isValid() && hit == currentIndex() ? hit : QModelIndex();
+  QTableView::mousePressEvent(event);
+}
+
+void TGridView::mouseReleaseEvent(QMouseEvent* event) {
+  QTableView::mouseReleaseEvent(event);
+  const QModelIndex hit = indexAt(event->position().toPoint());
+  if (event->button() == Qt::LeftButton && pressedCurrent_.isValid() && hit == pressedCurrent_ &&
+      !EditorOpen())
+    OpenEditor();
+  pressedCurrent_ = QModelIndex();
+}
+
+void TGridView::focusInEvent(QFocusEvent* event) {
+  QTableView::focusInEvent(event);
+  if (!currentIndex().isValid() && cells_.rowCount() > 0 && cells_.columnCount() > 0)
+    setCurrentIndex(cells_.index(0, 0));
+  KeepEditorShown();
+}
+
+void TGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  KeepEditorShown();
+}
+
+void TGridView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  QTableView::closeEditor(editor, hint);
+  KeepEditorShown();
+}
+
+void TGridView::resizeEvent(QResizeEvent* event) {
+  QTableView::resizeEvent(event);
+  if (OnViewportResized) OnViewportResized();
+}
+
+bool TGridView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == corner_ && event->type() == QEvent::Paint) {
+    PaintCorner(corner_);
+    return true;
+  }
+  return QTableView::eventFilter(watched, event);
+}
+
+void TGridView::PaintCorner(QWidget* corner) {
+  QStyleOptionHeader option;
+  option.initFrom(corner);
+  option.rect = corner->rect();
+  option.position = QStyleOptionHeader::OnlyOneSection;
+  option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+  option.text = cells_.Text(0, 0);
+  QPainter painter(corner);
+  corner->style()->drawControl(QStyle::CE_Header, &option, &painter, corner);
+}
+
+}  // namespace kelvora

@@ -1,0 +1,67 @@
+#pragma once
+
+// The table view behind TStringGrid: Tab and Shift+Tab cycle through the value cells, a click
+// on the current cell, F2, Enter or a typed character open the cell editor, the editor can be
+// kept open while the view has the focus, and the corner shows cell (0, 0). Rows and columns
+// added or removed out of sight only update the scroll bars: a resize yields to the message
+// loop after every few writes and must not repaint the whole table each time.
+
+#include <QTableView>
+#include <functional>
+
+namespace kelvora {
+
+class TGridCellModel;
+
+class TGridView : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit TGridView(TGridCellModel& model, QWidget* parent = nullptr);
+
+  void SetEditing(bool editing);
+  void SetAlwaysShowEditor(bool always);
+  bool Editing() const { return editing_; }
+
+  // Opens the editor on the current cell when editing is allowed.
+  bool OpenEditor();
+  // Hands the open editor's text to the cell and closes it.
+  void CloseEditor();
+  bool EditorOpen() const { return state() == EditingState; }
+  // The open cell editor, or nullptr.
+  QWidget* Editor() const;
+
+  // Called after the viewport has been resized.
+  std::function<void()> OnViewportResized;
+
+ protected:
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ public:
+  void doItemsLayout() override;
+
+ private:
+  void KeepEditorShown();
+  void UpdateEditTriggers();
+  void PaintCorner(QWidget* corner);
+  void UpdateHeaderSection(Qt::Orientation orientation, int section);
+  void NoteCountChange(Qt::Orientation orientation, int first);
+
+  TGridCellModel& cells_;
+  QWidget* corner_ = nullptr;
+  bool editing_ = false;
+  bool alwaysShowEditor_ = false;
+  QPersistentModelIndex pressedCurrent_;
+  bool countChangedOutOfView_ = false;
+  bool layoutChangedInView_ = false;
+};
+
+}  // namespace kelvora

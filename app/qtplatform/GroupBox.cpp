@@ -1,0 +1,42 @@
+#include "GroupBox.h"
+
+#include <QPainter>
+
+#include "Align.h"
+
+namespace kelvora {
+namespace {
+// Aligned children start below the caption and stay inside the 1-pixel frame.
+constexpr QMargins kClientInset(1, 14, 1, 1);
+}  // namespace
+
+TGroupBox::TGroupBox(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {
+  setFocusPolicy(Qt::NoFocus);
+  EnableAlignment(this, kClientInset);
+}
+
+void TGroupBox::SetColor(const QColor& color) {
+  QPalette p = palette();
+  p.setColor(QPalette::Window, color);
+  setPalette(p);
+  setAutoFillBackground(true);
+}
+
+void TGroupBox::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  const QFontMetrics metrics(font());
+  const int frameTop = metrics.height() / 2;
+  const QRect frame = rect().adjusted(0, frameTop, -2, -2);
+  painter.setPen(palette().color(QPalette::Dark));
+  painter.drawRect(frame);
+  painter.setPen(palette().color(QPalette::Light));
+  painter.drawRect(frame.translated(1, 1));
+  const QString caption = title();
+  if (caption.isEmpty()) return;
+  const QRect captionRect(8, 0, metrics.horizontalAdvance(caption), metrics.height());
+  painter.fillRect(captionRect, palette().color(QPalette::Window));
+  painter.setPen(palette().color(QPalette::WindowText));
+  painter.drawText(captionRect, Qt::AlignLeft | Qt::AlignVCenter, caption);
+}
+
+}  // namespace kelvora

@@ -1,0 +1,34 @@
+#pragma once
+
+// Key events of the controls and of the window's key preview.
+
+#include <QChar>
+#include <QFlags>
+#include <Qt>
+#include <functional>
+
+#include "platform/NotifyEvent.h"
+
+namespace kelvora {
+
+// A key going down. `key` is the Qt::Key code (Qt::Key_Escape, Qt::Key_PageUp, ...); a
+// handler sets it to 0 to consume the key, so that nothing after it sees the key.
+using TKeyEvent = std::function<void(TObject* sender, int& key, Qt::KeyboardModifiers shift)>;
+
+// A typed character (Backspace is QChar(8)); a handler sets it to QChar(0) to refuse it or
+// replaces it by another character.
+using TKeyPressEvent = std::function<void(TObject* sender, QChar& key)>;
+
+template <class T>
+TKeyEvent MakeKeyEvent(T* object, void (T::*method)(TObject*, int&, Qt::KeyboardModifiers)) {
+  return [object, method](TObject* sender, int& key, Qt::KeyboardModifiers shift) {
+    (object->*method)(sender, key, shift);
+  };
+}
+
+template <class T>
+TKeyPressEvent MakeKeyPressEvent(T* object, void (T::*method)(TObject*, QChar&)) {
+  return [object, method](TObject* sender, QChar& key) { (object->*method)(sender, key); };
+}
+
+}  // namespace kelvora

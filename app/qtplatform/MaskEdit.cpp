@@ -1,0 +1,106 @@
+#include "MaskEdit.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+
+namespace kelvora {
+
+TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent) {
+  setFrame(false);
+  setDragEnabled(false);
+  setAcceptDrops(false);
+  // Without a mask it is a plain editor.
+  connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+    if (mask_.isEmpty()) emit MaskedTextChanged(text);
+  });
+}
+
+void TMaskEdit::SetEditMask(const QString& mask) {
+  const QString text = MaskedText();
+  mask_ = mask;
+  masked_ = TMaskedText(TEditMask(mask));
+  SetMaskedText(text);
+}
+
+void TMaskEdit::SetMaskedText(const QString& text) {
+  masked_.Load(text);
+  setText(mask_.isEmpty() ? text : masked_.DisplayText());
+  selectAll();
+}
+
+QString TMaskEdit::MaskedText() const {
+  return mask_.isEmpty() ? text() : masked_.HandedBackText();
+}
+
+int TMaskEdit::SelectionLength() const { return static_cast<int>(selectedText().size()); }
+
+void TMaskEdit::Show(int caret) {
+  setText(masked_.DisplayText());
+  setCursorPosition(caret);
+  emit MaskedTextChanged(masked_.HandedBackText());
+}
+
+bool TMaskEdit::IsNavigation(const QKeyEvent* event) {
+  static const QKeySequence::StandardKey kAllowed[] = {
+      QKeySequence::MoveToNextChar,       QKeySequence::MoveToPreviousChar,
+      QKeySequence::MoveToNextWord,       QKeySequence::MoveToPreviousWord,
+      QKeySequence::MoveToStartOfLine,    QKeySequence::MoveToEndOfLine,
+      QKeySequence::SelectNextChar,       QKeySequence::SelectPreviousChar,
+      QKeySequence::SelectNextWord,       QKeySequence::SelectPreviousWord,
+      QKeySequence::SelectStartOfLine,    QKeySequence::SelectEndOfLine,
+      QKeySequence::SelectAll,            QKeySequence::Copy,
+      QKeySequence::MoveToStartOfDocument, QKeySequence::MoveToEndOfDocument,
+      QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument};
+  for (const auto key : kAllowed)
+    if (event->matches(key)) return true;
+  return false;
+}
+
+void TMaskEdit::keyPressEvent(QKeyEvent* event) {
+  if (isReadOnly() || mask_.isEmpty() || IsNavigation(event)) {
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
+  const auto modifiers = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+  if (modifiers == Qt::NoModifier && event->key() == Qt::Key_Backspace) {
+    Show(masked_.EraseBackward(cursorPosition(), selectionStart(), SelectionLength()));
+  } else if (modifiers == Qt::NoModifier && event->key() == Qt::Key_Delete) {
+    Show(masked_.EraseForward(cursorPosition(), selectionStart(), SelectionLength()));
+  } else if (modifiers == Qt::NoModifier && !event->text().isEmpty() && event->text()[0].isPrint()) {
+    TypeText(event->text());
+  } else {
+    // Tab, Enter, Esc, F2, Up, Down and the like belong to the table or the window; editing
+    // shortcuts (paste, cut, undo) would bypass the mask.
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void TMaskEdit::TypeText(const QString& text) {
+  for (const QChar c : text) {
+    const int caret = masked_.Type(c, cursorPosition(), selectionStart(), SelectionLength());
+    if (caret >= 0) Show(caret);
+  }
+}
+
+void TMaskEdit::inputMethodEvent(QInputMethodEvent* event) {
+  if (mask_.isEmpty()) return QLineEdit::inputMethodEvent(event);
+  if (!isReadOnly()) TypeText(event->commitString());
+  event->accept();
+}
+
+void TMaskEdit::mousePressEvent(QMouseEvent* event) {
+  // A middle click would paste the selection clipboard past the mask.
+  if (event->button() == Qt::MiddleButton) return event->accept();
+  QLineEdit::mousePressEvent(event);
+}
+
+void TMaskEdit::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton) return event->accept();
+  QLineEdit::mouseReleaseEvent(event);
+}
+
+void TMaskEdit::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
+
+}  // namespace kelvora

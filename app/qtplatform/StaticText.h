@@ -1,0 +1,20 @@
+#pragma once
+
+// A read-only text in a sunken box with its own background colour. text()/setText() are the
+// caption.
+
+#include <QColor>
+#include <QLabel>
+
+#include "platform/NotifyEvent.h"
+
+namespace kelvora {
+
+class TStaticText : public QLabel, public TObject {
+ public:
+  explicit TStaticText(const QString& caption, QWidget* parent = nullptr);
+
+  void SetColor(const QColor& color);
+};
+
+}  // namespace kelvora

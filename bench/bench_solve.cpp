@@ -1,0 +1,131 @@
+// Solve against the floor of its arithmetic: the 2*N^3 element updates x - (a*b)/p of long
+// doubles that Gauss-Jordan elimination cannot avoid, done in place with no snapshot copies.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "calc/PackageCalcUnit.h"
+#include "platform/CellTable.h"
+#include "platform/Synchronizer.h"
+
+namespace kelvora {
+namespace {
+
+// A well-conditioned problem (diagonally dominant, symmetric) so that no value grows into
+// overflow or shrinks into slow denormals while the work repeats.
+std::vector<std::vector<double>> MakeMatrix(int n) {
+  std::mt19937_64 random(static_cast<unsigned>(n));
+  std::uniform_real_distribution<double> offDiagonal(-1.0, 1.0);
+  std::vector<std::vector<double>> v(n, std::vector<double>(n));
+  for (int i = 0; i < n; ++i) {
+    v[i][i] = n + 1.0;
+    for (int j = 0; j < i; ++j) v[i][j] = v[j][i] = offDiagonal(random);
+  }
+  return v;
+}
+
+std::string Text(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+struct Tables {
+  explicit Tables(int n) : grid(n + 1, n + 1), returns(2, n + 1), weights(2, n + 1) {
+    const auto v = MakeMatrix(n);
+    for (int r = 1; r <= n; ++r) {
+      returns.SetCell(1, r, Text(0.05 + 0.01 * r));
+      for (int c = 1; c <= n; ++c) grid.SetCell(c, r, Text(v[c - 1][r - 1]));
+    }
+  }
+  TMemoryTable grid;
+  TMemoryTable returns;
+  TMemoryTable weights;
+};
+
+void BM_Solve(benchmark::State& state) {
+  Synchronizer::SetMainThread();
+  const int n = static_cast<int>(state.range(0));
+  Tables tables(n);
+  for (auto _ : state) {
+    // Loading is not timed: a calculator is loaded once and solved once.
+    TPackageCalculator calculator(&tables.grid, &tables.returns, &tables.weights, 0.1L);
+    calculator.SetFreeOnTerminate(false);
+    calculator.PrepareStorage();
+    const auto start = std::chrono::steady_clock::now();
+    const bool solved = calculator.Solve();
+    const auto end = std::chrono::steady_clock::now();
+    if (!solved) state.SkipWithError("Solve failed");
+    benchmark::DoNotOptimize(calculator.MinRisk());
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+}
+
+// In-place Gauss-Jordan on V and on the identity beside it: every element of the two
+// matrices outside the pivot row takes x - (a*b)/p once per step, the pivot row x / p.
+void EliminateInPlace(std::vector<std::unique_ptr<long double[]>>& cov,
+                      std::vector<std::unique_ptr<long double[]>>& inverse, int n) {
+  for (int k = 0; k < n; ++k) {
+    long double* const pivotRow = cov[k].get();
+    long double* const pivotInverse = inverse[k].get();
+    const long double p = pivotRow[k];
+    for (int l = 0; l < n; ++l) {
+      if (l == k) continue;
+      long double* const row = cov[l].get();
+      long double* const rowInverse = inverse[l].get();
+      const long double factor = row[k];
+      for (int j = 0; j < n; ++j) {
+        row[j] = row[j] - (factor * pivotRow[j]) / p;
+        rowInverse[j] = rowInverse[j] - (factor * pivotInverse[j]) / p;
+      }
+    }
+    for (int j = 0; j < n; ++j) {
+      pivotRow[j] = pivotRow[j] / p;
+      pivotInverse[j] = pivotInverse[j] / p;
+    }
+  }
+}
+
+void BM_ArithmeticFloor(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const auto v = MakeMatrix(n);
+  std::vector<std::unique_ptr<long double[]>> cov(n);
+  std::vector<std::unique_ptr<long double[]>> inverse(n);
+  for (int i = 0; i < n; ++i) {
+    cov[i] = std::make_unique<long double[]>(n);
+    inverse[i] = std::make_unique<long double[]>(n);
+  }
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i) {
+      for (int j = 0; j < n; ++j) {
+        cov[i][j] = v[i][j];
+        inverse[i][j] = i == j ? 1.0L : 0.0L;
+      }
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EliminateInPlace(cov, inverse, n);
+    const auto end = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(inverse[0][0]);
+    benchmark::ClobberMemory();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+}
+
+BENCHMARK(BM_Solve)->Arg(10)->Arg(100)->Arg(400)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArithmeticFloor)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(400)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kelvora
+
+BENCHMARK_MAIN();

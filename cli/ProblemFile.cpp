@@ -1,0 +1,165 @@
+#include "cli/ProblemFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+#include "cli/QuotedText.h"
+
+namespace kelvora {
+
+namespace {
+
+// Lines before the count is known hold one short field.
+constexpr std::size_t kMaxHeaderLineLength = 4096;
+// Room per field for a long number text and the blanks around it.
+constexpr std::size_t kMaxBytesPerField = 128;
+
+std::size_t MaxRowLength(int count) {
+  return kMaxHeaderLineLength + kMaxBytesPerField * static_cast<std::size_t>(count);
+}
+
+bool IsBlankChar(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view Trimmed(std::string_view field) {
+  while (!field.empty() && IsBlankChar(field.front())) field.remove_prefix(1);
+  while (!field.empty() && IsBlankChar(field.back())) field.remove_suffix(1);
+  return field;
+}
+
+std::vector<std::string> SplitAtSemicolons(std::string_view line) {
+  std::vector<std::string> fields;
+  for (;;) {
+    const std::size_t end = line.find(';');
+    fields.emplace_back(Trimmed(line.substr(0, end)));
+    if (end == std::string_view::npos) return fields;
+    line.remove_prefix(end + 1);
+  }
+}
+
+std::vector<std::string> SplitAtBlanks(std::string_view line) {
+  std::vector<std::string> fields;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && IsBlankChar(line[at])) ++at;
+    const std::size_t start = at;
+    while (at < line.size() && !IsBlankChar(line[at])) ++at;
+    if (at > start) fields.emplace_back(line.substr(start, at - start));
+  }
+  return fields;
+}
+
+std::string LinePrefix(int number) {
+  return "line " + std::to_string(number) + ": ";
+}
+
+std::string FieldCountText(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " field" : " fields");
+}
+
+// Reads the lines of one problem file in order, each with what is expected of it.
+class TProblemFileParser {
+ public:
+  explicit TProblemFileParser(std::istream& in) : reader_(in) {}
+
+  TProblemTexts Parse() {
+    TProblemTexts texts;
+    texts.count = ReadCount();
+    const TProblemLine target = Expect(kMaxHeaderLineLength, "the target return");
+    texts.targetReturnLine = target.number;
+    texts.targetReturn = OneField(target, "the target return");
+    const std::size_t n = static_cast<std::size_t>(texts.count);
+    texts.returns = Fields(n, "the expected returns");
+    texts.covGrid.reserve(n * n);
+    for (int row = 1; row <= texts.count; ++row) {
+      std::vector<std::string> fields =
+          Fields(n, "row " + std::to_string(row) + " of the covariance grid");
+      std::move(fields.begin(), fields.end(), std::back_inserter(texts.covGrid));
+    }
+    ExpectEnd();
+    return texts;
+  }
+
+ private:
+  int ReadCount() {
+    const std::string what = "the number of securities, a whole number from " +
+                             std::to_string(kMinFileSecurities) + " to " +
+                             std::to_string(kMaxFileSecurities);
+    const TProblemLine line = Expect(kMaxHeaderLineLength, what);
+    const std::string text = OneField(line, what);
+    const std::optional<int> count = WholeNumberInRange(text);
+    if (!count) {
+      throw EProblemFileError(LinePrefix(line.number) + "expected " + what + ", found " +
+                              QuotedText(text));
+    }
+    return *count;
+  }
+
+  static std::optional<int> WholeNumberInRange(std::string_view text) {
+    if (text.empty() ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      return std::nullopt;
+    }
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (value < kMinFileSecurities || value > kMaxFileSecurities) return std::nullopt;
+    return value;
+  }
+
+  TProblemLine Expect(std::size_t maxLength, const std::string& what) {
+    std::optional<TProblemLine> line = reader_.NextLine(maxLength);
+    if (!line) {
+      throw EProblemFileError(LinePrefix(reader_.LastLineNumber() + 1) +
+                              "the input ends here, expected " + what);
+    }
+    return std::move(*line);
+  }
+
+  static std::string OneField(const TProblemLine& line, const std::string& what) {
+    std::vector<std::string> fields = SplitFields(line.text);
+    if (fields.size() != 1) {
+      throw EProblemFileError(LinePrefix(line.number) + "expected 1 field (" + what + "), found " +
+                              std::to_string(fields.size()));
+    }
+    return std::move(fields.front());
+  }
+
+  std::vector<std::string> Fields(std::size_t count, const std::string& what) {
+    const std::string expected = FieldCountText(count) + " (" + what + ")";
+    const TProblemLine line = Expect(MaxRowLength(static_cast<int>(count)), expected);
+    std::vector<std::string> fields = SplitFields(line.text);
+    if (fields.size() != count) {
+      throw EProblemFileError(LinePrefix(line.number) + "expected " + expected + ", found " +
+                              std::to_string(fields.size()));
+    }
+    return fields;
+  }
+
+  void ExpectEnd() {
+    // Any length will do here: whatever is found is an error.
+    const std::optional<TProblemLine> extra = reader_.NextLine(kMaxHeaderLineLength);
+    if (extra) {
+      throw EProblemFileError(LinePrefix(extra->number) +
+                              "expected the end of the input after the last row of the "
+                              "covariance grid, found " +
+                              QuotedText(extra->text));
+    }
+  }
+
+  TProblemLineReader reader_;
+};
+
+}  // namespace
+
+std::vector<std::string> SplitFields(std::string_view line) {
+  return line.find(';') != std::string_view::npos ? SplitAtSemicolons(line) : SplitAtBlanks(line);
+}
+
+TProblemTexts ReadProblemFile(std::istream& in) {
+  return TProblemFileParser(in).Parse();
+}
+
+}  // namespace kelvora

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <istream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace kelvora {
+
+// A problem file that cannot be read or does not have the expected layout. The message
+// names the line and what was expected there.
+class EProblemFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One line of a problem file and its number, counted from 1 over every line of the file.
+struct TProblemLine {
+  int number = 0;
+  std::string text;
+};
+
+// Reads a problem file line by line in bounded chunks, so that no input, however long or
+// strange, makes it hold more than one bounded line. Skips blank lines (only spaces and
+// tabs) and lines starting with '#'; drops a byte-order mark at the start of the file and a
+// CR before LF.
+class TProblemLineReader {
+ public:
+  explicit TProblemLineReader(std::istream& in);
+
+  // The next line that is neither blank nor a comment, or nothing at the end of the input.
+  // Throws EProblemFileError when such a line is longer than `maxLength` bytes or the input
+  // cannot be read.
+  std::optional<TProblemLine> NextLine(std::size_t maxLength);
+  // The number of the last line of the file seen so far (0 before the first).
+  int LastLineNumber() const { return lineNumber_; }
+
+ private:
+  // Reads one raw line into `line`, stopping a little after `maxLength` bytes (room for a
+  // byte-order mark and a CR) with `truncated` set and the rest of the line unread. Returns
+  // false at the end of the input.
+  bool ReadRawLine(std::string& line, std::size_t maxLength, bool& truncated);
+  // Consumes the input up to and including the next newline; a long comment ends there.
+  void SkipRestOfLine();
+  bool NextByte(char& byte);
+  bool FillBuffer();
+  void DropByteOrderMark(std::string& line) const;
+
+  std::istream& in_;
+  std::string buffer_;
+  std::size_t position_ = 0;
+  std::size_t filled_ = 0;
+  int lineNumber_ = 0;
+};
+
+}  // namespace kelvora

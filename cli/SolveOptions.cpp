@@ -1,0 +1,64 @@
+#include "cli/SolveOptions.h"
+
+#include <string_view>
+
+namespace kelvora {
+
+namespace {
+
+constexpr std::string_view kSeparatorOption = "--separator";
+
+// A separator must not be a character that a number or the file layout already gives a
+// meaning to: digits, signs, the exponent letter, field and comment marks, blanks.
+bool IsUsableSeparator(char c) {
+  constexpr std::string_view kTaken = "+-eE;#";
+  const bool printableAscii = c > ' ' && c < '\x7F';
+  const bool digit = c >= '0' && c <= '9';
+  return printableAscii && !digit && kTaken.find(c) == std::string_view::npos;
+}
+
+char SeparatorFrom(const std::string& value) {
+  if (value.size() != 1) {
+    throw EUsageError("--separator takes a single character, not \"" + value + "\"");
+  }
+  if (!IsUsableSeparator(value.front())) {
+    throw EUsageError("--separator \"" + value +
+                      "\": the separator must be a printable character other than a digit, "
+                      "a sign, 'e', 'E', ';' or '#'");
+  }
+  return value.front();
+}
+
+void SetFile(TSolveOptions& options, const std::string& file) {
+  if (!options.file.empty()) throw EUsageError("more than one FILE: \"" + file + "\"");
+  if (file.empty()) throw EUsageError("FILE is empty");
+  options.file = file;
+}
+
+}  // namespace
+
+TSolveOptions ParseSolveOptions(const std::vector<std::string>& arguments) {
+  TSolveOptions options;
+  bool optionsEnded = false;
+  for (std::size_t at = 0; at < arguments.size(); ++at) {
+    const std::string& argument = arguments[at];
+    if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
+      SetFile(options, argument);
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument == "--help" || argument == "-h") {
+      options.help = true;
+    } else if (argument == kSeparatorOption) {
+      if (at + 1 == arguments.size()) throw EUsageError("--separator needs a character");
+      options.separator = SeparatorFrom(arguments[++at]);
+    } else if (argument.starts_with(std::string(kSeparatorOption) + "=")) {
+      options.separator = SeparatorFrom(argument.substr(kSeparatorOption.size() + 1));
+    } else {
+      throw EUsageError("unknown option \"" + argument + "\"");
+    }
+  }
+  if (!options.help && options.file.empty()) throw EUsageError("no FILE given");
+  return options;
+}
+
+}  // namespace kelvora

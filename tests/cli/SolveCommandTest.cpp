@@ -1,0 +1,441 @@
+// kelvora-solve through its testable entry point: the file layout, its errors, the
+// separator, the results and exit codes, and robustness against junk.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "cli/ProblemFile.h"
+#include "cli/SolveCommand.h"
+
+namespace kelvora {
+namespace {
+
+struct CommandRun {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+CommandRun RunOnText(const std::string& input, std::vector<std::string> arguments = {"-"}) {
+  std::istringstream in(input);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int exitCode = RunSolveCommand(arguments, in, out, err);
+  return {exitCode, out.str(), err.str()};
+}
+
+const std::string kThreeSecurities =
+    "3\n0.15\n0.1 0.15 0.2\n0.04 0.01 0\n0.01 0.09 0.02\n0 0.02 0.16\n";
+const std::string kThreeSecuritiesResult =
+    "1\t0.3409090909\n2\t0.3181818182\n3\t0.3409090909\nrisk\t0.1971386222\n";
+
+// Sets an environment variable for one test and restores it after.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(SplitFieldsTest, SemicolonsKeepEmptyFieldsAndTrimBlanks) {
+  EXPECT_EQ(SplitFields(" 0,1 ;\t0,2;;"), (std::vector<std::string>{"0,1", "0,2", "", ""}));
+  EXPECT_EQ(SplitFields("  1\t 2   3 "), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(SplitFields(";"), (std::vector<std::string>{"", ""}));
+}
+
+struct SolvedCase {
+  std::string name;
+  std::string input;
+  std::vector<std::string> arguments;
+  std::string out;
+
+  friend void PrintTo(const SolvedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SolvedTest : public ::testing::TestWithParam<SolvedCase> {};
+
+TEST_P(SolvedTest, WritesWeightsAndRisk) {
+  const SolvedCase& c = GetParam();
+  const CommandRun run = RunOnText(c.input, c.arguments);
+  EXPECT_EQ(run.exitCode, kExitSolved) << run.err;
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_EQ(run.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, SolvedTest,
+    ::testing::Values(
+        SolvedCase{"Plain", kThreeSecurities, {"-"}, kThreeSecuritiesResult},
+        SolvedCase{"ByteOrderMarkCrLfCommentsBlanks",
+                   "\xEF\xBB\xBF# three\r\n\r\n3\r\n 0.15\r\n#\r\n0.1\t0.15 0.2\r\n\t \r\n"
+                   "0.04 0.01 0\r\n0.01 0.09 0.02\r\n0 0.02 0.16\r\n# end\r\n\r\n",
+                   {"-"},
+                   kThreeSecuritiesResult},
+        SolvedCase{"LongCommentLine",
+                   "#" + std::string(300'000, 'x') + "\n" + kThreeSecurities,
+                   {"-"},
+                   kThreeSecuritiesResult},
+        SolvedCase{"NoFinalNewline",
+                   kThreeSecurities.substr(0, kThreeSecurities.size() - 1),
+                   {"-"},
+                   kThreeSecuritiesResult},
+        SolvedCase{"SemicolonsWithCommaSeparator",
+                   "3\n0,15\n0,1; 0,15 ;0,2\n0,04;0,01;0\n0,01;0,09;0,02\n0;0,02;0,16\n",
+                   {"--separator", ",", "-"},
+                   "1\t0,3409090909\n2\t0,3181818182\n3\t0,3409090909\nrisk\t0,1971386222\n"},
+        SolvedCase{"SeparatorOptionWithEquals",
+                   "2\n0,1875\n0,125 0,25\n0,0625 0\n0 0,25\n",
+                   {"--separator=,", "-"},
+                   "1\t0,5\n2\t0,5\nrisk\t0,2795084972\n"},
+        // V[0][1] is field 1 of matrix line 2: read the other way, the weights differ.
+        SolvedCase{"UnsymmetricReadAsTheGrid",
+                   "2\n0.1875\n0.125 0.25\n0.0625 0\n0.03125 0.25\n",
+                   {"-"},
+                   "1\tИсключить\n2\tИсключить\nrisk\t0.3535533906\n"},
+        SolvedCase{"WeightsOutsideRangeExcluded",
+                   "2\n0.3125\n0.125 0.25\n0.0625 0\n0 0.25\n",
+                   {"-"},
+                   "1\tИсключить\n2\tИсключить\nrisk\t0.7603453163\n"}),
+    [](const ::testing::TestParamInfo<SolvedCase>& testCase) { return testCase.param.name; });
+
+struct FailingCase {
+  std::string name;
+  std::string input;
+  std::vector<std::string> arguments;
+  int exitCode;
+  std::string errFragment;
+
+  friend void PrintTo(const FailingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FailingTest : public ::testing::TestWithParam<FailingCase> {};
+
+TEST_P(FailingTest, ExplainsOnStandardErrorOnly) {
+  const FailingCase& c = GetParam();
+  const CommandRun run = RunOnText(c.input, c.arguments);
+  EXPECT_EQ(run.exitCode, c.exitCode);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find(c.errFragment), std::string::npos) << run.err;
+}
+
+const std::string kCountExpected =
+    "expected the number of securities, a whole number from 2 to 2000";
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, FailingTest,
+    ::testing::Values(
+        FailingCase{
+            "Empty", "", {"-"}, kExitBadInput, "line 1: the input ends here, " + kCountExpected},
+        FailingCase{"OnlyComments", "# a\n\n", {"-"}, kExitBadInput, "line 3: the input ends here"},
+        FailingCase{
+            "CountOne", "1\n", {"-"}, kExitBadInput, "line 1: " + kCountExpected + ", found \"1\""},
+        FailingCase{"CountTooLarge", "2001\n", {"-"}, kExitBadInput, "found \"2001\""},
+        FailingCase{"CountHuge", "99999999999999999999999\n", {"-"}, kExitBadInput, kCountExpected},
+        FailingCase{"CountNegative", "-3\n", {"-"}, kExitBadInput, kCountExpected},
+        FailingCase{"CountFraction", "2.0\n", {"-"}, kExitBadInput, kCountExpected},
+        FailingCase{"CountTwoFields",
+                    "2 3\n",
+                    {"-"},
+                    kExitBadInput,
+                    "line 1: expected 1 field (the number"},
+        FailingCase{"CountBinary",
+                    std::string("\x01\xFF\0\x7F", 4) + "\n",
+                    {"-"},
+                    kExitBadInput,
+                    "found \"\\x01\\xFF\\x00\\x7F\""},
+        FailingCase{"CountLineNumberCountsSkippedLines",
+                    "#\n\nabc\n",
+                    {"-"},
+                    kExitBadInput,
+                    "line 3: " + kCountExpected},
+        FailingCase{"MissingTarget",
+                    "3\n",
+                    {"-"},
+                    kExitBadInput,
+                    "line 2: the input ends here, expected the target return"},
+        FailingCase{"TargetTwoFields",
+                    "2\n0.1 0.2\n",
+                    {"-"},
+                    kExitBadInput,
+                    "line 2: expected 1 field (the target return), found 2"},
+        FailingCase{"TargetNotNumber",
+                    "2\n0.1x\n0.1 0.2\n1 0\n0 1\n",
+                    {"-"},
+                    kExitBadInput,
+                    "line 2: the target return is not a number: \"0.1x\""},
+        FailingCase{"TargetOtherSeparator",
+                    "2\n0,1\n0.1 0.2\n1 0\n0 1\n",
+                    {"-"},
+                    kExitBadInput,
+                    "the target return is not a number: \"0,1\""},
+        FailingCase{"MissingReturns",
+                    "3\n0.1\n",
+                    {"-"},
+                    kExitBadInput,
+                    "line 3: the input ends here, expected 3 fields (the expected returns)"},
+        FailingCase{"TooFewReturns",
+                    "3\n0.1\n0.1 0.2\n",
+                    {"-"},
+                    kExitBadInput,
+                    "line 3: expected 3 fields (the expected returns), found 2"},
+        FailingCase{
+            "MissingRow",
+            "3\n0.1\n1 2 3\n1 0 0\n0 1 0\n",
+            {"-"},
+            kExitBadInput,
+            "line 6: the input ends here, expected 3 fields (row 3 of the covariance grid)"},
+        FailingCase{"RowTooLong",
+                    "2\n0.1\n1 2\n1 0 0\n0 1\n",
+                    {"-"},
+                    kExitBadInput,
+                    "line 4: expected 2 fields (row 1 of the covariance grid), found 3"},
+        FailingCase{"SemicolonRowTrailingSeparator",
+                    "2\n0.1\n1 2\n1;0;\n0 1\n",
+                    {"-"},
+                    kExitBadInput,
+                    "line 4: expected 2 fields (row 1 of the covariance grid), found 3"},
+        FailingCase{"LineAfterMatrix",
+                    "2\n0.1\n1 2\n1 0\n0 1\n\n# fine\n7\n",
+                    {"-"},
+                    kExitBadInput,
+                    "line 8: expected the end of the input after the last row of the covariance "
+                    "grid, found \"7\""},
+        FailingCase{"HeaderLineTooLong",
+                    std::string(5000, '1') + "\n",
+                    {"-"},
+                    kExitBadInput,
+                    "line 1: longer than 4096 bytes"},
+        FailingCase{"EndlessLineWithoutNewline",
+                    "2\n0.1\n" + std::string(3'000'000, '7'),
+                    {"-"},
+                    kExitBadInput,
+                    "line 3: longer than"}),
+    [](const ::testing::TestParamInfo<FailingCase>& testCase) { return testCase.param.name; });
+
+// The cell messages come from the loading itself, alone on their line.
+INSTANTIATE_TEST_SUITE_P(
+    Cells, FailingTest,
+    ::testing::Values(FailingCase{"GridCell2x3",
+                                  "3\n0.15\n0.1 0.15 0.2\n0.04 0.01 0\n0.01 0.09 0.02\n0 x 0.16\n",
+                                  {"-"},
+                                  kExitBadInput,
+                                  "Ошибка в ячейке 2, 3 матрицы или строке 2 таблицы доходностей"},
+                      FailingCase{"Return3",
+                                  "3\n0.15\n0.1 0.15 ?\n0.04 0.01 0\n0.01 0.09 0.02\n0 0 0.16\n",
+                                  {"-"},
+                                  kExitBadInput,
+                                  "Ошибка в ячейке 3, 4 матрицы или строке 3 таблицы доходностей"},
+                      FailingCase{"EmptySemicolonField",
+                                  "2\n0.1\n0.1;0.2\n1;\n0;1\n",
+                                  {"-"},
+                                  kExitBadInput,
+                                  "Ошибка в ячейке 2, 1 матрицы или строке 2 таблицы доходностей"},
+                      // Under --separator ',' a '.' is no separator, although the locale's.
+                      FailingCase{"LocaleSeparatorUnderOtherSeparator",
+                                  "2\n0,1\n0,1 0.2\n1 0\n0 1\n",
+                                  {"--separator", ",", "-"},
+                                  kExitBadInput,
+                                  "Ошибка в ячейке 2, 3 матрицы или строке 2 таблицы доходностей"}),
+    [](const ::testing::TestParamInfo<FailingCase>& testCase) { return testCase.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    NoSolution, FailingTest,
+    ::testing::Values(FailingCase{"Singular",
+                                  "2\n0.2\n0.1 0.3\n0.25 0.25\n0.25 0.25\n",
+                                  {"-"},
+                                  kExitNoSolution,
+                                  "no solution found"},
+                      FailingCase{"ZeroFirstPivot",
+                                  "2\n0.15\n0.1 0.2\n0 0.01\n0.01 0.04\n",
+                                  {"-"},
+                                  kExitNoSolution,
+                                  "no solution found"},
+                      FailingCase{"Overflow",
+                                  "2\n0.15\n0.1 0.2\n1E-4000 1E4000\n1E4000 1\n",
+                                  {"-"},
+                                  kExitNoSolution,
+                                  "no solution found"}),
+    [](const ::testing::TestParamInfo<FailingCase>& testCase) { return testCase.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    Usage, FailingTest,
+    ::testing::Values(
+        FailingCase{"NoFile", "", {}, kExitBadInput, "no FILE given\nusage: kelvora-solve"},
+        FailingCase{
+            "UnknownOption", "", {"--precise", "-"}, kExitBadInput, "unknown option \"--precise\""},
+        FailingCase{
+            "SeparatorMissing", "", {"-", "--separator"}, kExitBadInput, "needs a character"},
+        FailingCase{"SeparatorTwoCharacters",
+                    "",
+                    {"--separator", ",,", "-"},
+                    kExitBadInput,
+                    "single character"},
+        FailingCase{
+            "SeparatorMultiByte", "", {"--separator", "٫", "-"}, kExitBadInput, "single character"},
+        FailingCase{"SeparatorDigit", "", {"--separator", "5", "-"}, kExitBadInput, "usage:"},
+        FailingCase{"SeparatorSemicolon", "", {"--separator", ";", "-"}, kExitBadInput, "usage:"},
+        FailingCase{"TwoFiles", "", {"a", "b"}, kExitBadInput, "more than one FILE"},
+        FailingCase{"MissingFile",
+                    "",
+                    {"/nonexistent/problem.txt"},
+                    kExitBadInput,
+                    "cannot open /nonexistent/problem.txt: No such file or directory"},
+        FailingCase{"Directory", "", {"/"}, kExitBadInput, "cannot read /: it is a directory"}),
+    [](const ::testing::TestParamInfo<FailingCase>& testCase) { return testCase.param.name; });
+
+TEST(SolveCommandTest, UnreadableCellMessageIsAloneOnStandardError) {
+  const CommandRun run = RunOnText("2\n0.1\n0.1 0.2\n1 0\n0 1e\n");
+  EXPECT_EQ(run.exitCode, kExitBadInput);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Ошибка в ячейке 2, 2 матрицы или строке 2 таблицы доходностей\n");
+}
+
+TEST(SolveCommandTest, NegativeVarianceReportsDomainErrorAndPublishesNan) {
+  const CommandRun run = RunOnText("2\n0.3\n0.1 0.2\n1 2\n2 1\n");
+  EXPECT_EQ(run.exitCode, kExitSolved);
+  EXPECT_EQ(run.out, "1\tИсключить\n2\tИсключить\nrisk\tNAN\n");
+  EXPECT_EQ(run.err, "sqrt: DOMAIN error\n");
+}
+
+// A comma locale: its separator is the default, and --separator '.' still reads points.
+TEST(SolveCommandTest, LocaleSeparatorIsDefaultAndOptionOverridesIt) {
+  const ScopedEnv locale("LC_ALL", "ru_RU.UTF-8");
+  std::string commas = kThreeSecurities;
+  for (char& c : commas) c = c == '.' ? ',' : c;
+  std::string commaResult = kThreeSecuritiesResult;
+  for (char& c : commaResult) c = c == '.' ? ',' : c;
+
+  const CommandRun localeRun = RunOnText(commas);
+  EXPECT_EQ(localeRun.exitCode, kExitSolved) << localeRun.err;
+  EXPECT_EQ(localeRun.out, commaResult);
+
+  const CommandRun pointRun = RunOnText(kThreeSecurities, {"--separator", ".", "-"});
+  EXPECT_EQ(pointRun.exitCode, kExitSolved) << pointRun.err;
+  EXPECT_EQ(pointRun.out, kThreeSecuritiesResult);
+
+  const CommandRun commaUnderPoint = RunOnText(commas, {"--separator", ".", "-"});
+  EXPECT_EQ(commaUnderPoint.exitCode, kExitBadInput);
+  EXPECT_NE(commaUnderPoint.err.find("the target return is not a number"), std::string::npos);
+}
+
+// An input without end, such as /dev/zero: the first line is refused at its length limit
+// instead of being read for ever.
+class EndlessBuffer : public std::streambuf {
+ public:
+  explicit EndlessBuffer(char fill) : chunk_(4096, fill) {}
+
+ protected:
+  int_type underflow() override {
+    setg(chunk_.data(), chunk_.data(), chunk_.data() + chunk_.size());
+    return traits_type::to_int_type(chunk_.front());
+  }
+
+ private:
+  std::string chunk_;
+};
+
+TEST(SolveCommandTest, EndlessLineIsRefusedAtItsLimit) {
+  EndlessBuffer zeros('\0');
+  std::istream in(&zeros);
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunSolveCommand({"-"}, in, out, err), kExitBadInput);
+  EXPECT_NE(err.str().find("line 1: longer than 4096 bytes"), std::string::npos) << err.str();
+}
+
+TEST(SolveCommandTest, HelpPrintsUsage) {
+  const CommandRun run = RunOnText("", {"--help"});
+  EXPECT_EQ(run.exitCode, kExitSolved);
+  EXPECT_EQ(run.out.rfind("usage: kelvora-solve", 0), 0u);
+}
+
+// Junk of every kind ends with a message and exit 2, or by chance with a result; never with
+// a crash (the sanitised run checks memory too) or a hang.
+TEST(SolveCommandTest, RandomJunkNeverCrashes) {
+  std::mt19937 random(20240611);
+  constexpr char kJunk[] = "0123456789.,;+-eE# \t\r\n\n\n\xEF\xBB\xBF\x00\xFF";
+  const std::string alphabet(kJunk, sizeof kJunk - 1);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<std::size_t> length(0, 200);
+  for (int round = 0; round < 500; ++round) {
+    std::string input = round % 2 == 0 ? "3\n" : "";
+    const std::size_t size = length(random);
+    for (std::size_t k = 0; k < size; ++k) input += alphabet[pick(random)];
+    const CommandRun run = RunOnText(input);
+    EXPECT_TRUE(run.exitCode == kExitBadInput || run.exitCode == kExitSolved ||
+                run.exitCode == kExitNoSolution);
+    if (run.exitCode != kExitSolved) {
+      EXPECT_EQ(run.out, "");
+    }
+  }
+}
+
+struct ExampleCase {
+  std::string file;
+  int exitCode;
+  std::vector<std::string> arguments;
+  std::string out;
+
+  friend void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.file; }
+};
+
+class ExampleTest : public ::testing::TestWithParam<ExampleCase> {};
+
+TEST_P(ExampleTest, SolvesAsDescribed) {
+  const ExampleCase& c = GetParam();
+  std::vector<std::string> arguments = c.arguments;
+  arguments.push_back(std::string(KELVORA_EXAMPLES_DIR) + "/" + c.file);
+  std::istringstream in;
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunSolveCommand(arguments, in, out, err), c.exitCode) << err.str();
+  EXPECT_EQ(out.str(), c.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ExampleTest,
+    ::testing::Values(ExampleCase{"three-securities.txt", kExitSolved, {}, kThreeSecuritiesResult},
+                      ExampleCase{"unsymmetric-2x2.txt",
+                                  kExitSolved,
+                                  {},
+                                  "1\tИсключить\n2\tИсключить\nrisk\t0.3535533906\n"},
+                      ExampleCase{"not-positive-definite.txt",
+                                  kExitSolved,
+                                  {},
+                                  "1\tИсключить\n2\tИсключить\nrisk\tNAN\n"},
+                      ExampleCase{"singular-2x2.txt", kExitNoSolution, {}, ""},
+                      ExampleCase{"two-securities-semicolons.txt",
+                                  kExitSolved,
+                                  {"--separator", ","},
+                                  "1\t0,5\n2\t0,5\nrisk\t0,2795084972\n"}),
+    [](const ::testing::TestParamInfo<ExampleCase>& testCase) {
+      std::string name;
+      for (char c : testCase.param.file.substr(0, testCase.param.file.find('.'))) {
+        if (c != '-') name += c;
+      }
+      return name;
+    });
+
+}  // namespace
+}  // namespace kelvora

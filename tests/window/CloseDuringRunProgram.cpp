@@ -1,0 +1,87 @@
+// A stand-in for the program's start-up and exit path that closes its window while a run is
+// held on the worker. Exit code 0 when the window closed at once and no handler of the window
+// ran afterwards; 2 when the run never got going; 3 when a notification reached the window
+// after it had begun to close.
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMetaObject>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+#include "HeldCalculator.h"
+#include "MainUnit.h"
+#include "platform/Synchronizer.h"
+#include "qtplatform/Application.h"
+#include "qtplatform/Edit.h"
+#include "qtplatform/QtSynchronizer.h"
+#include "qtplatform/SpeedButton.h"
+#include "qtplatform/StringGrid.h"
+#include "qtplatform/ValueListEditor.h"
+
+namespace {
+
+using kelvora::TfrmMain;
+
+void EnterExample(TfrmMain& w) {
+  const char* cov[3][3] = {{"0.04", "0.01", "0"}, {"0.01", "0.09", "0.02"}, {"0", "0.02", "0.16"}};
+  const char* returns[3] = {"0.1", "0.15", "0.2"};
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) w.sgCovTable->SetCells(c + 1, r + 1, cov[c][r]);
+  for (int r = 0; r < 3; ++r) w.veEffect->SetCells(1, r + 1, returns[r]);
+  w.edEE->setText("0.15");
+}
+
+// Presses Esc in the window, as the user closes it, once the worker is held in Solve.
+void CloseWhenHeld(const std::shared_ptr<kelvora::testing::TSolveGate>& gate, TfrmMain* w) {
+  if (gate->Arrivals() == 0) {
+    QTimer::singleShot(1, w, [gate, w] { CloseWhenHeld(gate, w); });
+    return;
+  }
+  std::printf("held\n");
+  std::fflush(stdout);
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(w, &esc);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Any locale of the caller: the texts above use '.'.
+  setenv("LC_ALL", "C.UTF-8", 1);
+  kelvora::Synchronizer::SetMainThread();
+  kelvora::TApplication app(argc, argv);
+  kelvora::TQtSynchronizer synchronizer;
+  kelvora::TApplication::SetTitle(QStringLiteral("Kelvora"));
+
+  auto gate = std::make_shared<kelvora::testing::TSolveGate>();
+  kelvora::testing::HoldRuns(gate);
+  kelvora::frmMain = new TfrmMain();
+  kelvora::frmMain->show();
+  EnterExample(*kelvora::frmMain);
+
+  auto notifiedAfterClose = std::make_shared<int>(0);
+  QTimer::singleShot(0, kelvora::frmMain, [gate, notifiedAfterClose] {
+    TfrmMain* w = kelvora::frmMain;
+    w->btnGo->Click();
+    kelvora::TPackageCalculator* calculator = w->Calculator();
+    if (calculator == nullptr) return;
+    for (kelvora::TNotifyEvent* event : {&calculator->OnResult, &calculator->OnFinish}) {
+      *event = [notifiedAfterClose, inner = *event](kelvora::TObject* sender) {
+        ++*notifiedAfterClose;  // the gate never opens: only the close can end the run
+        inner(sender);
+      };
+    }
+    CloseWhenHeld(gate, w);
+  });
+  QApplication::exec();
+
+  const bool ranHeld = gate->Arrivals() == 1;
+  delete kelvora::frmMain;
+  kelvora::frmMain = nullptr;
+  kelvora::Synchronizer::WaitForThreads();
+  if (!ranHeld) return 2;
+  return *notifiedAfterClose == 0 ? 0 : 3;
+}

@@ -1,0 +1,298 @@
+// The window's input tables: edit masks typed into real cell editors, mirroring, resizing,
+// clearing and normalising, under a comma and under a point separator.
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+
+#include "KeyScript.h"
+#include "WindowFixture.h"
+#include "qtplatform/Edit.h"
+#include "qtplatform/SpeedButton.h"
+#include "qtplatform/SpinEdit.h"
+#include "qtplatform/StaticText.h"
+#include "qtplatform/StringGrid.h"
+#include "qtplatform/ValueListEditor.h"
+
+using namespace kelvora;
+using namespace kelvora::testing;
+
+namespace {
+
+const QString kZero = QStringLiteral("0,00000");
+
+QAbstractItemModel* ModelOf(TStringGrid* grid) {
+  return qobject_cast<QAbstractItemView*>(grid->focusProxy())->model();
+}
+
+QString EditorText(TStringGrid* grid) {
+  auto* editor = qobject_cast<QLineEdit*>(grid->InplaceEditor());
+  return editor ? editor->text() : QStringLiteral("<closed>");
+}
+
+// Types `keys` into cell (col, row) of `grid`, then leaves the cell with Tab.
+void TypeIntoCell(TStringGrid* grid, int col, int row, const QString& keys) {
+  grid->setFocus();
+  grid->SetCurrentCell(col, row);
+  TypeKeys(nullptr, keys);
+  TypeKeys(nullptr, QStringLiteral("↹"));
+}
+
+}  // namespace
+
+class InputTablesTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TRecordingReporter reporter;
+  std::unique_ptr<TfrmMain> window;
+
+  void Open(const char* locale) {
+    setenv("LC_ALL", locale, 1);
+    window = ShowMainWindow();
+    QVERIFY(window);
+  }
+
+ private slots:
+  void init() {
+    reporter.boxes.clear();
+    SetDefaultReporter(&reporter);
+    Open("ru_RU.UTF-8");
+  }
+
+  void cleanup() {
+    DestroyMainWindow(window);
+    SetDefaultReporter(nullptr);
+    unsetenv("LC_ALL");
+  }
+
+  void EditorsOpenTheZeroTextRightAligned() {
+    TfrmMain& w = *window;
+    QCOMPARE(w.ZeroText(), kZero);
+    w.sgCovTable->setFocus();
+    w.sgCovTable->SetCurrentCell(2, 1);
+    w.sgCovTable->SetEditorMode(true);
+    QCOMPARE(EditorText(w.sgCovTable), QString("_0,00000"));
+    w.sgCovTable->SetCurrentCell(2, 2);
+    w.sgCovTable->SetEditorMode(true);
+    QCOMPARE(EditorText(w.sgCovTable), QString("0,00000"));
+    w.veEffect->setFocus();  // its editor is always shown
+    QCOMPARE(EditorText(w.veEffect), QString("_0,00000"));
+  }
+
+  void MasksTakeWhatTheirPositionsAllow_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("handedBack");
+    QTest::newRow("covariance negative") << "grid" << 2 << 3 << "-1,5" << "-1,5    ";
+    QTest::newRow("covariance two digits") << "grid" << 1 << 3 << "12,34567x9" << "12,34567";
+    QTest::newRow("covariance sign only first") << "grid" << 3 << 1 << "4-" << "4 ,     ";
+    QTest::newRow("covariance plus") << "grid" << 3 << 1 << "+,25" << "+ ,25   ";
+    QTest::newRow("variance no sign") << "grid" << 2 << 2 << "-7,1" << "7,1    ";
+    QTest::newRow("variance one digit") << "grid" << 3 << 3 << "98" << "9,8    ";
+    QTest::newRow("return two digits") << "list" << 1 << 2 << "5,5" << "5 ,5    ";
+    QTest::newRow("return no sign") << "list" << 1 << 1 << "-12,3" << "12,3    ";
+    QTest::newRow("return second digit only") << "list" << 1 << 3 << "⇤→5" << " 5,00000";
+  }
+
+  void MasksTakeWhatTheirPositionsAllow() {
+    QFETCH(QString, table);
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(QString, keys);
+    QFETCH(QString, handedBack);
+    TStringGrid* grid = table == "grid" ? static_cast<TStringGrid*>(window->sgCovTable)
+                                        : window->veEffect;
+    TypeIntoCell(grid, col, row, keys);
+    QCOMPARE(grid->Cells(col, row), handedBack);
+  }
+
+  void MirroringFollowsTheToggle() {
+    TfrmMain& w = *window;
+    QVERIFY(w.btnDepend->Down());
+    w.sgCovTable->setFocus();
+    w.sgCovTable->SetCurrentCell(2, 3);
+    TypeKeys(nullptr, "-1");
+    // Mirrored on every change, blanks included, before the cell is left.
+    QCOMPARE(w.sgCovTable->Cells(3, 2), QString("-1,     "));
+    TypeKeys(nullptr, ",5↹");
+    QCOMPARE(w.sgCovTable->Cells(3, 2), QString("-1,5    "));
+    QCOMPARE(w.sgCovTable->Cells(2, 3), QString("-1,5    "));
+
+    TypeIntoCell(w.sgCovTable, 2, 2, "4");  // the diagonal has no partner
+    QCOMPARE(w.sgCovTable->Cells(2, 2), QString("4,     "));
+    QCOMPARE(w.sgCovTable->Cells(1, 1), kZero);
+    QCOMPARE(w.sgCovTable->Cells(3, 3), kZero);
+
+    w.btnDepend->Click();
+    QVERIFY(!w.btnDepend->Down());
+    TypeIntoCell(w.sgCovTable, 1, 3, "7");
+    QCOMPARE(w.sgCovTable->Cells(1, 3), QString("7 ,     "));
+    QCOMPARE(w.sgCovTable->Cells(3, 1), kZero);
+    TypeIntoCell(w.sgCovTable, 3, 2, "2");  // each cell of a pair on its own
+    QCOMPARE(w.sgCovTable->Cells(3, 2), QString("2 ,     "));
+    QCOMPARE(w.sgCovTable->Cells(2, 3), QString("-1,5    "));
+  }
+
+  void GrowingWritesNewRowsAndColumns() {
+    TfrmMain& w = *window;
+    w.sgCovTable->SetCells(2, 3, "-1,5");
+    w.veWeigth->SetCells(1, 2, "0,25");
+    w.veEffect->SetCells(1, 3, "12,5");
+    // Pending messages are processed after every pair of writes: the first time, only
+    // cells (4, 1) and (1, 4) have been written.
+    QStringList firstYield;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&] {
+      if (firstYield.isEmpty())
+        firstYield << w.sgCovTable->Cells(4, 1) << w.sgCovTable->Cells(1, 4)
+                   << w.sgCovTable->Cells(4, 2) << w.sgCovTable->Cells(2, 4);
+    });
+    ticker.start(0);
+    w.sePn->SetValue(5);
+    ticker.stop();
+    QCOMPARE(firstYield, (QStringList{kZero, kZero, QString(), QString()}));
+    QCOMPARE(w.sgCovTable->RowCount(), 6);
+    QCOMPARE(w.sgCovTable->ColCount(), 6);
+    for (int k = 4; k <= 5; ++k) {
+      for (int r = 1; r <= 5; ++r) {
+        QCOMPARE(w.sgCovTable->Cells(k, r), kZero);
+        QCOMPARE(w.sgCovTable->Cells(r, k), kZero);
+      }
+      QCOMPARE(w.sgCovTable->Cells(0, k), QString::number(k));
+      QCOMPARE(w.sgCovTable->Cells(k, 0), QString::number(k));
+      for (TValueListEditor* list : {w.veWeigth, w.veEffect}) {
+        QCOMPARE(list->Cells(0, k), QString::number(k));
+        QCOMPARE(list->Cells(1, k), kZero);
+      }
+    }
+    QCOMPARE(w.sgCovTable->Cells(2, 3), QString("-1,5"));
+    QCOMPARE(w.sgCovTable->Cells(1, 1), kZero);
+    QCOMPARE(w.veWeigth->Cells(1, 2), QString("0,25"));
+    QCOMPARE(w.veEffect->Cells(1, 3), QString("12,5"));
+    QCOMPARE(w.veEffect->RowCount(), 6);
+    QCOMPARE(w.veWeigth->RowCount(), 6);
+    QVERIFY(w.sePn->isEnabled());
+    QVERIFY(w.sePn->hasFocus());
+  }
+
+  void ShrinkingDeletesLastRowsFirst() {
+    TfrmMain& w = *window;
+    w.sePn->SetValue(5);
+    w.sgCovTable->SetCells(4, 4, "9,1");
+    w.sgCovTable->SetCells(2, 5, "8,1");
+    w.sgCovTable->SetCells(3, 3, "7,1");
+    QStringList deletions;
+    for (auto [name, list] : {std::pair{"W", w.veWeigth}, std::pair{"E", w.veEffect}}) {
+      connect(ModelOf(list), &QAbstractItemModel::rowsRemoved,
+              [&deletions, name = QString(name)](const QModelIndex&, int first, int) {
+                deletions << name + QString::number(first + 1);
+              });
+    }
+    w.sePn->SetValue(3);
+    QCOMPARE(deletions, (QStringList{"W5", "E5", "W4", "E4"}));
+    QCOMPARE(w.sgCovTable->RowCount(), 4);
+    QCOMPARE(w.sgCovTable->ColCount(), 4);
+    QCOMPARE(w.sgCovTable->Cells(3, 3), QString("7,1"));
+    QCOMPARE(w.veEffect->RowCount(), 4);
+    QCOMPARE(w.veWeigth->Cells(0, 3), QString("3"));
+
+    w.sePn->SetValue(5);  // what was typed before the shrink is gone
+    QCOMPARE(w.sgCovTable->Cells(4, 4), kZero);
+    QCOMPARE(w.sgCovTable->Cells(2, 5), kZero);
+    QCOMPARE(w.sgCovTable->Cells(3, 3), QString("7,1"));
+  }
+
+  void UnchangedCountWritesNothing() {
+    TfrmMain& w = *window;
+    int writes = 0;
+    for (TStringGrid* grid : {static_cast<TStringGrid*>(w.sgCovTable),
+                              static_cast<TStringGrid*>(w.veEffect),
+                              static_cast<TStringGrid*>(w.veWeigth)}) {
+      QAbstractItemModel* model = ModelOf(grid);
+      connect(model, &QAbstractItemModel::dataChanged, [&] { ++writes; });
+      connect(model, &QAbstractItemModel::rowsRemoved, [&] { ++writes; });
+      connect(model, &QAbstractItemModel::headerDataChanged, [&] { ++writes; });
+    }
+    w.edEE->setFocus();
+    w.sePnChange(w.sePn);
+    QCOMPARE(writes, 0);
+    QVERIFY(w.sePn->isEnabled());
+    QVERIFY(w.sePn->hasFocus());
+  }
+
+  void ClearResetsValuesOnly() {
+    TfrmMain& w = *window;
+    w.sePn->SetValue(4);
+    w.sgCovTable->SetCells(4, 2, "1,2");
+    w.sgCovTable->SetCells(1, 1, "3,4");
+    w.veEffect->SetCells(1, 4, "5,6");
+    w.veWeigth->SetCells(1, 1, "Исключить");
+    w.edEE->setText("0,1");
+    w.stMinRisk->setText("0,5");
+    w.btnDepend->Click();
+    w.btnClear->Click();
+    for (int r = 1; r <= 4; ++r) {
+      for (int c = 1; c <= 4; ++c) QCOMPARE(w.sgCovTable->Cells(c, r), kZero);
+      QCOMPARE(w.veEffect->Cells(1, r), kZero);
+      QCOMPARE(w.veWeigth->Cells(1, r), kZero);
+      QCOMPARE(w.veEffect->Cells(0, r), QString::number(r));
+      QCOMPARE(w.sgCovTable->Cells(0, r), QString::number(r));
+    }
+    QCOMPARE(w.sgCovTable->Cells(0, 0), QString("Бумаги"));
+    QCOMPARE(w.edEE->text(), kZero);
+    QCOMPARE(w.stMinRisk->text(), QString("0,5"));
+    QVERIFY(!w.btnDepend->Down());
+  }
+
+  void NormalizingRepairsBlanks() {
+    TfrmMain& w = *window;
+    TypeIntoCell(w.veEffect, 1, 1, "5,5");  // 5, a blank, the separator, 5, four blanks
+    w.veEffect->SetCells(1, 2, " 5,50000");
+    w.sgCovTable->SetCells(1, 2, "- ,25000");
+    w.sgCovTable->SetCells(2, 1, " 0,25000");
+    w.sgCovTable->SetCells(3, 1, "  ,     ");
+    w.sgCovTable->SetCells(1, 3, "1 ,5    ");
+    w.edEE->setText(QString());  // the run stops at the target return, after normalising
+    w.btnGo->Click();
+    QCOMPARE(reporter.boxes.size(), std::size_t{1});
+    QCOMPARE(w.veEffect->Cells(1, 1), QString("50,50000"));
+    QCOMPARE(w.veEffect->Cells(1, 2), QString("05,50000"));
+    QCOMPARE(w.veEffect->Cells(1, 3), kZero);
+    QCOMPARE(w.sgCovTable->Cells(1, 2), QString("-,25000"));
+    QCOMPARE(w.sgCovTable->Cells(2, 1), QString("0,25000"));
+    QCOMPARE(w.sgCovTable->Cells(3, 1), QString(","));
+    QCOMPARE(w.sgCovTable->Cells(1, 3), QString("1,5"));
+    QCOMPARE(w.veWeigth->Cells(1, 1), kZero);
+  }
+
+  void PointSeparatorAtCreation() {
+    DestroyMainWindow(window);
+    Open("C");
+    TfrmMain& w = *window;
+    QCOMPARE(w.ZeroText(), QString("0.00000"));
+    QCOMPARE(w.sgCovTable->Cells(1, 2), QString("0.00000"));
+    QCOMPARE(w.edEE->text(), QString("0.00000"));
+    QString mask;
+    w.sgCovTableGetEditMask(w.sgCovTable, 1, 2, mask);
+    QCOMPARE(mask, QString("!#0.00000;1;_"));
+    w.sgCovTableGetEditMask(w.sgCovTable, 2, 2, mask);
+    QCOMPARE(mask, QString("!0.00000;1;_"));
+    w.veEffectGetEditMask(w.veEffect, 0, 0, mask);
+    QCOMPARE(mask, QString("!00.00000;1;_"));
+    TypeIntoCell(w.sgCovTable, 1, 2, "1,.5");
+    QCOMPARE(w.sgCovTable->Cells(1, 2), QString("1 .5    "));
+    QCOMPARE(w.sgCovTable->Cells(2, 1), QString("1 .5    "));
+    // The separator was read once: a later locale does not change the masks.
+    setenv("LC_ALL", "ru_RU.UTF-8", 1);
+    w.sgCovTableGetEditMask(w.sgCovTable, 1, 2, mask);
+    QCOMPARE(mask, QString("!#0.00000;1;_"));
+  }
+};
+
+KELVORA_WINDOW_TEST_MAIN(InputTablesTest)
+#include "InputTablesTest.moc"

@@ -1,0 +1,246 @@
+// Placement of the controls, resizing, the splitters, pointers, tooltips, the hint line and
+// the Tab order.
+
+#include <QMouseEvent>
+#include <QTest>
+
+#include "WindowFixture.h"
+#include "qtplatform/Edit.h"
+#include "qtplatform/Hint.h"
+#include "qtplatform/SpinEdit.h"
+#include "qtplatform/Splitter.h"
+#include "qtplatform/StatusBar.h"
+#include "qtplatform/StringGrid.h"
+#include "qtplatform/ValueListEditor.h"
+
+using namespace kelvora;
+using namespace kelvora::testing;
+
+class LayoutTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TfrmMain> window;
+
+  QWidget* Named(const QString& name) const { return window->findChild<QWidget*>(name); }
+
+  // Presses the splitter, moves the pointer by `dx` and reports the column width while the
+  // button is still held (the panes follow the pointer), then releases.
+  static void Drag(TSplitter* splitter, int dx, const std::function<void()>& whileHeld) {
+    const QPointF local(1, 100);
+    const QPointF global = splitter->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(splitter, &press);
+    QMouseEvent move(QEvent::MouseMove, local + QPointF(dx, 0), global + QPointF(dx, 0),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(splitter, &move);
+    whileHeld();
+    QMouseEvent release(QEvent::MouseButtonRelease, local + QPointF(dx, 0), global + QPointF(dx, 0),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(splitter, &release);
+  }
+
+ private slots:
+  void init() {
+    window = ShowMainWindow();
+    QVERIFY(window);
+  }
+  void cleanup() { DestroyMainWindow(window); }
+
+  void PlacementAtTheMinimumSize_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("pnMain") << "pnMain" << QRect(0, 0, 662, 423);
+    QTest::newRow("sbStatus") << "sbStatus" << QRect(0, 423, 662, 20);
+    QTest::newRow("pnParams") << "pnParams" << QRect(0, 353, 662, 70);
+    QTest::newRow("gbParamsTable") << "gbParamsTable" << QRect(0, 0, 147, 353);
+    QTest::newRow("splResizeLC") << "splResizeLC" << QRect(147, 0, 2, 353);
+    QTest::newRow("gbCovTable") << "gbCovTable" << QRect(149, 0, 364, 353);
+    QTest::newRow("splResizeCR") << "splResizeCR" << QRect(513, 0, 2, 353);
+    QTest::newRow("gbResultTable") << "gbResultTable" << QRect(515, 0, 147, 353);
+    QTest::newRow("sgCovTable") << "sgCovTable" << QRect(1, 14, 362, 338);
+    QTest::newRow("veEffect") << "veEffect" << QRect(1, 14, 145, 338);
+    QTest::newRow("pnWeTable") << "pnWeTable" << QRect(1, 14, 145, 282);
+    QTest::newRow("veWeigth") << "veWeigth" << QRect(0, 0, 145, 282);
+    QTest::newRow("gbMinRisk") << "gbMinRisk" << QRect(1, 296, 145, 56);
+    QTest::newRow("stMinRisk") << "stMinRisk" << QRect(10, 23, 120, 19);
+    QTest::newRow("pnAnimate") << "pnAnimate" << QRect(616, 1, 45, 68);
+    QTest::newRow("animCalc") << "animCalc" << QRect(0, 0, 45, 68);
+    QTest::newRow("btnGo") << "btnGo" << QRect(60, 15, 40, 40);
+    QTest::newRow("btnClear") << "btnClear" << QRect(10, 15, 40, 40);
+    QTest::newRow("btnDepend") << "btnDepend" << QRect(365, 34, 20, 22);
+    QTest::newRow("sePn") << "sePn" << QRect(240, 34, 120, 22);
+    QTest::newRow("edEE") << "edEE" << QRect(110, 35, 121, 19);
+    QTest::newRow("Label1") << "Label1" << QRect(243, 16, 108, 13);
+    QTest::newRow("lbER") << "lbER" << QRect(113, 16, 64, 13);
+  }
+
+  void PlacementAtTheMinimumSize() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    window->resize(400, 300);  // cannot go below the minimum
+    QCOMPARE(window->size(), QSize(662, 443));
+    QWidget* control = Named(name);
+    QVERIFY(control);
+    QVERIFY(control->isVisible());
+    QCOMPARE(control->geometry(), geometry);
+  }
+
+  void MaximisingWidensOnlyTheMiddleColumn() {
+    QCOMPARE(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    window->showMaximized();
+    QTRY_VERIFY(window->width() > 662 && window->height() > 443);
+    const QSize client = window->size();
+    const int columnsHeight = client.height() - 20 - 70;
+    QCOMPARE(Named("sbStatus")->geometry(), QRect(0, client.height() - 20, client.width(), 20));
+    QCOMPARE(Named("pnParams")->geometry(), QRect(0, columnsHeight, client.width(), 70));
+    QCOMPARE(Named("gbParamsTable")->geometry(), QRect(0, 0, 147, columnsHeight));
+    QCOMPARE(Named("gbCovTable")->geometry(),
+             QRect(149, 0, client.width() - 2 * 147 - 4, columnsHeight));
+    QCOMPARE(Named("gbResultTable")->geometry(),
+             QRect(client.width() - 147, 0, 147, columnsHeight));
+    QCOMPARE(Named("gbMinRisk")->geometry(), QRect(1, columnsHeight - 57, 145, 56));
+    QCOMPARE(Named("pnAnimate")->geometry(), QRect(client.width() - 46, 1, 45, 68));
+    QCOMPARE(Named("btnGo")->geometry(), QRect(60, 15, 40, 40));
+  }
+
+  // Each splitter stops at its minimum on either side; the panes follow while dragging.
+  void SplittersStopAtTheirLimits_data() {
+    QTest::addColumn<QString>("splitter");
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("width");
+    QTest::newRow("left splitter outwards") << "splResizeLC" << -500 << "gbParamsTable" << 100;
+    QTest::newRow("left splitter inwards") << "splResizeLC" << 500 << "gbCovTable" << 100;
+    QTest::newRow("left splitter a little") << "splResizeLC" << 30 << "gbParamsTable" << 177;
+    QTest::newRow("right splitter outwards") << "splResizeCR" << 500 << "gbResultTable" << 147;
+    QTest::newRow("right splitter inwards") << "splResizeCR" << -500 << "gbCovTable" << 147;
+    QTest::newRow("right splitter a little") << "splResizeCR" << -40 << "gbResultTable" << 187;
+  }
+
+  void SplittersStopAtTheirLimits() {
+    QFETCH(QString, splitter);
+    QFETCH(int, dx);
+    QFETCH(QString, column);
+    QFETCH(int, width);
+    int widthWhileHeld = -1;
+    Drag(window->findChild<TSplitter*>(splitter), dx,
+         [&] { widthWhileHeld = Named(column)->width(); });
+    QCOMPARE(widthWhileHeld, width);
+    QCOMPARE(Named(column)->width(), width);
+    // The five columns still fill pnMain side by side.
+    const int sum = Named("gbParamsTable")->width() + Named("gbCovTable")->width() +
+                    Named("gbResultTable")->width() + 4;
+    QCOMPARE(sum, 662);
+    QCOMPARE(Named("gbCovTable")->x(), Named("gbParamsTable")->width() + 2);
+  }
+
+  // The pointer over the free area of each table.
+  void TableCursor_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("tableCursor");
+    QTest::newRow("sgCovTable") << "sgCovTable" << true;
+    QTest::newRow("veEffect") << "veEffect" << true;
+    QTest::newRow("veWeigth") << "veWeigth" << false;
+  }
+
+  void TableCursor() {
+    QFETCH(QString, table);
+    QFETCH(bool, tableCursor);
+    QWidget* control = Named(table);
+    const QPoint free(10, control->height() - 10);
+    QWidget* under = window->childAt(control->mapTo(window.get(), free));
+    QVERIFY(under != nullptr && control->isAncestorOf(under));
+    const QCursor cursor = under->cursor();
+    if (tableCursor) {
+      QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+      QCOMPARE(cursor.hotSpot(), QPoint(0, 0));
+      QCOMPARE(cursor.pixmap().size(), QSize(32, 32));
+    } else {
+      QCOMPARE(cursor.shape(), Qt::ArrowCursor);
+    }
+  }
+
+  void TooltipsOnlyOnTheFiveControls() {
+    QStringList withTooltip;
+    for (const QWidget* w : window->findChildren<QWidget*>())
+      if (!w->toolTip().isEmpty()) withTooltip << w->objectName();
+    withTooltip.sort();
+    QCOMPARE(withTooltip, QStringList({"animCalc", "btnClear", "btnDepend", "btnGo", "stMinRisk"}));
+    QVERIFY(window->toolTip().isEmpty());
+    QCOMPARE(Named("animCalc")->toolTip(), QStringLiteral("Остановлен"));
+  }
+
+  void HintLineFollowsThePointer_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QPoint>("at");  // inside the control; (-1, -1) for its centre
+    QTest::addColumn<QString>("hint");
+    const QPoint centre(-1, -1);
+    QTest::newRow("btnGo") << "btnGo" << centre << "Начать/прервать вычисления";
+    QTest::newRow("btnDepend") << "btnDepend" << centre << "Изменить режим автоустановки";
+    QTest::newRow("sePn") << "sePn" << QPoint(10, 10) << "Число ценных бумаг в портфеле";
+    QTest::newRow("grid cell") << "sgCovTable" << QPoint(10, 10)
+                               << "Ковариация между ценными бумагами";
+    QTest::newRow("grid free area")
+        << "sgCovTable" << QPoint(300, 300) << "Ковариация между ценными бумагами";
+    QTest::newRow("veEffect") << "veEffect" << QPoint(10, 300)
+                              << "Эффективность отдельных ценных бумаг";
+    QTest::newRow("veWeigth") << "veWeigth" << QPoint(10, 200)
+                              << "Вычисленные удельные веса ценных бумаг";
+    QTest::newRow("stMinRisk") << "stMinRisk" << centre << "Вычисленный минимальный риск";
+    QTest::newRow("animCalc") << "animCalc" << centre << "Остановлен";
+    QTest::newRow("status bar") << "sbStatus" << QPoint(400, 10) << "Статус";
+    QTest::newRow("label") << "Label1" << centre << "";
+    QTest::newRow("edEE") << "edEE" << centre << "";
+    QTest::newRow("splitter") << "splResizeLC" << QPoint(1, 100) << "";
+    QTest::newRow("group caption") << "gbCovTable" << QPoint(100, 5) << "";
+    QTest::newRow("params panel") << "pnParams" << QPoint(500, 30) << "";
+  }
+
+  void HintLineFollowsThePointer() {
+    QFETCH(QString, name);
+    QFETCH(QPoint, at);
+    QFETCH(QString, hint);
+    QWidget* control = Named(name);
+    const QPoint local = at == QPoint(-1, -1) ? control->rect().center() : at;
+    TStatusPanel* line = window->sbStatus->Panels(0);
+    // Start from a control with a hint, so that an empty hint line is a change.
+    QTest::mouseMove(window.get(), Named("btnClear")->mapTo(window.get(), QPoint(20, 20)));
+    QTRY_COMPARE(line->Text(), QStringLiteral("Очистить таблицы"));
+    QTest::mouseMove(window.get(), control->mapTo(window.get(), local));
+    QTRY_COMPARE(line->Text(), hint);
+  }
+
+  void TabGoesRoundTheFourInputs() {
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(window->sePn->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(window->edEE->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(window->sgCovTable->hasFocus() ||
+            window->sgCovTable->isAncestorOf(QApplication::focusWidget()));
+    window->sePn->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(window->veEffect->isAncestorOf(QApplication::focusWidget()));
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+      if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(window.get())) continue;
+      const bool input = w == window->sePn || w == window->edEE || window->sePn->isAncestorOf(w) ||
+                         window->sgCovTable->isAncestorOf(w) || w == window->sgCovTable ||
+                         w == window->veEffect || window->veEffect->isAncestorOf(w);
+      QVERIFY2(input, qPrintable(w->objectName() + " " + w->metaObject()->className()));
+    }
+  }
+
+  void AccessibleNamesInRussian() {
+    for (const char* name : {"sePn", "edEE", "sgCovTable", "veEffect", "veWeigth", "btnGo",
+                             "btnClear", "btnDepend", "stMinRisk"})
+      QVERIFY2(!Named(name)->accessibleName().isEmpty(), name);
+    QCOMPARE(Named("sePn")->accessibleName(), QStringLiteral("Число ценных бумаг"));
+    QCOMPARE(Named("edEE")->accessibleName(), QStringLiteral("Доходность"));
+    QCOMPARE(Named("stMinRisk")->accessibleName(), QStringLiteral("Минимальный риск"));
+  }
+};
+
+KELVORA_WINDOW_TEST_MAIN(LayoutTest)
+#include "LayoutTest.moc"

@@ -1,0 +1,123 @@
+// The window right after start-up, and creation when a resource is missing.
+
+#include <QTest>
+
+#include "WindowFixture.h"
+#include "platform/DecimalSeparator.h"
+#include "qtplatform/Animate.h"
+#include "qtplatform/Edit.h"
+#include "qtplatform/Hint.h"
+#include "qtplatform/ScreenCursors.h"
+#include "qtplatform/SpeedButton.h"
+#include "qtplatform/SpinEdit.h"
+#include "qtplatform/StaticText.h"
+#include "qtplatform/StatusBar.h"
+#include "qtplatform/StringGrid.h"
+#include "qtplatform/ValueListEditor.h"
+
+using namespace kelvora;
+using namespace kelvora::testing;
+
+class StartupTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TRecordingReporter reporter;
+  std::unique_ptr<TfrmMain> window;
+
+  // Every value cell of the three tables and the target return.
+  static QStringList ValueTexts(const TfrmMain& w) {
+    QStringList texts;
+    for (int r = 1; r < w.sgCovTable->RowCount(); ++r)
+      for (int c = 1; c < w.sgCovTable->ColCount(); ++c) texts << w.sgCovTable->Cells(c, r);
+    for (int r = 1; r <= 3; ++r) texts << w.veEffect->Cells(1, r) << w.veWeigth->Cells(1, r);
+    texts << w.edEE->text();
+    return texts;
+  }
+
+ private slots:
+  void init() {
+    reporter.boxes.clear();
+    SetDefaultReporter(&reporter);
+    SetHiddenResources(nullptr);
+    ScreenCursors::Remove(1);
+  }
+
+  void cleanup() {
+    DestroyMainWindow(window);
+    SetHiddenResources(nullptr);
+    SetDefaultReporter(nullptr);
+  }
+
+  void InitialStateMatchesTheDesign() {
+    window = ShowMainWindow();
+    QVERIFY(window);
+    TfrmMain& w = *window;
+    QCOMPARE(w.objectName(), QStringLiteral("frmMain"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Kelvora"));
+    QCOMPARE(w.size(), QSize(662, 443));
+    QVERIFY(reporter.boxes.empty());
+
+    const QString zero = QStringLiteral("0") + QLatin1Char(DecimalSeparator()) + "00000";
+    QCOMPARE(w.ZeroText(), zero);
+    QCOMPARE(w.sgCovTable->RowCount(), 4);
+    QCOMPARE(w.sgCovTable->ColCount(), 4);
+    QCOMPARE(w.sgCovTable->Cells(0, 0), QStringLiteral("Бумаги"));
+    for (int k = 1; k <= 3; ++k) {
+      QCOMPARE(w.sgCovTable->Cells(0, k), QString::number(k));
+      QCOMPARE(w.sgCovTable->Cells(k, 0), QString::number(k));
+      QCOMPARE(w.veEffect->Cells(0, k), QString::number(k));
+      QCOMPARE(w.veWeigth->Cells(0, k), QString::number(k));
+    }
+    QCOMPARE(w.veEffect->RowCount(), 4);
+    QCOMPARE(w.veWeigth->RowCount(), 4);
+    QCOMPARE(w.veEffect->Cells(1, 0), QStringLiteral("Эффективность"));
+    QCOMPARE(w.veWeigth->Cells(1, 0), QStringLiteral("Удельный вес"));
+    for (const QString& text : ValueTexts(w)) QCOMPARE(text, zero);
+
+    QCOMPARE(w.sePn->Value(), 3);
+    QVERIFY(w.sePn->hasFocus());
+    QCOMPARE(w.stMinRisk->text(), QStringLiteral("0"));
+    QVERIFY(w.btnDepend->Down());
+    QVERIFY(w.btnGo->isEnabled());
+    QVERIFY(w.btnClear->isEnabled());
+    QVERIFY(GlyphShowsCell(w.btnGo->CurrentGlyph(), LoadBitmapResource("bmpBtnRun"), 0));
+    QVERIFY(!w.animCalc->Active());
+    QCOMPARE(w.animCalc->CurrentFrame(), 0);
+    QCOMPARE(Hint(w.animCalc), QStringLiteral("Остановлен"));
+    QCOMPARE(w.sbStatus->Panels(0)->Text(), QString());
+    QCOMPARE(w.sbStatus->Panels(1)->Text(), QStringLiteral("Остановлен"));
+    QVERIFY(!w.sbStatus->Panels(2)->Text().isEmpty());
+    QCOMPARE(w.Calculator(), nullptr);
+  }
+
+  // Creation stops at the failing step: the box is shown, the click that fills the cells
+  // does not happen, and the window still shows.
+  void MissingRunGlyphLeavesTheCellsEmpty() {
+    SetHiddenResources([](const QString& name) { return name == "bmpBtnRun"; });
+    window = ShowMainWindow();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(reporter.boxes.size(), size_t{1});
+    QCOMPARE(reporter.boxes[0].caption, std::string("Kelvora"));
+    QCOMPARE(QString::fromStdString(reporter.boxes[0].text),
+             QStringLiteral("Ресурс bmpBtnRun не найден."));
+    for (const QString& text : ValueTexts(*window)) QCOMPARE(text, QString());
+    QCOMPARE(window->sbStatus->Panels(1)->Text(), QStringLiteral("Остановлен"));
+    QVERIFY(window->btnGo->CurrentGlyph().isNull());
+  }
+
+  // A missing cursor is no error: the tables keep the ordinary arrow.
+  void MissingCursorKeepsTheArrow() {
+    SetHiddenResources([](const QString& name) { return name == "curTable"; });
+    window = ShowMainWindow();
+    QVERIFY(window);
+    QVERIFY(reporter.boxes.empty());
+    QCOMPARE(window->sgCovTable->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(window->veEffect->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(window->edEE->text(), window->ZeroText());
+  }
+};
+
+KELVORA_WINDOW_TEST_MAIN(StartupTest)
+#include "StartupTest.moc"
