@@ -19,7 +19,7 @@ test: test-plain test-asan test-tsan
 	@echo "All test suites passed."
 
 test-plain: build
-	cd build && ctest --output-on-failure -j $(JOBS)
+	cd build && ctest --timeout 900 --output-on-failure -j $(JOBS)
 
 # AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite; any report fails.
 test-asan: deps
@@ -28,14 +28,14 @@ test-asan: deps
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	  ctest --timeout 900 --output-on-failure -j $(JOBS)
 
 # ThreadSanitizer over the threaded tests of the core; any report fails.
 test-tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DKELVORA_SANITIZE=thread -DKELVORA_WINDOW=OFF >/dev/null
 	cmake --build build-tsan -j $(JOBS) --target kelvora_thread_tests
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	  ctest --output-on-failure -L thread -j $(JOBS)
+	  ctest --timeout 900 --output-on-failure -L thread -j $(JOBS)
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVORA_BENCH=ON >/dev/null

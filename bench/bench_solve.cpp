@@ -2,8 +2,8 @@
 // doubles that Gauss-Jordan elimination cannot avoid, done in place with no snapshot copies.
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -28,6 +28,13 @@ std::vector<std::vector<double>> MakeMatrix(int n) {
     for (int j = 0; j < i; ++j) v[i][j] = v[j][i] = offDiagonal(random);
   }
   return v;
+}
+
+// The thread's own CPU time: the machine is shared, and wall time would count the waits.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 std::string Text(double value) {
@@ -58,12 +65,12 @@ void BM_Solve(benchmark::State& state) {
     TPackageCalculator calculator(&tables.grid, &tables.returns, &tables.weights, 0.1L);
     calculator.SetFreeOnTerminate(false);
     calculator.PrepareStorage();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     const bool solved = calculator.Solve();
-    const auto end = std::chrono::steady_clock::now();
+    const double end = ThreadSeconds();
     if (!solved) state.SkipWithError("Solve failed");
     benchmark::DoNotOptimize(calculator.MinRisk());
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    state.SetIterationTime(end - start);
   }
 }
 
@@ -108,12 +115,12 @@ void BM_ArithmeticFloor(benchmark::State& state) {
         inverse[i][j] = i == j ? 1.0L : 0.0L;
       }
     }
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     EliminateInPlace(cov, inverse, n);
-    const auto end = std::chrono::steady_clock::now();
+    const double end = ThreadSeconds();
     benchmark::DoNotOptimize(inverse[0][0]);
     benchmark::ClobberMemory();
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    state.SetIterationTime(end - start);
   }
 }
 

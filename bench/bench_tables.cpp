@@ -15,14 +15,16 @@
 
 namespace {
 
+// Shown once for all benchmarks; destroyed before the application object.
+std::unique_ptr<kelvora::TfrmMain> shownWindow;
+
 kelvora::TfrmMain* Window() {
-  static std::unique_ptr<kelvora::TfrmMain> window = [] {
-    auto created = std::make_unique<kelvora::TfrmMain>();
-    created->show();
-    (void)QTest::qWaitForWindowExposed(created.get());
-    return created;
-  }();
-  return window.get();
+  if (!shownWindow) {
+    shownWindow = std::make_unique<kelvora::TfrmMain>();
+    shownWindow->show();
+    (void)QTest::qWaitForWindowExposed(shownWindow.get());
+  }
+  return shownWindow.get();
 }
 
 void BM_GrowFrom2To100(benchmark::State& state) {
@@ -58,5 +60,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  shownWindow.reset();
   return 0;
 }

@@ -9,7 +9,8 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 void TEdit::keyPressEvent(QKeyEvent* event) {
-  if (event->text().isEmpty() || !OnKeyPress) {
+  // Delete carries the text "\x7f" but types no character: it is an editing key.
+  if (event->text().isEmpty() || event->key() == Qt::Key_Delete || !OnKeyPress) {
     QLineEdit::keyPressEvent(event);
     return;
   }

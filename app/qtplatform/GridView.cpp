@@ -11,7 +11,21 @@
 
 namespace kelvora {
 
+namespace {
+
+// The grid gives its headers fixed sizes: measuring every section's text for a size hint at
+// each change of the row count would cost more than the whole resize.
+class TFixedSizeHeader : public QHeaderView {
+ public:
+  using QHeaderView::QHeaderView;
+  QSize sizeHint() const override { return {minimumWidth(), minimumHeight()}; }
+};
+
+}  // namespace
+
 TGridView::TGridView(TGridCellModel& model, QWidget* parent) : QTableView(parent), cells_(model) {
+  setHorizontalHeader(new TFixedSizeHeader(Qt::Horizontal, this));
+  setVerticalHeader(new TFixedSizeHeader(Qt::Vertical, this));
   setModel(&model);
   setEditTriggers(NoEditTriggers);
   setSelectionMode(SingleSelection);
@@ -40,6 +54,10 @@ TGridView::TGridView(TGridCellModel& model, QWidget* parent) : QTableView(parent
           [this](const QModelIndex&, int first, int) { NoteCountChange(Qt::Horizontal, first); });
   connect(&model, &QAbstractItemModel::columnsAboutToBeRemoved, this,
           [this](const QModelIndex&, int first, int) { NoteCountChange(Qt::Horizontal, first); });
+  // Connected after the headers' own handlers, so these run once the headers have counted.
+  for (auto counted : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved,
+                       &QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
+    connect(&model, counted, this, &TGridView::ResumeHeaderUpdates);
   connect(&model, &QAbstractItemModel::modelAboutToBeReset, this,
           [this] { layoutChangedInView_ = true; });
   connect(&model, &QAbstractItemModel::layoutAboutToBeChanged, this,
@@ -59,10 +77,22 @@ void TGridView::UpdateHeaderSection(Qt::Orientation orientation, int section) {
 void TGridView::NoteCountChange(Qt::Orientation orientation, int first) {
   const bool rows = orientation == Qt::Vertical;
   const int lastShown = rows ? rowAt(viewport()->height() - 1) : columnAt(viewport()->width() - 1);
-  if (!isVisible() || lastShown < 0 || first <= lastShown)
+  if (!isVisible() || lastShown < 0 || first <= lastShown) {
     layoutChangedInView_ = true;
-  else
-    countChangedOutOfView_ = true;
+    return;
+  }
+  countChangedOutOfView_ = true;
+  // The header would repaint all its sections for sections that are not shown.
+  QWidget* sections = (rows ? verticalHeader() : horizontalHeader())->viewport();
+  if (sections->updatesEnabled()) {
+    sections->setAttribute(Qt::WA_UpdatesDisabled, true);
+    quietHeader_ = sections;
+  }
+}
+
+void TGridView::ResumeHeaderUpdates() {
+  if (quietHeader_) quietHeader_->setAttribute(Qt::WA_UpdatesDisabled, false);
+  quietHeader_ = nullptr;
 }
 
 void TGridView::doItemsLayout() {

@@ -54,6 +54,7 @@ class TGridView : public QTableView {
   void PaintCorner(QWidget* corner);
   void UpdateHeaderSection(Qt::Orientation orientation, int section);
   void NoteCountChange(Qt::Orientation orientation, int first);
+  void ResumeHeaderUpdates();
 
   TGridCellModel& cells_;
   QWidget* corner_ = nullptr;
@@ -62,6 +63,7 @@ class TGridView : public QTableView {
   QPersistentModelIndex pressedCurrent_;
   bool countChangedOutOfView_ = false;
   bool layoutChangedInView_ = false;
+  QWidget* quietHeader_ = nullptr;
 };
 
 }  // namespace kelvora

@@ -1,5 +1,6 @@
 #include "ScreenCursors.h"
 
+#include <QCoreApplication>
 #include <map>
 
 namespace kelvora::ScreenCursors {

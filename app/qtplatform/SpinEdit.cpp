@@ -30,12 +30,12 @@ bool TCSpinEdit::StepOnArrow(int key) {
 }
 
 // Digits, signs and control characters other than Enter; with the editor off, only control
-// characters other than Backspace and Delete.
+// characters other than Backspace.
 bool TCSpinEdit::IsValidChar(QChar key) const {
   const char16_t c = key.unicode();
   const bool control = c < 32 && c != u'\r';
   const bool number = (c >= u'0' && c <= u'9') || c == u'+' || c == u'-';
-  if (!FEditorEnabled) return control && c != 8 && c != 127;
+  if (!FEditorEnabled) return control && c != 8;
   return control || number;
 }
 
@@ -60,7 +60,8 @@ void TCSpinEdit::keyPressEvent(QKeyEvent* event) {
   if (key == 0 || stepped) return;
   // Page Up and Page Down are left to OnKeyDown; the edit has no steps of its own for them.
   if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) return;
-  if (!event->text().isEmpty() && key != Qt::Key_Escape) {
+  // Escape and Delete carry a text but type no character: they are editing keys.
+  if (!event->text().isEmpty() && key != Qt::Key_Escape && key != Qt::Key_Delete) {
     PassCharacter(event);
     return;
   }

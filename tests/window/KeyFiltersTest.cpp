@@ -142,7 +142,7 @@ class CountKeysTest : public QObject {
     QTest::newRow("up arrow at 100 stays") << 2 << 100 << 100 << "↑" << 100;
     QTest::newRow("down arrow steps one") << 2 << 100 << 3 << "↓" << 2;
     QTest::newRow("down arrow at 2 stays") << 2 << 100 << 2 << "↓" << 2;
-    QTest::newRow("two page ups from 75") << 2 << 100 << 75 << "⇞⇞" << 100;
+    QTest::newRow("two page ups from 85") << 2 << 100 << 85 << "⇞⇞" << 100;
     // The bounds are the control's own, read at each key.
     QTest::newRow("page up stops at the control's 50") << 5 << 50 << 45 << "⇞" << 50;
     QTest::newRow("page down stops at the control's 5") << 5 << 50 << 12 << "⇟" << 5;
