@@ -25,7 +25,7 @@ test-plain: build
 test-asan: deps
 	cmake -S . -B build-asan $(CMAKE_FLAGS) -DKELVORA_SANITIZE="address;undefined" >/dev/null
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:strict_string_checks=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --timeout 900 --output-on-failure -j $(JOBS)

@@ -14,6 +14,8 @@ int gAlignmentLocks = 0;  // main thread only, like every widget
 
 // Realigns its container on resize and when children come or go.
 class TAlignController : public QObject {
+  Q_OBJECT  // gives findChild the type to look for
+
  public:
   TAlignController(QWidget* container, QMargins inset)
       : QObject(container), FContainer(container), FInset(inset) {}
@@ -148,3 +150,5 @@ TAlignmentLock::~TAlignmentLock() {
 }
 
 }  // namespace kelvora
+
+#include "Align.moc"

@@ -24,7 +24,9 @@ TEditMask::TEditMask(const QString& mask) {
   template_.assign(pattern.begin(), pattern.end());
 }
 
-bool TEditMask::IsLiteral(int pos) const { return !IsPlaceholder(Literal(pos)); }
+bool TEditMask::IsLiteral(int pos) const {
+  return !IsPlaceholder(Literal(pos));
+}
 
 bool TEditMask::Accepts(int pos, QChar c) const {
   const QChar kind = Literal(pos);

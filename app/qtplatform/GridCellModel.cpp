@@ -42,7 +42,8 @@ void TGridCellModel::SetRows(int rows) {
   const int last = std::max(rows, fixedRows_) - fixedRows_ - 1;
   if (rows > Rows()) {
     if (last >= first) beginInsertRows(QModelIndex(), first, last);
-    cells_.resize(static_cast<std::size_t>(rows), std::vector<QString>(static_cast<std::size_t>(cols_)));
+    cells_.resize(static_cast<std::size_t>(rows),
+                  std::vector<QString>(static_cast<std::size_t>(cols_)));
     if (last >= first) endInsertRows();
   } else if (rows < Rows()) {
     const bool visible = Rows() > fixedRows_ && last + 1 <= first - 1;
@@ -108,7 +109,8 @@ QVariant TGridCellModel::data(const QModelIndex& index, int role) const {
 
 QVariant TGridCellModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role != Qt::DisplayRole) return {};
-  if (orientation == Qt::Horizontal) return fixedRows_ > 0 ? Text(section + fixedCols_, 0) : QString();
+  if (orientation == Qt::Horizontal)
+    return fixedRows_ > 0 ? Text(section + fixedCols_, 0) : QString();
   return fixedCols_ > 0 ? Text(0, section + fixedRows_) : QString();
 }
 

@@ -39,6 +39,9 @@ TGridView::TGridView(TGridCellModel& model, QWidget* parent) : QTableView(parent
   horizontalHeader()->setMinimumSectionSize(1);
   verticalHeader()->setMinimumSectionSize(1);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  // Past the last row or column the grid shows its own colour, not header shading.
+  horizontalHeader()->viewport()->setBackgroundRole(QPalette::Base);
+  verticalHeader()->viewport()->setBackgroundRole(QPalette::Base);
   setCornerButtonEnabled(false);
   corner_ = findChild<QAbstractButton*>();
   if (corner_) corner_->installEventFilter(this);
@@ -231,6 +234,9 @@ void TGridView::PaintCorner(QWidget* corner) {
   option.position = QStyleOptionHeader::OnlyOneSection;
   option.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
   option.text = cells_.Text(0, 0);
+  // The corner button is disabled so that it selects nothing; its text is not greyed.
+  if (isEnabled()) option.state |= QStyle::State_Enabled;
+  option.palette.setCurrentColorGroup(isEnabled() ? QPalette::Active : QPalette::Disabled);
   QPainter painter(corner);
   corner->style()->drawControl(QStyle::CE_Header, &option, &painter, corner);
 }

@@ -32,7 +32,9 @@ QString TMaskEdit::MaskedText() const {
   return mask_.isEmpty() ? text() : masked_.HandedBackText();
 }
 
-int TMaskEdit::SelectionLength() const { return static_cast<int>(selectedText().size()); }
+int TMaskEdit::SelectionLength() const {
+  return static_cast<int>(selectedText().size());
+}
 
 void TMaskEdit::Show(int caret) {
   setText(masked_.DisplayText());
@@ -41,16 +43,24 @@ void TMaskEdit::Show(int caret) {
 }
 
 bool TMaskEdit::IsNavigation(const QKeyEvent* event) {
-  static const QKeySequence::StandardKey kAllowed[] = {
-      QKeySequence::MoveToNextChar,       QKeySequence::MoveToPreviousChar,
-      QKeySequence::MoveToNextWord,       QKeySequence::MoveToPreviousWord,
-      QKeySequence::MoveToStartOfLine,    QKeySequence::MoveToEndOfLine,
-      QKeySequence::SelectNextChar,       QKeySequence::SelectPreviousChar,
-      QKeySequence::SelectNextWord,       QKeySequence::SelectPreviousWord,
-      QKeySequence::SelectStartOfLine,    QKeySequence::SelectEndOfLine,
-      QKeySequence::SelectAll,            QKeySequence::Copy,
-      QKeySequence::MoveToStartOfDocument, QKeySequence::MoveToEndOfDocument,
-      QKeySequence::SelectStartOfDocument, QKeySequence::SelectEndOfDocument};
+  static const QKeySequence::StandardKey kAllowed[] = {QKeySequence::MoveToNextChar,
+                                                       QKeySequence::MoveToPreviousChar,
+                                                       QKeySequence::MoveToNextWord,
+                                                       QKeySequence::MoveToPreviousWord,
+                                                       QKeySequence::MoveToStartOfLine,
+                                                       QKeySequence::MoveToEndOfLine,
+                                                       QKeySequence::SelectNextChar,
+                                                       QKeySequence::SelectPreviousChar,
+                                                       QKeySequence::SelectNextWord,
+                                                       QKeySequence::SelectPreviousWord,
+                                                       QKeySequence::SelectStartOfLine,
+                                                       QKeySequence::SelectEndOfLine,
+                                                       QKeySequence::SelectAll,
+                                                       QKeySequence::Copy,
+                                                       QKeySequence::MoveToStartOfDocument,
+                                                       QKeySequence::MoveToEndOfDocument,
+                                                       QKeySequence::SelectStartOfDocument,
+                                                       QKeySequence::SelectEndOfDocument};
   for (const auto key : kAllowed)
     if (event->matches(key)) return true;
   return false;
@@ -66,7 +76,8 @@ void TMaskEdit::keyPressEvent(QKeyEvent* event) {
     Show(masked_.EraseBackward(cursorPosition(), selectionStart(), SelectionLength()));
   } else if (modifiers == Qt::NoModifier && event->key() == Qt::Key_Delete) {
     Show(masked_.EraseForward(cursorPosition(), selectionStart(), SelectionLength()));
-  } else if (modifiers == Qt::NoModifier && !event->text().isEmpty() && event->text()[0].isPrint()) {
+  } else if (modifiers == Qt::NoModifier && !event->text().isEmpty() &&
+             event->text()[0].isPrint()) {
     TypeText(event->text());
   } else {
     // Tab, Enter, Esc, F2, Up, Down and the like belong to the table or the window; editing
@@ -101,6 +112,8 @@ void TMaskEdit::mouseReleaseEvent(QMouseEvent* event) {
   QLineEdit::mouseReleaseEvent(event);
 }
 
-void TMaskEdit::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }
+void TMaskEdit::contextMenuEvent(QContextMenuEvent* event) {
+  event->accept();
+}
 
 }  // namespace kelvora

@@ -12,7 +12,8 @@ void TMaskedText::Load(const QString& text) {
   for (int pos = 0; pos <= mask_.Size(); ++pos) {
     if (pos < mask_.Size() && !mask_.IsLiteral(pos)) continue;
     // Field [fieldStart, pos) takes the text up to the literal that closes it.
-    int partEnd = pos < mask_.Size() ? static_cast<int>(text.indexOf(mask_.Literal(pos), textPos)) : -1;
+    int partEnd =
+        pos < mask_.Size() ? static_cast<int>(text.indexOf(mask_.Literal(pos), textPos)) : -1;
     if (partEnd < 0) partEnd = static_cast<int>(text.size());
     LoadField(text.mid(textPos, partEnd - textPos), fieldStart, pos);
     textPos = std::min(partEnd + 1, static_cast<int>(text.size()));

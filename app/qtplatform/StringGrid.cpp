@@ -19,7 +19,8 @@ struct TStringGrid::Impl final : IGridEditHost {
 
   QString EditMaskFor(const QModelIndex& index) override {
     QString mask;
-    if (grid.OnGetEditMask) grid.OnGetEditMask(&grid, model.GridCol(index), model.GridRow(index), mask);
+    if (grid.OnGetEditMask)
+      grid.OnGetEditMask(&grid, model.GridCol(index), model.GridRow(index), mask);
     return mask;
   }
 
@@ -80,22 +81,32 @@ TStringGrid::~TStringGrid() {
   delete d_;
 }
 
-QString TStringGrid::Cells(int col, int row) const { return d_->model.Text(col, row); }
+QString TStringGrid::Cells(int col, int row) const {
+  return d_->model.Text(col, row);
+}
 void TStringGrid::SetCells(int col, int row, const QString& text) {
   d_->model.SetText(col, row, text);
 }
 
-int TStringGrid::RowCount() const { return d_->model.Rows(); }
+int TStringGrid::RowCount() const {
+  return d_->model.Rows();
+}
 void TStringGrid::SetRowCount(int rows) {
   d_->model.SetRows(std::max(rows, d_->model.FixedRows() + 1));
 }
-int TStringGrid::ColCount() const { return d_->model.Cols(); }
+int TStringGrid::ColCount() const {
+  return d_->model.Cols();
+}
 void TStringGrid::SetColCount(int cols) {
   d_->model.SetCols(std::max(cols, d_->model.FixedCols() + 1));
 }
 
-void TStringGrid::InsertEmptyRow(int row) { d_->model.InsertRowAt(row); }
-void TStringGrid::RemoveRow(int row) { d_->model.RemoveRowAt(row); }
+void TStringGrid::InsertEmptyRow(int row) {
+  d_->model.InsertRowAt(row);
+}
+void TStringGrid::RemoveRow(int row) {
+  d_->model.RemoveRowAt(row);
+}
 
 void TStringGrid::SetFixedCols(int cols) {
   d_->model.SetFixed(std::clamp(cols, 0, 1), d_->model.FixedRows());
@@ -129,11 +140,14 @@ void TStringGrid::SetColWidth(int col, int width) {
 void TStringGrid::SetDefaultRowHeight(int height) {
   QHeaderView* header = d_->view->verticalHeader();
   header->setDefaultSectionSize(height);
-  for (int section = 0; section < header->count(); ++section) header->resizeSection(section, height);
+  for (int section = 0; section < header->count(); ++section)
+    header->resizeSection(section, height);
   d_->view->horizontalHeader()->setFixedHeight(height);
 }
 
-TGridOptions TStringGrid::Options() const { return d_->options; }
+TGridOptions TStringGrid::Options() const {
+  return d_->options;
+}
 void TStringGrid::SetOptions(TGridOptions options) {
   d_->options = options;
   d_->ApplyOptions();
@@ -154,14 +168,18 @@ void TStringGrid::SetCurrentCell(int col, int row) {
   if (index.isValid()) d_->view->setCurrentIndex(index);
 }
 
-bool TStringGrid::EditorMode() const { return d_->view->EditorOpen(); }
+bool TStringGrid::EditorMode() const {
+  return d_->view->EditorOpen();
+}
 void TStringGrid::SetEditorMode(bool open) {
   if (open)
     d_->view->OpenEditor();
   else
     d_->view->CloseEditor();
 }
-QWidget* TStringGrid::InplaceEditor() const { return d_->view->Editor(); }
+QWidget* TStringGrid::InplaceEditor() const {
+  return d_->view->Editor();
+}
 
 void TStringGrid::SetBorder(bool border) {
   d_->view->setFrameShape(border ? QFrame::StyledPanel : QFrame::NoFrame);
@@ -178,7 +196,9 @@ bool TStringGrid::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-std::string TStringGrid::Cell(int col, int row) const { return Cells(col, row).toStdString(); }
+std::string TStringGrid::Cell(int col, int row) const {
+  return Cells(col, row).toStdString();
+}
 void TStringGrid::SetCell(int col, int row, const std::string& text) {
   SetCells(col, row, QString::fromStdString(text));
 }

@@ -88,15 +88,24 @@ class InputTablesTest : public QObject {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("handedBack");
-    QTest::newRow("covariance negative") << "grid" << 2 << 3 << "-1,5" << "-1,5    ";
-    QTest::newRow("covariance two digits") << "grid" << 1 << 3 << "12,34567x9" << "12,34567";
-    QTest::newRow("covariance sign only first") << "grid" << 3 << 1 << "4-" << "4 ,     ";
-    QTest::newRow("covariance plus") << "grid" << 3 << 1 << "+,25" << "+ ,25   ";
-    QTest::newRow("variance no sign") << "grid" << 2 << 2 << "-7,1" << "7,1    ";
-    QTest::newRow("variance one digit") << "grid" << 3 << 3 << "98" << "9,8    ";
-    QTest::newRow("return two digits") << "list" << 1 << 2 << "5,5" << "5 ,5    ";
-    QTest::newRow("return no sign") << "list" << 1 << 1 << "-12,3" << "12,3    ";
-    QTest::newRow("return second digit only") << "list" << 1 << 3 << "⇤→5" << " 5,00000";
+    QTest::newRow("covariance negative") << "grid" << 2 << 3 << "-1,5"
+                                         << "-1,5    ";
+    QTest::newRow("covariance two digits") << "grid" << 1 << 3 << "12,34567x9"
+                                           << "12,34567";
+    QTest::newRow("covariance sign only first") << "grid" << 3 << 1 << "4-"
+                                                << "4 ,     ";
+    QTest::newRow("covariance plus") << "grid" << 3 << 1 << "+,25"
+                                     << "+ ,25   ";
+    QTest::newRow("variance no sign") << "grid" << 2 << 2 << "-7,1"
+                                      << "7,1    ";
+    QTest::newRow("variance one digit") << "grid" << 3 << 3 << "98"
+                                        << "9,8    ";
+    QTest::newRow("return two digits") << "list" << 1 << 2 << "5,5"
+                                       << "5 ,5    ";
+    QTest::newRow("return no sign") << "list" << 1 << 1 << "-12,3"
+                                    << "12,3    ";
+    QTest::newRow("return second digit only") << "list" << 1 << 3 << "⇤→5"
+                                              << " 5,00000";
   }
 
   void MasksTakeWhatTheirPositionsAllow() {
@@ -105,8 +114,8 @@ class InputTablesTest : public QObject {
     QFETCH(int, row);
     QFETCH(QString, keys);
     QFETCH(QString, handedBack);
-    TStringGrid* grid = table == "grid" ? static_cast<TStringGrid*>(window->sgCovTable)
-                                        : window->veEffect;
+    TStringGrid* grid =
+        table == "grid" ? static_cast<TStringGrid*>(window->sgCovTable) : window->veEffect;
     TypeIntoCell(grid, col, row, keys);
     QCOMPARE(grid->Cells(col, row), handedBack);
   }
@@ -210,9 +219,9 @@ class InputTablesTest : public QObject {
   void UnchangedCountWritesNothing() {
     TfrmMain& w = *window;
     int writes = 0;
-    for (TStringGrid* grid : {static_cast<TStringGrid*>(w.sgCovTable),
-                              static_cast<TStringGrid*>(w.veEffect),
-                              static_cast<TStringGrid*>(w.veWeigth)}) {
+    for (TStringGrid* grid :
+         {static_cast<TStringGrid*>(w.sgCovTable), static_cast<TStringGrid*>(w.veEffect),
+          static_cast<TStringGrid*>(w.veWeigth)}) {
       QAbstractItemModel* model = ModelOf(grid);
       connect(model, &QAbstractItemModel::dataChanged, [&] { ++writes; });
       connect(model, &QAbstractItemModel::rowsRemoved, [&] { ++writes; });

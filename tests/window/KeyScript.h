@@ -14,15 +14,33 @@ inline void TypeKeys(QWidget* target, const QString& script) {
   for (const QChar c : script) {
     QWidget* widget = target ? target : QApplication::focusWidget();
     switch (c.unicode()) {
-      case u'←': QTest::keyClick(widget, Qt::Key_Left); break;
-      case u'→': QTest::keyClick(widget, Qt::Key_Right); break;
-      case u'⇤': QTest::keyClick(widget, Qt::Key_Home); break;
-      case u'⇥': QTest::keyClick(widget, Qt::Key_End); break;
-      case u'⌫': QTest::keyClick(widget, Qt::Key_Backspace); break;
-      case u'⌦': QTest::keyClick(widget, Qt::Key_Delete); break;
-      case u'↹': QTest::keyClick(widget, Qt::Key_Tab); break;
-      case u'⇞': QTest::keyClick(widget, Qt::Key_Backtab, Qt::ShiftModifier); break;
-      default: QTest::keyClicks(widget, QString(c)); break;
+      case u'←':
+        QTest::keyClick(widget, Qt::Key_Left);
+        break;
+      case u'→':
+        QTest::keyClick(widget, Qt::Key_Right);
+        break;
+      case u'⇤':
+        QTest::keyClick(widget, Qt::Key_Home);
+        break;
+      case u'⇥':
+        QTest::keyClick(widget, Qt::Key_End);
+        break;
+      case u'⌫':
+        QTest::keyClick(widget, Qt::Key_Backspace);
+        break;
+      case u'⌦':
+        QTest::keyClick(widget, Qt::Key_Delete);
+        break;
+      case u'↹':
+        QTest::keyClick(widget, Qt::Key_Tab);
+        break;
+      case u'⇞':
+        QTest::keyClick(widget, Qt::Key_Backtab, Qt::ShiftModifier);
+        break;
+      default:
+        QTest::keyClicks(widget, QString(c));
+        break;
     }
   }
 }

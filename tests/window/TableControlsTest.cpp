@@ -94,31 +94,73 @@ void TableControlsTest::maskEditTyping_data() {
   QTest::addColumn<QString>("handedBack");
 
   // Every entry starts from the zero text, all of it selected.
-  QTest::newRow("off-diagonal opens") << kOffDiagonal << "" << "_0,00000" << " 0,00000";
-  QTest::newRow("diagonal opens") << kDiagonal << "" << "0,00000" << "0,00000";
-  QTest::newRow("returns open") << kReturns << "" << "_0,00000" << " 0,00000";
-  QTest::newRow("sign then fraction") << kOffDiagonal << "-,25" << "-_,25___" << "- ,25   ";
-  QTest::newRow("plus sign") << kOffDiagonal << "+5" << "+5,_____" << "+5,     ";
-  QTest::newRow("two integer digits") << kOffDiagonal << "12,34567" << "12,34567" << "12,34567";
-  QTest::newRow("sign refused on digit") << kOffDiagonal << "1-" << "1_,_____" << "1 ,     ";
-  QTest::newRow("blank into sign") << kOffDiagonal << " 7" << "_7,_____" << " 7,     ";
-  QTest::newRow("letter refused") << kOffDiagonal << "a" << "_0,00000" << " 0,00000";
-  QTest::newRow("diagonal digit") << kDiagonal << "7,5" << "7,5____" << "7,5    ";
-  QTest::newRow("diagonal sign refused") << kDiagonal << "-" << "0,00000" << "0,00000";
-  QTest::newRow("returns first digits") << kReturns << "5,5" << "5_,5____" << "5 ,5    ";
-  QTest::newRow("returns sign refused") << kReturns << "-9" << "9_,_____" << "9 ,     ";
-  QTest::newRow("returns overflow refused") << kReturns << "1234567890" << "12,34567"
+  QTest::newRow("off-diagonal opens") << kOffDiagonal << ""
+                                      << "_0,00000"
+                                      << " 0,00000";
+  QTest::newRow("diagonal opens") << kDiagonal << ""
+                                  << "0,00000"
+                                  << "0,00000";
+  QTest::newRow("returns open") << kReturns << ""
+                                << "_0,00000"
+                                << " 0,00000";
+  QTest::newRow("sign then fraction") << kOffDiagonal << "-,25"
+                                      << "-_,25___"
+                                      << "- ,25   ";
+  QTest::newRow("plus sign") << kOffDiagonal << "+5"
+                             << "+5,_____"
+                             << "+5,     ";
+  QTest::newRow("two integer digits") << kOffDiagonal << "12,34567"
+                                      << "12,34567"
+                                      << "12,34567";
+  QTest::newRow("sign refused on digit") << kOffDiagonal << "1-"
+                                         << "1_,_____"
+                                         << "1 ,     ";
+  QTest::newRow("blank into sign") << kOffDiagonal << " 7"
+                                   << "_7,_____"
+                                   << " 7,     ";
+  QTest::newRow("letter refused") << kOffDiagonal << "a"
+                                  << "_0,00000"
+                                  << " 0,00000";
+  QTest::newRow("diagonal digit") << kDiagonal << "7,5"
+                                  << "7,5____"
+                                  << "7,5    ";
+  QTest::newRow("diagonal sign refused") << kDiagonal << "-"
+                                         << "0,00000"
+                                         << "0,00000";
+  QTest::newRow("returns first digits") << kReturns << "5,5"
+                                        << "5_,5____"
+                                        << "5 ,5    ";
+  QTest::newRow("returns sign refused") << kReturns << "-9"
+                                        << "9_,_____"
+                                        << "9 ,     ";
+  QTest::newRow("returns overflow refused") << kReturns << "1234567890"
+                                            << "12,34567"
                                             << "12,34567";
-  QTest::newRow("separator first") << kReturns << ",25" << "__,25___" << "  ,25   ";
-  QTest::newRow("wrong separator refused") << kReturns << "1.5" << "15,_____" << "15,     ";
-  QTest::newRow("overwrite passes separator") << kOffDiagonal << "⇤→57" << "_5,70000"
+  QTest::newRow("separator first") << kReturns << ",25"
+                                   << "__,25___"
+                                   << "  ,25   ";
+  QTest::newRow("wrong separator refused") << kReturns << "1.5"
+                                           << "15,_____"
+                                           << "15,     ";
+  QTest::newRow("overwrite passes separator") << kOffDiagonal << "⇤→57"
+                                              << "_5,70000"
                                               << " 5,70000";
-  QTest::newRow("backspace empties back") << kOffDiagonal << "⇥⌫⌫⌫⌫⌫⌫" << "__,_____"
+  QTest::newRow("backspace empties back") << kOffDiagonal << "⇥⌫⌫⌫⌫⌫⌫"
+                                          << "__,_____"
                                           << "  ,     ";
-  QTest::newRow("backspace then type") << kDiagonal << "⇥⌫8" << "0,00008" << "0,00008";
-  QTest::newRow("delete empties at caret") << kOffDiagonal << "⇤→⌦" << "__,00000" << "  ,00000";
-  QTest::newRow("delete on separator") << kDiagonal << "⇤→⌦" << "0,_0000" << "0, 0000";
-  QTest::newRow("point separator") << "!#0.00000;1;_" << "1.5" << "1_.5____" << "1 .5    ";
+  QTest::newRow("backspace then type") << kDiagonal << "⇥⌫8"
+                                       << "0,00008"
+                                       << "0,00008";
+  QTest::newRow("delete empties at caret") << kOffDiagonal << "⇤→⌦"
+                                           << "__,00000"
+                                           << "  ,00000";
+  QTest::newRow("delete on separator") << kDiagonal << "⇤→⌦"
+                                       << "0,_0000"
+                                       << "0, 0000";
+  QTest::newRow("point separator") << "!#0.00000;1;_"
+                                   << "1.5"
+                                   << "1_.5____"
+                                   << "1 .5    ";
 }
 
 void TableControlsTest::maskEditTyping() {
@@ -141,14 +183,24 @@ void TableControlsTest::maskEditFitsTextRightAligned_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<QString>("shown");
   QTest::addColumn<QString>("handedBack");
-  QTest::newRow("full width") << kOffDiagonal << "-1,50000" << "-1,50000" << "-1,50000";
-  QTest::newRow("blanks kept") << kReturns << "5 ,5    " << "5_,5____" << "5 ,5    ";
-  QTest::newRow("normalised sign keeps its place") << kOffDiagonal << "-,25000" << "-_,25000"
+  QTest::newRow("full width") << kOffDiagonal << "-1,50000"
+                              << "-1,50000"
+                              << "-1,50000";
+  QTest::newRow("blanks kept") << kReturns << "5 ,5    "
+                               << "5_,5____"
+                               << "5 ,5    ";
+  QTest::newRow("normalised sign keeps its place") << kOffDiagonal << "-,25000"
+                                                   << "-_,25000"
                                                    << "- ,25000";
-  QTest::newRow("short parts from the right") << kOffDiagonal << "1,2" << "_1,____2"
+  QTest::newRow("short parts from the right") << kOffDiagonal << "1,2"
+                                              << "_1,____2"
                                               << " 1,    2";
-  QTest::newRow("no separator") << kDiagonal << "5" << "5,_____" << "5,     ";
-  QTest::newRow("empty") << kReturns << "" << "__,_____" << "  ,     ";
+  QTest::newRow("no separator") << kDiagonal << "5"
+                                << "5,_____"
+                                << "5,     ";
+  QTest::newRow("empty") << kReturns << ""
+                         << "__,_____"
+                         << "  ,     ";
 }
 
 void TableControlsTest::maskEditFitsTextRightAligned() {
