@@ -19,10 +19,14 @@ constexpr int kWeightDigits = 0;
 // Faults that end a computation; underflow, denormals and inexact results never do.
 constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
-bool Faulted() { return std::fetestexcept(kFaults) != 0; }
+bool Faulted() {
+  return std::fetestexcept(kFaults) != 0;
+}
 
 // Both bounds belong to the range; a negative zero counts as zero.
-bool IsShownWeight(Extended w) { return !std::isnan(w) && w >= 0.0L && w <= 1.0L; }
+bool IsShownWeight(Extended w) {
+  return !std::isnan(w) && w >= 0.0L && w <= 1.0L;
+}
 
 // Extended precision and rounding to nearest for the duration of a computation, with the
 // floating-point status clear on entry and on exit, so no pending fault leaks to the caller.
@@ -106,14 +110,16 @@ std::string TPackageCalculator::WeightText(Extended weight) {
 void TPackageCalculator::PublishResult() {
   for (std::uint32_t i = 0; i < FCount; ++i) {
     const Extended w = FWeights[i];
-    FWeightsList->SetCell(1, static_cast<int>(i + 1),
-                          IsShownWeight(w) ? FloatToStrF(w, FFormat, FPrecision, FDigits)
-                                           : kExcludeText);
+    FWeightsList->SetCell(
+        1, static_cast<int>(i + 1),
+        IsShownWeight(w) ? FloatToStrF(w, FFormat, FPrecision, FDigits) : kExcludeText);
   }
   RaiseEvent(OnResult, this);
 }
 
-void TPackageCalculator::NotifyFinished() { RaiseEvent(OnFinish, this); }
+void TPackageCalculator::NotifyFinished() {
+  RaiseEvent(OnFinish, this);
+}
 
 // ---- Storage ----------------------------------------------------------------------------
 
@@ -161,8 +167,8 @@ void TPackageCalculator::LoadProblem() {
 void TPackageCalculator::ReportUnreadableCell(std::uint32_t i, std::uint32_t j) {
   // One message serves a grid cell (column i+1, row j+1) and the return of security i+1.
   const std::string text = "Ошибка в ячейке " + std::to_string(i + 1) + ", " +
-                           std::to_string(j + 1) + " матрицы или строке " +
-                           std::to_string(i + 1) + " таблицы доходностей";
+                           std::to_string(j + 1) + " матрицы или строке " + std::to_string(i + 1) +
+                           " таблицы доходностей";
   FReporter->ShowError("Ошибка", text);
 }
 
@@ -227,8 +233,7 @@ bool TPackageCalculator::InvertCovariance() {
     for (std::uint32_t l = 0; l < n; ++l) {
       if (l == k) continue;
       if (StopRequested() || Faulted()) return false;
-      EliminateRow(FCov[l].get(), FInverse[l].get(), FCovPrev[l][k], pivotRow, pivotInverseRow,
-                   p);
+      EliminateRow(FCov[l].get(), FInverse[l].get(), FCovPrev[l][k], pivotRow, pivotInverseRow, p);
     }
   }
   return !Faulted();

@@ -13,8 +13,9 @@ constexpr const char* kAlignProperty = "kelvoraAlign";
 int gAlignmentLocks = 0;  // main thread only, like every widget
 
 // Realigns its container on resize and when children come or go.
+// Q_OBJECT gives findChild the type to look for.
 class TAlignController : public QObject {
-  Q_OBJECT  // gives findChild the type to look for
+  Q_OBJECT
 
  public:
   TAlignController(QWidget* container, QMargins inset)

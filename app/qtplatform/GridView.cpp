@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
+#include <algorithm>
 
 #include "GridCellDelegate.h"
 #include "GridCellModel.h"
@@ -19,6 +20,26 @@ class TFixedSizeHeader : public QHeaderView {
  public:
   using QHeaderView::QHeaderView;
   QSize sizeHint() const override { return {minimumWidth(), minimumHeight()}; }
+
+ protected:
+  // The style shades the whole header strip; past the last section the grid's own colour
+  // shows, as in the cells' area beside it.
+  void paintEvent(QPaintEvent* event) override {
+    QHeaderView::paintEvent(event);
+    const QRect empty = EmptyArea();
+    if (empty.isEmpty()) return;
+    QPainter painter(viewport());
+    painter.fillRect(empty, palette().color(QPalette::Base));
+  }
+
+ private:
+  QRect EmptyArea() const {
+    const QRect all = viewport()->rect();
+    const int end = length() - offset();
+    if (orientation() == Qt::Vertical) return all.adjusted(0, std::max(end, 0), 0, 0);
+    if (isRightToLeft()) return all.adjusted(0, 0, -std::max(end, 0), 0);
+    return all.adjusted(std::max(end, 0), 0, 0, 0);
+  }
 };
 
 }  // namespace
