@@ -12,7 +12,23 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-class CalculatorNotificationTest : public CalculatorFixture {};
+class CalculatorNotificationTest : public CalculatorFixture {
+ protected:
+  // Starts a run and returns once Execute has queued PublishResult for the main thread,
+  // that is after it has looked at the stop request.
+  TRecordingCalculator* StartUntilPublishResultWaits() {
+    std::atomic<bool> signalled{false};
+    std::promise<void> queued;
+    Synchronizer::SetWakeUp([&] {
+      if (!signalled.exchange(true)) queued.set_value();
+    });
+    TRecordingCalculator* calc = Create(0.25L);
+    Start(calc);
+    queued.get_future().wait();
+    Synchronizer::SetWakeUp(nullptr);
+    return calc;
+  }
+};
 
 // OnResult and OnFinish come only after the handler that called Start has returned, and the
 // weights are in the list by the time OnResult is raised.
@@ -50,14 +66,7 @@ TEST_F(CalculatorNotificationTest, StopSeenBySolveEndsWithOnFinishAlone) {
 // Execute has already looked at the stop request and waits for PublishResult to be served:
 // the stop comes too late to hold the result back.
 TEST_F(CalculatorNotificationTest, StopWhilePublishResultWaitsStillPublishes) {
-  std::atomic<bool> signalled{false};
-  std::promise<void> queued;
-  Synchronizer::SetWakeUp([&] {
-    if (!signalled.exchange(true)) queued.set_value();
-  });
-  TRecordingCalculator* calc = Create(0.25L);
-  Start(calc);
-  queued.get_future().wait();
+  TRecordingCalculator* calc = StartUntilPublishResultWaits();
   calc->Stop();
   ServeUntilFinished();
   EXPECT_TRUE(log_.solved);
@@ -137,14 +146,7 @@ TEST_F(CalculatorNotificationTest, ClosingDuringARunServesNoNotificationAndTheWo
 
 // Closed while PublishResult waits for the main thread: the weights are never written.
 TEST_F(CalculatorNotificationTest, ClosingWhilePublishResultWaitsWritesNothing) {
-  std::atomic<bool> signalled{false};
-  std::promise<void> queued;
-  Synchronizer::SetWakeUp([&] {
-    if (!signalled.exchange(true)) queued.set_value();
-  });
-  TRecordingCalculator* calc = Create(0.25L);
-  Start(calc);
-  queued.get_future().wait();
+  TRecordingCalculator* calc = StartUntilPublishResultWaits();
   calc->Stop();
   Synchronizer::StopServing();
   Synchronizer::WaitForThreads();
