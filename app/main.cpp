@@ -8,10 +8,9 @@
 #include <optional>
 
 #include "MainUnit.h"
-#include "platform/Exceptions.h"
+#include "Startup.h"
 #include "platform/Synchronizer.h"
 #include "qtplatform/Application.h"
-#include "qtplatform/ErrorBox.h"
 #include "qtplatform/QtMessageReporter.h"
 #include "qtplatform/QtSynchronizer.h"
 
@@ -51,16 +50,7 @@ int main(int argc, char** argv) {
   kelvora::TQtMessageReporter reporter;
   kelvora::SetDefaultReporter(&reporter);
 
-  int exitCode = 0;
-  try {
-    exitCode = RunWindow(screenshot);
-  } catch (const kelvora::Exception& e) {
-    kelvora::ShowErrorBox(QString::fromUtf8(e.what()));
-    exitCode = 1;  // a start-up that failed does not report success
-  } catch (...) {
-    kelvora::ShowErrorBox(QString());
-    exitCode = 1;
-  }
+  const int exitCode = kelvora::RunGuardedStartup([&] { return RunWindow(screenshot); });
 
   // The window's destruction stops serving the workers' calls and asks a run to stop.
   delete kelvora::frmMain;

@@ -1,9 +1,12 @@
-// The window right after start-up, and creation when a resource is missing.
+// The window right after start-up, creation when a resource is missing, and a failed start-up.
 
 #include <QTest>
+#include <new>
 
+#include "Startup.h"
 #include "WindowFixture.h"
 #include "platform/DecimalSeparator.h"
+#include "platform/Exceptions.h"
 #include "qtplatform/Animate.h"
 #include "qtplatform/Edit.h"
 #include "qtplatform/Hint.h"
@@ -116,6 +119,34 @@ class StartupTest : public QObject {
     QCOMPARE(window->sgCovTable->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(window->veEffect->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(window->edEE->text(), window->ZeroText());
+  }
+
+  // A failure that escapes start-up is shown, then reported to whoever started the program.
+  void StartupFailureIsShownAndExitsWithOne_data() {
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("completes") << 0 << 0 << QStringList();
+    QTest::newRow("platform exception")
+        << 1 << 1 << QStringList{QStringLiteral("Ресурс MAINICON не найден.")};
+    QTest::newRow("other failure") << 2 << 1 << QStringList{QString()};
+  }
+  void StartupFailureIsShownAndExitsWithOne() {
+    QFETCH(int, failure);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, boxes);
+    const int result = RunGuardedStartup([failure]() -> int {
+      if (failure == 1) throw Exception("Ресурс MAINICON не найден");
+      if (failure == 2) throw std::bad_alloc();
+      return 0;
+    });
+    QCOMPARE(result, exitCode);
+    QStringList shown;
+    for (const auto& box : reporter.boxes) {
+      QCOMPARE(box.caption, std::string("Kelvora"));
+      shown << QString::fromStdString(box.text);
+    }
+    QCOMPARE(shown, boxes);
   }
 };
 

@@ -1,0 +1,21 @@
+#include "Startup.h"
+
+#include <QString>
+
+#include "platform/Exceptions.h"
+#include "qtplatform/ErrorBox.h"
+
+namespace kelvora {
+
+int RunGuardedStartup(const std::function<int()>& startUp) {
+  try {
+    return startUp();
+  } catch (const Exception& e) {
+    ShowErrorBox(QString::fromUtf8(e.what()));
+  } catch (...) {
+    ShowErrorBox(QString());
+  }
+  return 1;
+}
+
+}  // namespace kelvora
