@@ -9,24 +9,12 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
 }
 
 void TEdit::keyPressEvent(QKeyEvent* event) {
-  // Delete carries the text "\x7f" but types no character: it is an editing key.
-  if (event->text().isEmpty() || event->key() == Qt::Key_Delete || !OnKeyPress) {
+  if (!TypesCharacter(*event)) {
     QLineEdit::keyPressEvent(event);
     return;
   }
-  const QChar typed = event->text().at(0);
-  QChar key = typed;
-  OnKeyPress(this, key);
-  if (key.isNull()) {
-    event->accept();
-    return;
-  }
-  if (key == typed) {
-    QLineEdit::keyPressEvent(event);
-    return;
-  }
-  QKeyEvent replaced(event->type(), event->key(), event->modifiers(), QString(key));
-  QLineEdit::keyPressEvent(&replaced);
+  FilterTypedCharacter(event, this, OnKeyPress,
+                       [this](QKeyEvent* e) { QLineEdit::keyPressEvent(e); });
 }
 
 }  // namespace kelvora

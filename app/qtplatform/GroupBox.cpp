@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "Align.h"
+#include "Background.h"
 
 namespace kelvora {
 namespace {
@@ -16,10 +17,7 @@ TGroupBox::TGroupBox(const QString& caption, QWidget* parent) : QGroupBox(captio
 }
 
 void TGroupBox::SetColor(const QColor& color) {
-  QPalette p = palette();
-  p.setColor(QPalette::Window, color);
-  setPalette(p);
-  setAutoFillBackground(true);
+  SetBackgroundColor(*this, color);
 }
 
 void TGroupBox::paintEvent(QPaintEvent* /*event*/) {

@@ -4,6 +4,7 @@
 
 #include <QChar>
 #include <QFlags>
+#include <QKeyEvent>
 #include <Qt>
 #include <functional>
 
@@ -30,5 +31,15 @@ template <class T>
 TKeyPressEvent MakeKeyPressEvent(T* object, void (T::*method)(TObject*, QChar&)) {
   return [object, method](TObject* sender, QChar& key) { (object->*method)(sender, key); };
 }
+
+// Whether a key going down types a character. Escape and Delete carry a text but are
+// editing keys, so they never reach a character filter.
+bool TypesCharacter(const QKeyEvent& event);
+
+// Offers the character typed by `event` to `onKeyPress`, then hands `forward` what is left:
+// nothing when the handler refused it, the event itself when the handler kept it, and an
+// event carrying the replacement when the handler changed it.
+void FilterTypedCharacter(QKeyEvent* event, TObject* sender, const TKeyPressEvent& onKeyPress,
+                          const std::function<void(QKeyEvent*)>& forward);
 
 }  // namespace kelvora

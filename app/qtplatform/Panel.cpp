@@ -1,6 +1,7 @@
 #include "Panel.h"
 
 #include "Align.h"
+#include "Background.h"
 
 namespace kelvora {
 
@@ -18,10 +19,7 @@ void TPanel::SetBevel(TBevel bevel) {
 }
 
 void TPanel::SetColor(const QColor& color) {
-  QPalette p = palette();
-  p.setColor(QPalette::Window, color);
-  setPalette(p);
-  setAutoFillBackground(true);
+  SetBackgroundColor(*this, color);
 }
 
 }  // namespace kelvora

@@ -40,16 +40,9 @@ bool TCSpinEdit::IsValidChar(QChar key) const {
 }
 
 void TCSpinEdit::PassCharacter(QKeyEvent* event) {
-  QChar key = event->text().at(0);
-  if (!IsValidChar(key)) return;
-  if (OnKeyPress) OnKeyPress(this, key);
-  if (key.isNull()) return;
-  if (key == event->text().at(0)) {
-    QSpinBox::keyPressEvent(event);
-    return;
-  }
-  QKeyEvent replaced(event->type(), event->key(), event->modifiers(), QString(key));
-  QSpinBox::keyPressEvent(&replaced);
+  if (!IsValidChar(event->text().at(0))) return;
+  FilterTypedCharacter(event, this, OnKeyPress,
+                       [this](QKeyEvent* e) { QSpinBox::keyPressEvent(e); });
 }
 
 void TCSpinEdit::keyPressEvent(QKeyEvent* event) {
@@ -60,8 +53,7 @@ void TCSpinEdit::keyPressEvent(QKeyEvent* event) {
   if (key == 0 || stepped) return;
   // Page Up and Page Down are left to OnKeyDown; the edit has no steps of its own for them.
   if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) return;
-  // Escape and Delete carry a text but type no character: they are editing keys.
-  if (!event->text().isEmpty() && key != Qt::Key_Escape && key != Qt::Key_Delete) {
+  if (TypesCharacter(*event)) {
     PassCharacter(event);
     return;
   }

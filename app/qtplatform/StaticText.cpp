@@ -1,5 +1,7 @@
 #include "StaticText.h"
 
+#include "Background.h"
+
 namespace kelvora {
 
 TStaticText::TStaticText(const QString& caption, QWidget* parent) : QLabel(caption, parent) {
@@ -11,10 +13,7 @@ TStaticText::TStaticText(const QString& caption, QWidget* parent) : QLabel(capti
 }
 
 void TStaticText::SetColor(const QColor& color) {
-  QPalette p = palette();
-  p.setColor(QPalette::Window, color);
-  setPalette(p);
-  setAutoFillBackground(true);
+  SetBackgroundColor(*this, color);
 }
 
 }  // namespace kelvora
