@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "calc/ClosedForm.h"
 #include "platform/CellTable.h"
 #include "platform/Extended.h"
 #include "platform/FloatConvert.h"
@@ -49,10 +50,11 @@ class TPackageCalculator : public TThread {
   // Frees all storage and leaves every reference empty; safe at any point of a load.
   void FreeStorage();
 
-  // Worker thread (or the caller's, for the command). Expects a complete load. Returns true
-  // when FWeights and FMinRisk hold the result; false on a stop request, a zero pivot or an
-  // overflow (FMinRisk stays -1). A negative variance is reported as "sqrt: DOMAIN error",
-  // gives a NaN FMinRisk and returns true. The floating-point status is clear on return.
+  // Worker thread (or the caller's). Expects a complete load. Runs the closed form on the
+  // storage and keeps its result (Result()). Returns true when FWeights and FMinRisk hold the
+  // result; false on a stop request, a zero pivot or an overflow (FMinRisk stays -1). A
+  // negative variance is reported as "sqrt: DOMAIN error", gives a NaN FMinRisk and returns
+  // true. The floating-point status is clear on return.
   virtual bool Solve();
 
   // Read access for the owner's handlers and for tests.
@@ -60,10 +62,14 @@ class TPackageCalculator : public TThread {
   Extended TargetReturn() const { return FTargetReturn; }
   std::uint32_t Count() const { return FCount; }
   Extended Weight(std::uint32_t i) const { return FWeights[i]; }
+  // What the last Solve found, its status and sums; Stopped before any Solve. Read on the
+  // worker, or on the main thread inside the calls the worker hands to it.
+  const ClosedFormResult& Result() const { return FResult; }
   bool HasStorage() const;
 
-  // The text PublishResult writes for a weight.
+  // The text PublishResult writes for a weight, with the locale's or the given separator.
   static std::string WeightText(Extended weight);
+  static std::string WeightText(Extended weight, char separator);
 
   TNotifyEvent OnResult;
   TNotifyEvent OnStart;
@@ -77,25 +83,11 @@ class TPackageCalculator : public TThread {
 
  private:
   // Each matrix is an array of separately allocated rows; each vector one allocation.
-  using Vector = std::unique_ptr<Extended[]>;
-  using Matrix = std::unique_ptr<Vector[]>;
-
-  // The four scalar products of the closed form.
-  struct Sums {
-    Extended A = 0.0L;   // 1'V^-1 1
-    Extended B1 = 0.0L;  // 1'V^-1 m
-    Extended B2 = 0.0L;  // m'V^-1 1
-    Extended C = 0.0L;   // m'V^-1 m
-  };
+  using Vector = ExtendedRow;
+  using Matrix = ExtendedRows;
 
   bool StopRequested() const;
-  bool InvertCovariance();
-  void EliminateRow(Extended* cov, Extended* inverse, Extended factor, const Extended* pivotRow,
-                    const Extended* pivotInverseRow, Extended p) const;
-  bool MultiplyByInverse();
-  bool SumProducts(Sums& s) const;
-  bool ComputeWeights(const Sums& s);
-  bool ComputeRisk(const Sums& s);
+  ClosedFormStorage Storage() const;
   void ReportUnreadableCell(std::uint32_t i, std::uint32_t j);
   void ReportDomainError();
 
@@ -117,6 +109,12 @@ class TPackageCalculator : public TThread {
   ICellTable* FReturnsList;
   ICellTable* FWeightsList;
   IMessageReporter* FReporter;
+  ClosedFormResult FResult;
 };
+
+// The message for an unreadable return or grid cell, given the load's row counter i and
+// column counter j at the failure (both from 0). One text serves a grid cell (column i + 1,
+// row j + 1) and the return of security i + 1.
+std::string UnreadableCellText(std::uint32_t i, std::uint32_t j);
 
 }  // namespace kelvora

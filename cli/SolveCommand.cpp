@@ -7,38 +7,39 @@
 #include <optional>
 #include <sstream>
 
+#include "calc/ClosedForm.h"
 #include "calc/PackageCalcUnit.h"
-#include "cli/ProblemFile.h"
-#include "cli/QuotedText.h"
-#include "cli/SeparatorTranslation.h"
+#include "calc/ResultFormat.h"
+#include "cli/ClosedFormLoad.h"
 #include "cli/SolveOptions.h"
-#include "cli/StreamReporter.h"
-#include "platform/CellTable.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
 #include "platform/FloatConvert.h"
+#include "platform/MessageReporter.h"
 #include "platform/Synchronizer.h"
+#include "problem/ProblemTextFile.h"
+#include "problem/QuotedText.h"
 
 namespace kelvora {
 
 namespace {
 
 constexpr const char* kCommandName = "kelvora-solve";
-constexpr int kRiskPrecision = 10;
-constexpr int kRiskDigits = 0;
 
 // A failure that ends the command with a message on standard error.
 struct TCommandFailure {
   int exitCode;
   std::string message;
+  // The window's own message for a cell stands alone, as the window shows it.
+  bool withoutPrefix = false;
 };
 
 std::string InputName(const std::string& file) {
   return file == "-" ? std::string("standard input") : file;
 }
 
-TProblemTexts ReadProblem(const std::string& file, std::istream& standardInput) {
-  if (file == "-") return ReadProblemFile(standardInput);
+ProblemTextFile ReadProblem(const std::string& file, std::istream& standardInput) {
+  if (file == "-") return ReadProblemTextFile(standardInput);
   std::error_code error;
   if (std::filesystem::is_directory(file, error)) {
     throw TCommandFailure{kExitBadInput, "cannot read " + file + ": it is a directory"};
@@ -47,90 +48,62 @@ TProblemTexts ReadProblem(const std::string& file, std::istream& standardInput) 
   if (!stream) {
     throw TCommandFailure{kExitBadInput, "cannot open " + file + ": " + std::strerror(errno)};
   }
-  return ReadProblemFile(stream);
+  return ReadProblemTextFile(stream);
 }
 
-// The three tables of the window, filled as a user would type the problem in.
-struct TProblemTables {
-  explicit TProblemTables(int count)
-      : covGrid(count + 1, count + 1), returnsList(2, count + 1), weightsList(2, count + 1) {}
-  TMemoryTable covGrid;
-  TMemoryTable returnsList;
-  TMemoryTable weightsList;
-};
-
-void FillTables(const TProblemTexts& texts, const TSeparatorTranslation& translation,
-                TProblemTables& tables) {
-  for (int k = 1; k <= texts.count; ++k) {
-    tables.returnsList.SetCell(1, k, translation.ToLocale(texts.returns[k - 1]));
-    for (int column = 1; column <= texts.count; ++column) {
-      tables.covGrid.SetCell(column, k, translation.ToLocale(texts.CovCell(column, k)));
-    }
-  }
-}
-
-Extended ReadTargetReturn(const TProblemTexts& texts, char separator) {
+Extended ReadTargetReturn(const ProblemTextFile& file, char separator) {
   try {
-    return StrToFloat(texts.targetReturn, separator);
+    return StrToFloat(file.problem.targetReturn, separator);
   } catch (const EConvertError&) {
-    throw TCommandFailure{kExitBadInput, "line " + std::to_string(texts.targetReturnLine) +
+    throw TCommandFailure{kExitBadInput, "line " + std::to_string(file.lines.targetReturn) +
                                              ": the target return is not a number: " +
-                                             QuotedText(texts.targetReturn)};
+                                             QuotedText(file.problem.targetReturn)};
   }
 }
 
-std::string ResultText(const TPackageCalculator& calculator,
-                       const TSeparatorTranslation& translation, char separator) {
-  std::ostringstream result;
-  for (std::uint32_t i = 0; i < calculator.Count(); ++i) {
-    result << i + 1 << '\t'
-           << translation.FromLocale(TPackageCalculator::WeightText(calculator.Weight(i))) << '\n';
+std::string ResultText(const ClosedFormResult& result, char separator) {
+  std::ostringstream text;
+  for (std::size_t i = 0; i < result.weights.size(); ++i) {
+    text << i + 1 << '\t' << TPackageCalculator::WeightText(result.weights[i], separator) << '\n';
   }
-  result << "risk\t"
-         << FloatToStrF(calculator.MinRisk(), TFloatFormat::ffGeneral, kRiskPrecision, kRiskDigits,
-                        separator)
-         << '\n';
-  return result.str();
+  text << "risk\t" << ResultNumberText(result.risk, separator) << '\n';
+  return text.str();
 }
 
-// Loads and solves the problem as the window does; returns the result text.
-std::string SolveProblem(TProblemTables& tables, Extended targetReturn,
-                         const TSeparatorTranslation& translation, char separator,
-                         IMessageReporter& reporter) {
-  TPackageCalculator calculator(&tables.covGrid, &tables.returnsList, &tables.weightsList,
-                                targetReturn, &reporter);
-  // The thread is never started; the destructor ends it without a computation.
-  calculator.SetFreeOnTerminate(false);
-  try {
-    calculator.PrepareStorage();
-  } catch (const EConvertError&) {
-    // LoadProblem has already reported the cell.
-    throw TCommandFailure{kExitBadInput, {}};
+constexpr const char* kNoSolutionText =
+    "no solution found: the covariance matrix cannot be inverted by elimination without "
+    "row exchanges (a pivot became exactly zero, as with a singular matrix or a zero on "
+    "the diagonal), or a value exceeded the range of numbers";
+
+// Solves on the loaded storage as the window does; returns the result text.
+std::string SolveLoaded(const ClosedFormStorage& storage, Extended targetReturn, char separator,
+                        std::ostream& err) {
+  const std::atomic<bool> neverStop{false};
+  const ClosedFormResult result = SolveClosedForm(storage, targetReturn, neverStop);
+  switch (result.status) {
+    case ClosedFormStatus::Solved:
+      break;
+    case ClosedFormStatus::NegativeVariance:
+      // The window's math-error report, on standard error.
+      err << "sqrt: DOMAIN error\n";
+      break;
+    case ClosedFormStatus::Stopped:
+    case ClosedFormStatus::ZeroPivotOrOverflow:
+      throw TCommandFailure{kExitNoSolution, kNoSolutionText};
   }
-  if (!calculator.Solve()) {
-    throw TCommandFailure{
-        kExitNoSolution,
-        "no solution found: the covariance matrix cannot be inverted by elimination without "
-        "row exchanges (a pivot became exactly zero, as with a singular matrix or a zero on "
-        "the diagonal), or a value exceeded the range of numbers"};
-  }
-  return ResultText(calculator, translation, separator);
+  return ResultText(result, separator);
 }
 
 int Run(const TSolveOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
-  const char localeSeparator = DecimalSeparator();
-  const char separator = options.separator.value_or(localeSeparator);
-  const TSeparatorTranslation translation(separator, localeSeparator);
-  std::optional<TProblemTables> tables;
-  Extended targetReturn = 0;
-  {
-    const TProblemTexts texts = ReadProblem(options.file, in);
-    targetReturn = ReadTargetReturn(texts, separator);
-    tables.emplace(texts.count);
-    FillTables(texts, translation, *tables);
+  const char separator = options.separator.value_or(DecimalSeparator());
+  ProblemTextFile file = ReadProblem(options.file, in);
+  const Extended targetReturn = ReadTargetReturn(file, separator);
+  ClosedFormBuffers buffers(static_cast<std::uint32_t>(file.problem.count));
+  if (const auto failure = LoadClosedForm(file.problem, separator, buffers.Storage())) {
+    throw TCommandFailure{kExitBadInput, UnreadableCellText(failure->i, failure->j), true};
   }
-  TStreamReporter reporter(err);
-  out << SolveProblem(*tables, targetReturn, translation, separator, reporter) << std::flush;
+  file = {};
+  out << SolveLoaded(buffers.Storage(), targetReturn, separator, err) << std::flush;
   return kExitSolved;
 }
 
@@ -156,7 +129,8 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& in,
     err << kCommandName << ": " << InputName(options.file) << ": " << error.what() << '\n';
     return kExitBadInput;
   } catch (const TCommandFailure& failure) {
-    if (!failure.message.empty()) err << kCommandName << ": " << failure.message << '\n';
+    if (!failure.withoutPrefix) err << kCommandName << ": ";
+    err << failure.message << '\n';
     return failure.exitCode;
   }
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/ProblemFile.h"
+#include "problem/ProblemTextFile.h"
 #include "cli/SolveCommand.h"
 
 namespace kelvora {

@@ -63,6 +63,27 @@ TEST_F(CalculatorNotificationTest, StopSeenBySolveEndsWithOnFinishAlone) {
   EXPECT_EQ(log_.destroyThread, log_.solveThread);
 }
 
+// Solve has returned its result, Execute has not yet looked at the stop request: the stop
+// still holds the result back, and the run ends with OnFinish alone.
+TEST_F(CalculatorNotificationTest, StopAfterSolveBeforePublishingPublishesNothing) {
+  TRecordingCalculator* calc = Create(0.25L);
+  std::promise<void> solved;
+  std::promise<void> goOn;
+  calc->afterSolve = [&solved, goOnFuture = goOn.get_future().share()] {
+    solved.set_value();
+    goOnFuture.wait();
+  };
+  Start(calc);
+  solved.get_future().wait();
+  calc->Stop();
+  goOn.set_value();
+  ServeUntilFinished();
+  EXPECT_TRUE(log_.solved);
+  EXPECT_EQ(log_.events, (Events{"OnStart", "Start returned", "OnFinish"}));
+  EXPECT_EQ(WeightText(1), kOldText);
+  EXPECT_EQ(WeightText(2), kOldText);
+}
+
 // Execute has already looked at the stop request and waits for PublishResult to be served:
 // the stop comes too late to hold the result back.
 TEST_F(CalculatorNotificationTest, StopWhilePublishResultWaitsStillPublishes) {

@@ -44,12 +44,15 @@ class TRecordingCalculator : public TPackageCalculator {
 
   // Worker: runs before the real Solve, e.g. to hold the worker until the test goes on.
   std::function<void()> beforeSolve;
+  // Worker: runs after the real Solve has returned, before Execute looks at the stop request.
+  std::function<void()> afterSolve;
 
   bool Solve() override {
     ++log_.solveCalls;
     log_.solveThread = std::this_thread::get_id();
     if (beforeSolve) beforeSolve();
     log_.solved = TPackageCalculator::Solve();
+    if (afterSolve) afterSolve();
     return log_.solved;
   }
 

@@ -1,10 +1,10 @@
-#include "cli/ProblemFile.h"
+#include "problem/ProblemTextFile.h"
 
 #include <algorithm>
 #include <charconv>
 #include <optional>
 
-#include "cli/QuotedText.h"
+#include "problem/QuotedText.h"
 
 namespace kelvora {
 
@@ -51,7 +51,7 @@ std::vector<std::string> SplitAtBlanks(std::string_view line) {
   return fields;
 }
 
-std::string LinePrefix(int number) {
+std::string LinePrefix(std::int64_t number) {
   return "line " + std::to_string(number) + ": ";
 }
 
@@ -64,22 +64,24 @@ class TProblemFileParser {
  public:
   explicit TProblemFileParser(std::istream& in) : reader_(in) {}
 
-  TProblemTexts Parse() {
-    TProblemTexts texts;
-    texts.count = ReadCount();
+  ProblemTextFile Parse() {
+    ProblemTextFile file;
+    Problem& problem = file.problem;
+    problem.count = ReadCount();
     const TProblemLine target = Expect(kMaxHeaderLineLength, "the target return");
-    texts.targetReturnLine = target.number;
-    texts.targetReturn = OneField(target, "the target return");
-    const std::size_t n = static_cast<std::size_t>(texts.count);
-    texts.returns = Fields(n, "the expected returns");
-    texts.covGrid.reserve(n * n);
-    for (int row = 1; row <= texts.count; ++row) {
-      std::vector<std::string> fields =
-          Fields(n, "row " + std::to_string(row) + " of the covariance grid");
-      std::move(fields.begin(), fields.end(), std::back_inserter(texts.covGrid));
+    file.lines.targetReturn = target.number;
+    problem.targetReturn = OneField(target, "the target return");
+    const std::size_t n = static_cast<std::size_t>(problem.count);
+    problem.returns = Fields(n, "the expected returns", file.lines.returns);
+    problem.covGrid.reserve(n * n);
+    file.lines.covRows.resize(n);
+    for (std::size_t row = 1; row <= n; ++row) {
+      std::vector<std::string> fields = Fields(
+          n, "row " + std::to_string(row) + " of the covariance grid", file.lines.covRows[row - 1]);
+      std::move(fields.begin(), fields.end(), std::back_inserter(problem.covGrid));
     }
     ExpectEnd();
-    return texts;
+    return file;
   }
 
  private:
@@ -127,9 +129,11 @@ class TProblemFileParser {
     return std::move(fields.front());
   }
 
-  std::vector<std::string> Fields(std::size_t count, const std::string& what) {
+  std::vector<std::string> Fields(std::size_t count, const std::string& what,
+                                  std::int64_t& lineNumber) {
     const std::string expected = FieldCountText(count) + " (" + what + ")";
     const TProblemLine line = Expect(MaxRowLength(static_cast<int>(count)), expected);
+    lineNumber = line.number;
     std::vector<std::string> fields = SplitFields(line.text);
     if (fields.size() != count) {
       throw EProblemFileError(LinePrefix(line.number) + "expected " + expected + ", found " +
@@ -158,8 +162,34 @@ std::vector<std::string> SplitFields(std::string_view line) {
   return line.find(';') != std::string_view::npos ? SplitAtSemicolons(line) : SplitAtBlanks(line);
 }
 
-TProblemTexts ReadProblemFile(std::istream& in) {
+ProblemTextFile ReadProblemTextFile(std::istream& in) {
   return TProblemFileParser(in).Parse();
+}
+
+namespace {
+
+void WriteLine(std::ostream& out, const std::string* first, std::size_t count) {
+  const bool anyEmpty = std::any_of(first, first + count, [](const std::string& field) {
+    return field.empty() || field.find_first_of(" \t;") != std::string::npos;
+  });
+  const char* const between = anyEmpty ? "; " : " ";
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k > 0) out << between;
+    out << first[k];
+  }
+  out << '\n';
+}
+
+}  // namespace
+
+bool WriteProblemTextFile(const Problem& problem, std::ostream& out) {
+  const std::size_t n = static_cast<std::size_t>(problem.count);
+  out << problem.count << '\n';
+  WriteLine(out, &problem.targetReturn, 1);
+  WriteLine(out, problem.returns.data(), n);
+  for (std::size_t row = 0; row < n; ++row) WriteLine(out, problem.covGrid.data() + row * n, n);
+  out.flush();
+  return static_cast<bool>(out);
 }
 
 }  // namespace kelvora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <optional>
 #include <stdexcept>
@@ -17,7 +18,7 @@ class EProblemFileError : public std::runtime_error {
 
 // One line of a problem file and its number, counted from 1 over every line of the file.
 struct TProblemLine {
-  int number = 0;
+  std::int64_t number = 0;
   std::string text;
 };
 
@@ -34,7 +35,7 @@ class TProblemLineReader {
   // cannot be read.
   std::optional<TProblemLine> NextLine(std::size_t maxLength);
   // The number of the last line of the file seen so far (0 before the first).
-  int LastLineNumber() const { return lineNumber_; }
+  std::int64_t LastLineNumber() const { return lineNumber_; }
 
  private:
   // Reads one raw line into `line`, stopping a little after `maxLength` bytes (room for a
@@ -51,7 +52,7 @@ class TProblemLineReader {
   std::string buffer_;
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
-  int lineNumber_ = 0;
+  std::int64_t lineNumber_ = 0;
 };
 
 }  // namespace kelvora

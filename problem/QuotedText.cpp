@@ -1,4 +1,4 @@
-#include "cli/QuotedText.h"
+#include "problem/QuotedText.h"
 
 #include <cstddef>
 #include <cstdio>

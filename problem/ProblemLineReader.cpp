@@ -1,4 +1,4 @@
-#include "cli/ProblemLineReader.h"
+#include "problem/ProblemLineReader.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,0 +1,50 @@
+#pragma once
+
+// The plain text format of a problem, read and written by kelvora-solve and the window:
+//   N
+//   target return
+//   N expected returns
+//   N rows of the covariance grid (row r, columns 1..N)
+// Fields are split at runs of spaces and tabs, or at every ';' on a line that has one. Blank
+// lines and lines starting with '#' are skipped.
+
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "problem/Problem.h"
+#include "problem/ProblemLineReader.h"
+
+namespace kelvora {
+
+// Where each part of a problem stood in its file, for messages about its numbers.
+struct ProblemTextLines {
+  std::int64_t targetReturn = 0;
+  std::int64_t returns = 0;
+  // covRows[r - 1] is the line of grid row r.
+  std::vector<std::int64_t> covRows;
+};
+
+struct ProblemTextFile {
+  Problem problem;
+  ProblemTextLines lines;
+};
+
+// Splits a line into its fields: at every ';' when the line has one (spaces and tabs around a
+// field are dropped; an empty field stays, as an empty text), else at runs of spaces and tabs.
+std::vector<std::string> SplitFields(std::string_view line);
+
+// Expects: a stream positioned at the start of a text problem file.
+// Returns: the problem (N from 2 to 2000, texts as written, no names) and its line numbers.
+// Fails: EProblemFileError naming the line and what was expected there; nothing is returned.
+ProblemTextFile ReadProblemTextFile(std::istream& in);
+
+// Writes the problem in the text format, numbers as their texts. Fields are separated by a
+// space, or by "; " on a line with an empty field, so that reading gives the same texts back.
+// Names have no place in the format and are not written. Returns false if the stream failed.
+bool WriteProblemTextFile(const Problem& problem, std::ostream& out);
+
+}  // namespace kelvora

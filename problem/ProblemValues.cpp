@@ -1,0 +1,79 @@
+#include "problem/ProblemValues.h"
+
+#include "platform/Exceptions.h"
+#include "platform/FloatConvert.h"
+#include "problem/QuotedText.h"
+
+namespace kelvora {
+
+namespace {
+
+std::string CellMessage(const ProblemCell& cell) {
+  switch (cell.kind) {
+    case ProblemCell::Kind::TargetReturn:
+      return "the target return is not a number: " + QuotedText(cell.text);
+    case ProblemCell::Kind::Return:
+      return "the expected return of security " + std::to_string(cell.row) +
+             " is not a number: " + QuotedText(cell.text);
+    case ProblemCell::Kind::CovCell:
+      break;
+  }
+  return "the covariance in column " + std::to_string(cell.column) + ", row " +
+         std::to_string(cell.row) + " is not a number: " + QuotedText(cell.text);
+}
+
+Extended Read(const std::string& text, char separator, ProblemCell::Kind kind, int column,
+              int row) {
+  try {
+    return StrToFloat(text, separator);
+  } catch (const EConvertError&) {
+    throw EProblemValueError(ProblemCell{kind, column, row, text});
+  }
+}
+
+// Reads returns and grid in the calculator's order into `values` (sized by the caller).
+void ReadReturnsAndGrid(const Problem& problem, char separator, ProblemValues& values) {
+  const int n = problem.count;
+  for (int i = 0; i < n; ++i) {
+    values.returns[static_cast<std::size_t>(i)] =
+        Read(problem.returns[static_cast<std::size_t>(i)], separator, ProblemCell::Kind::Return, 1,
+             i + 1);
+    for (int j = 0; j < n; ++j) {
+      values.cov[static_cast<std::size_t>(i) * static_cast<std::size_t>(n) +
+                 static_cast<std::size_t>(j)] =
+          Read(problem.CovCell(i + 1, j + 1), separator, ProblemCell::Kind::CovCell, i + 1, j + 1);
+    }
+  }
+}
+
+}  // namespace
+
+EProblemValueError::EProblemValueError(ProblemCell cell)
+    : std::runtime_error(CellMessage(cell)), cell_(std::move(cell)) {}
+
+ProblemValues ReadProblemValues(const Problem& problem, char separator) {
+  ProblemValues values;
+  values.count = problem.count;
+  values.targetReturn =
+      Read(problem.targetReturn, separator, ProblemCell::Kind::TargetReturn, 0, 0);
+  const auto n = static_cast<std::size_t>(problem.count);
+  values.returns.resize(n);
+  values.cov.resize(n * n);
+  ReadReturnsAndGrid(problem, separator, values);
+  return values;
+}
+
+std::optional<ProblemCell> FirstUnreadableCell(const Problem& problem, char separator) {
+  try {
+    ProblemValues values;
+    const auto n = static_cast<std::size_t>(problem.count);
+    values.returns.resize(n);
+    values.cov.resize(n * n);
+    ReadReturnsAndGrid(problem, separator, values);
+    return std::nullopt;
+  } catch (const EProblemValueError& error) {
+    return error.Cell();
+  }
+}
+
+}  // namespace kelvora

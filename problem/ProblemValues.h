@@ -1,0 +1,60 @@
+#pragma once
+
+// A problem's numbers, read from its texts in the order the calculator loads them: for each
+// security i, its return, then the grid cells of column i + 1 from row 1 down. The first text
+// that does not read as a number stops the reading and is named.
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Extended.h"
+#include "problem/Problem.h"
+
+namespace kelvora {
+
+// Where an unreadable number stood. Grid cells are addressed (column, row) from 1; a return
+// is the value of security `row`.
+struct ProblemCell {
+  enum class Kind { TargetReturn, Return, CovCell };
+  Kind kind = Kind::CovCell;
+  int column = 0;
+  int row = 0;
+  std::string text;
+};
+
+class EProblemValueError : public std::runtime_error {
+ public:
+  explicit EProblemValueError(ProblemCell cell);
+  const ProblemCell& Cell() const { return cell_; }
+
+ private:
+  ProblemCell cell_;
+};
+
+struct ProblemValues {
+  int count = 0;
+  Extended targetReturn = 0.0L;
+  std::vector<Extended> returns;
+  // V[i][j] = grid cell (column i + 1, row j + 1), stored at i * count + j: the calculator's
+  // orientation, which for a symmetric grid is also the row-wise one.
+  std::vector<Extended> cov;
+
+  Extended V(int i, int j) const {
+    return cov[static_cast<std::size_t>(i) * static_cast<std::size_t>(count) +
+               static_cast<std::size_t>(j)];
+  }
+};
+
+// Expects: a problem whose texts use `separator` as the decimal separator.
+// Returns: every number of the problem, target return first.
+// Fails: EProblemValueError naming the first text (in the calculator's order) that is not a
+// number.
+ProblemValues ReadProblemValues(const Problem& problem, char separator);
+
+// The first unreadable text of the returns and the grid (the target is not read), or nothing.
+std::optional<ProblemCell> FirstUnreadableCell(const Problem& problem, char separator);
+
+}  // namespace kelvora
