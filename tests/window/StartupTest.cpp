@@ -10,7 +10,6 @@
 #include "qtplatform/Animate.h"
 #include "qtplatform/Edit.h"
 #include "qtplatform/Hint.h"
-#include "qtplatform/ScreenCursors.h"
 #include "qtplatform/SpeedButton.h"
 #include "qtplatform/SpinEdit.h"
 #include "qtplatform/StaticText.h"
@@ -43,7 +42,6 @@ class StartupTest : public QObject {
     reporter.boxes.clear();
     SetDefaultReporter(&reporter);
     SetHiddenResources(nullptr);
-    ScreenCursors::Remove(1);
   }
 
   void cleanup() {
