@@ -76,7 +76,9 @@ QColor InfoColor() {
 
 }  // namespace
 
-TfrmMain::TfrmMain(QWidget* parent) : TForm(parent) {
+TfrmMain::TfrmMain(TMainServices services, QWidget* parent)
+    : TForm(parent), FCalculatorFactory(std::move(services.calculatorFactory)) {
+  SetReporter(services.reporter);
   InitKelvoraResources();
   CreateControls();
   DoCreate();
