@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "MainRunHooks.h"
 #include "MainUnit.h"
 #include "platform/Exceptions.h"
 #include "platform/FloatConvert.h"
@@ -35,24 +34,6 @@ constexpr const char* kNoSolutionText =
 constexpr int kRiskPrecision = 10;
 constexpr int kRiskDigits = 0;
 
-MainRunHooks::TCalculatorFactory& CalculatorFactory() {
-  static MainRunHooks::TCalculatorFactory factory;
-  return factory;
-}
-
-TPackageCalculator* CreateCalculator(ICellTable* covGrid, ICellTable* returnsList,
-                                     ICellTable* weightsList, Extended target) {
-  if (const auto& factory = CalculatorFactory()) {
-    return factory(covGrid, returnsList, weightsList, target);
-  }
-  return new TPackageCalculator(covGrid, returnsList, weightsList, target);
-}
-
-// Every box of the run control goes through the replaceable reporter, like the calculator's.
-void ShowRunError(const std::string& text) {
-  DefaultReporter().ShowError(kErrorCaption, text);
-}
-
 // A target return that does not read as a number would otherwise start nothing and say
 // nothing: with a comma separator, "0.15" is let through by the key filter.
 std::optional<Extended> ReadTargetReturn(const QString& text) {
@@ -70,12 +51,12 @@ std::string TargetNotANumberText(const QString& text) {
 
 // A missing glyph must not break the run's state changes, and a box opened here could serve
 // the worker's calls in the middle of the start: report it once the handler is done.
-void LoadGlyph(TSpeedButton& button, const QString& name) {
+void LoadGlyph(TSpeedButton& button, const QString& name, IMessageReporter& reporter) {
   try {
     button.SetGlyph(LoadBitmapResource(name));
   } catch (const Exception& e) {
     const QString message = QString::fromUtf8(e.what());
-    QTimer::singleShot(0, &button, [message] { ShowErrorBox(message); });
+    QTimer::singleShot(0, &button, [message, &reporter] { ShowErrorBox(message, reporter); });
   }
 }
 
@@ -138,8 +119,15 @@ class TEnableOnExit {
 
 }  // namespace
 
-void MainRunHooks::SetCalculatorFactory(TCalculatorFactory factory) {
-  CalculatorFactory() = std::move(factory);
+TPackageCalculator* TfrmMain::CreateCalculator(Extended target) {
+  if (FCalculatorFactory)
+    return FCalculatorFactory(sgCovTable, veEffect, veWeigth, target, &Reporter());
+  return new TPackageCalculator(sgCovTable, veEffect, veWeigth, target, &Reporter());
+}
+
+// Every box of the run control goes where the calculator's go.
+void TfrmMain::ShowRunError(const std::string& text) {
+  Reporter().ShowError(kErrorCaption, text);
 }
 
 void TfrmMain::btnClick(TObject* Sender) {
@@ -165,7 +153,7 @@ void TfrmMain::StartCalculation() {
     return;
   }
   try {
-    FCalculator = CreateCalculator(sgCovTable, veEffect, veWeigth, *target);
+    FCalculator = CreateCalculator(*target);
     const auto outcome = std::make_shared<TRunOutcome>();
     FCalculator->OnStart = MakeNotifyEvent(this, &TfrmMain::CalcStarted);
     FCalculator->OnFinish = [this, outcome](TObject* sender) {
@@ -204,7 +192,7 @@ void TfrmMain::StopCalculation() {
 }
 
 void TfrmMain::CalcStarted(TObject* /*Sender*/) {
-  LoadGlyph(*btnGo, kStopGlyph);
+  LoadGlyph(*btnGo, kStopGlyph, Reporter());
   SetStatus(kRunningStatus);
   animCalc->SetActive(true);
 }
@@ -217,7 +205,7 @@ void TfrmMain::CalcResult(TObject* Sender) {
 }
 
 void TfrmMain::CalcFinished(TObject* /*Sender*/) {
-  LoadGlyph(*btnGo, kRunGlyph);
+  LoadGlyph(*btnGo, kRunGlyph, Reporter());
   SetStatus(kIdleStatus);
   FCalculator = nullptr;
   animCalc->SetActive(false);

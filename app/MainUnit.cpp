@@ -15,7 +15,6 @@
 #include "qtplatform/Label.h"
 #include "qtplatform/Panel.h"
 #include "qtplatform/Resources.h"
-#include "qtplatform/ScreenCursors.h"
 #include "qtplatform/SpeedButton.h"
 #include "qtplatform/SpinEdit.h"
 #include "qtplatform/Splitter.h"
@@ -37,7 +36,6 @@ namespace {
 
 // The client area at start and at the minimum; the window manager adds the frame.
 constexpr QSize kClientSize(662, 443);
-constexpr int kTableCursor = 1;
 const QColor kMoneyGreen(192, 220, 192);
 
 const TGridOptions kLineOptions = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine;
@@ -78,7 +76,9 @@ QColor InfoColor() {
 
 }  // namespace
 
-TfrmMain::TfrmMain(QWidget* parent) : TForm(parent) {
+TfrmMain::TfrmMain(TMainServices services, QWidget* parent)
+    : TForm(parent), FCalculatorFactory(std::move(services.calculatorFactory)) {
+  SetReporter(services.reporter);
   InitKelvoraResources();
   CreateControls();
   DoCreate();
@@ -271,9 +271,7 @@ void TfrmMain::FormCreate(TObject* /*Sender*/) {
   sePn->SetValue(sgCovTable->RowCount() - 1);
 
   // A missing cursor leaves the default arrow; creation goes on.
-  if (const auto cursor = LoadCursorResource(QStringLiteral("curTable")))
-    ScreenCursors::Set(kTableCursor, *cursor);
-  if (const auto cursor = ScreenCursors::Get(kTableCursor)) {
+  if (const auto cursor = LoadCursorResource(QStringLiteral("curTable"))) {
     sgCovTable->setCursor(*cursor);
     veEffect->setCursor(*cursor);
   }

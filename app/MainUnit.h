@@ -4,10 +4,12 @@
 // tables. btnGo normalises the tables, reads the target return and starts a TPackageCalculator;
 // its OnStart/OnResult/OnFinish events (CalcStarted, CalcResult, CalcFinished) lock the inputs,
 // show the minimum risk and unlock them again. Closing the window (Esc from anywhere) only asks
-// a running calculation to stop.
+// a running calculation to stop. Its boxes and calculators come from the services it is given.
 
 #include <QString>
+#include <string>
 
+#include "MainServices.h"
 #include "calc/PackageCalcUnit.h"
 #include "qtplatform/Form.h"
 
@@ -28,7 +30,7 @@ class TEdit;
 
 class TfrmMain : public TForm {
  public:
-  explicit TfrmMain(QWidget* parent = nullptr);
+  explicit TfrmMain(TMainServices services = {}, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
   // The controls, named as in the window's design; owned by the window.
@@ -89,7 +91,10 @@ class TfrmMain : public TForm {
   void CalcStarted(TObject* Sender);
   void CalcResult(TObject* Sender);
   void CalcFinished(TObject* Sender);
+  TPackageCalculator* CreateCalculator(Extended target);
+  void ShowRunError(const std::string& text);
 
+  TCalculatorFactory FCalculatorFactory;
   TPackageCalculator* FCalculator = nullptr;
   QString FZeroText;
 };

@@ -7,13 +7,13 @@
 
 namespace kelvora {
 
-int RunGuardedStartup(const std::function<int()>& startUp) {
+int RunGuardedStartup(const std::function<int()>& startUp, IMessageReporter& reporter) {
   try {
     return startUp();
   } catch (const Exception& e) {
-    ShowErrorBox(QString::fromUtf8(e.what()));
+    ShowErrorBox(QString::fromUtf8(e.what()), reporter);
   } catch (...) {
-    ShowErrorBox(QString());
+    ShowErrorBox(QString(), reporter);
   }
   return 1;
 }

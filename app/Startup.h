@@ -2,12 +2,15 @@
 
 #include <functional>
 
+#include "platform/MessageReporter.h"
+
 namespace kelvora {
 
 // Runs the start-up steps in `startUp` (create and show the window, run the event loop) and
 // returns its exit code. An exception that escapes them is shown in the standard error box
-// (a kelvora::Exception with its message, anything else with an empty one) and gives exit
-// code 1: a start-up that failed must not report success to whoever started it.
-int RunGuardedStartup(const std::function<int()>& startUp);
+// through `reporter` (a kelvora::Exception with its message, anything else with an empty
+// one) and gives exit code 1: a start-up that failed must not report success to whoever
+// started it.
+int RunGuardedStartup(const std::function<int()>& startUp, IMessageReporter& reporter);
 
 }  // namespace kelvora

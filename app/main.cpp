@@ -30,9 +30,9 @@ int SaveScreenshot(QWidget& window, const QString& path) {
 }
 
 // Creates and shows the window, then runs the loop (or takes the screenshot).
-int RunWindow(const std::optional<QString>& screenshot) {
+int RunWindow(const std::optional<QString>& screenshot, kelvora::IMessageReporter& reporter) {
   kelvora::TApplication::SetTitle(QStringLiteral("Kelvora"));
-  kelvora::frmMain = new kelvora::TfrmMain();
+  kelvora::frmMain = new kelvora::TfrmMain(kelvora::TMainServices{&reporter, {}});
   QApplication::setWindowIcon(kelvora::frmMain->windowIcon());
   kelvora::frmMain->show();
   if (screenshot) return SaveScreenshot(*kelvora::frmMain, *screenshot);
@@ -48,9 +48,12 @@ int main(int argc, char** argv) {
   kelvora::TApplication app(argc, argv);
   kelvora::TQtSynchronizer synchronizer;
   kelvora::TQtMessageReporter reporter;
+  // The window and start-up are handed the reporter; the default serves what escapes to
+  // the application's own event handler.
   kelvora::SetDefaultReporter(&reporter);
 
-  const int exitCode = kelvora::RunGuardedStartup([&] { return RunWindow(screenshot); });
+  const int exitCode =
+      kelvora::RunGuardedStartup([&] { return RunWindow(screenshot, reporter); }, reporter);
 
   // The window's destruction stops serving the workers' calls and asks a run to stop.
   delete kelvora::frmMain;

@@ -11,21 +11,11 @@
 #include "calc/PackageCalcUnit.h"
 #include "platform/CellTable.h"
 #include "platform/MessageReporter.h"
+#include "support/RecordingReporter.h"
 
 namespace kelvora::test {
 
-// Keeps every message instead of showing it.
-class TRecordingReporter final : public IMessageReporter {
- public:
-  struct Message {
-    std::string caption;
-    std::string text;
-  };
-  void ShowError(const std::string& caption, const std::string& text) override {
-    messages.push_back({caption, text});
-  }
-  std::vector<Message> messages;
-};
+using kelvora::testing::TRecordingReporter;
 
 // A problem as the window's tables hold it: gridRows[r][c] is the text of grid cell
 // (column c + 1, row r + 1); returns[k] that of security k + 1.

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "LocaleEnvironment.h"
 #include "platform/DecimalSeparator.h"
+#include "support/LocaleEnvironment.h"
 
 namespace kelvora {
 namespace {

@@ -3,19 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/MessageReporter.h"
+#include "support/RecordingReporter.h"
 
 namespace kelvora {
 namespace {
-
-class RecordingReporter final : public IMessageReporter {
- public:
-  void ShowError(const std::string& caption, const std::string& text) override {
-    lastCaption = caption;
-    lastText = text;
-  }
-  std::string lastCaption;
-  std::string lastText;
-};
 
 TEST(TStderrReporter, WritesTheTextAloneOnALine) {
   ::testing::internal::CaptureStderr();
@@ -26,11 +17,12 @@ TEST(TStderrReporter, WritesTheTextAloneOnALine) {
 TEST(DefaultReporter, IsStandardErrorUntilReplacedAndAfterReset) {
   EXPECT_NE(dynamic_cast<TStderrReporter*>(&DefaultReporter()), nullptr);
 
-  RecordingReporter recording;
+  kelvora::testing::TRecordingReporter recording;
   SetDefaultReporter(&recording);
   DefaultReporter().ShowError("caption", "text");
-  EXPECT_EQ(recording.lastCaption, "caption");
-  EXPECT_EQ(recording.lastText, "text");
+  ASSERT_EQ(recording.messages.size(), 1u);
+  EXPECT_EQ(recording.messages[0].caption, "caption");
+  EXPECT_EQ(recording.messages[0].text, "text");
 
   SetDefaultReporter(nullptr);
   EXPECT_NE(dynamic_cast<TStderrReporter*>(&DefaultReporter()), nullptr);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "LocaleEnvironment.h"
 #include "platform/FloatConvert.h"
+#include "support/LocaleEnvironment.h"
 
 namespace kelvora {
 namespace {

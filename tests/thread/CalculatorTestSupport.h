@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "calc/PackageCalcUnit.h"
 #include "platform/CellTable.h"
 #include "platform/MessageReporter.h"
+#include "support/LocaleOverride.h"
+#include "support/RecordingReporter.h"
 
 namespace kelvora::testing {
 
@@ -60,14 +63,6 @@ class TRecordingCalculator : public TPackageCalculator {
   TRunLog& log_;
 };
 
-class TRecordingReporter final : public IMessageReporter {
- public:
-  void ShowError(const std::string& caption, const std::string& text) override {
-    messages.push_back(caption + ": " + text);
-  }
-  std::vector<std::string> messages;
-};
-
 class CalculatorFixture : public SynchronizedFixture {
  protected:
   static constexpr int kCount = 2;
@@ -76,16 +71,15 @@ class CalculatorFixture : public SynchronizedFixture {
   void SetUp() override {
     SynchronizedFixture::SetUp();
     // The published texts use the locale's separator; no worker runs yet.
-    const char* lcAll = std::getenv("LC_ALL");
-    if (lcAll != nullptr) savedLcAll_ = lcAll;
-    setenv("LC_ALL", "C", 1);
+    savedLocale_.emplace();
+    TLocaleOverride::Set("LC_ALL", "C");
     for (int row = 1; row <= kCount; ++row) weights_.SetCell(1, row, kOldText);
     SetProblem({{1, 0}, {0, 1}}, {1, 0});
   }
 
   void TearDown() override {
     SynchronizedFixture::TearDown();
-    setenv("LC_ALL", savedLcAll_.c_str(), 1);
+    savedLocale_.reset();
   }
 
   // cov[i][j] goes to grid cell (i + 1, j + 1); returns[i] to row i + 1 of the returns list.
@@ -143,7 +137,7 @@ class CalculatorFixture : public SynchronizedFixture {
   TRunLog log_;
 
  private:
-  std::string savedLcAll_;
+  std::optional<TLocaleOverride> savedLocale_;
 };
 
 }  // namespace kelvora::testing

@@ -20,18 +20,18 @@
 #include "qtplatform/SpeedButton.h"
 #include "qtplatform/StringGrid.h"
 #include "qtplatform/ValueListEditor.h"
+#include "support/ThreeSecurityExample.h"
 
 namespace {
 
 using kelvora::TfrmMain;
 
 void EnterExample(TfrmMain& w) {
-  const char* cov[3][3] = {{"0.04", "0.01", "0"}, {"0.01", "0.09", "0.02"}, {"0", "0.02", "0.16"}};
-  const char* returns[3] = {"0.1", "0.15", "0.2"};
+  using namespace kelvora::testing::example;
   for (int c = 0; c < 3; ++c)
-    for (int r = 0; r < 3; ++r) w.sgCovTable->SetCells(c + 1, r + 1, cov[c][r]);
-  for (int r = 0; r < 3; ++r) w.veEffect->SetCells(1, r + 1, returns[r]);
-  w.edEE->setText("0.15");
+    for (int r = 0; r < 3; ++r) w.sgCovTable->SetCells(c + 1, r + 1, kCovariance[c][r]);
+  for (int r = 0; r < 3; ++r) w.veEffect->SetCells(1, r + 1, kReturns[r]);
+  w.edEE->setText(kTarget);
 }
 
 // Presses Esc in the window, as the user closes it, once the worker is held in Solve.
@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
   kelvora::TApplication::SetTitle(QStringLiteral("Kelvora"));
 
   auto gate = std::make_shared<kelvora::testing::TSolveGate>();
-  kelvora::testing::HoldRuns(gate);
-  kelvora::frmMain = new TfrmMain();
+  kelvora::frmMain =
+      new TfrmMain(kelvora::TMainServices{nullptr, kelvora::testing::HeldRuns(gate)});
   kelvora::frmMain->show();
   EnterExample(*kelvora::frmMain);
 

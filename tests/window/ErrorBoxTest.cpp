@@ -19,7 +19,7 @@ class ErrorBoxTest : public QObject {
 
  private slots:
   void init() {
-    reporter.boxes.clear();
+    reporter.messages.clear();
     SetDefaultReporter(&reporter);
   }
   void cleanup() { SetDefaultReporter(nullptr); }
@@ -71,10 +71,11 @@ class ErrorBoxTest : public QObject {
     QTest::mouseClick(button, Qt::LeftButton);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(clicks, 2);
-    QCOMPARE(reporter.boxes.size(), size_t{2});
-    QCOMPARE(reporter.boxes[0].caption, std::string("Kelvora"));
-    QCOMPARE(QString::fromStdString(reporter.boxes[0].text), QStringLiteral("Сбой в обработчике."));
-    QCOMPARE(reporter.boxes[1].text, std::string());
+    QCOMPARE(reporter.messages.size(), size_t{2});
+    QCOMPARE(reporter.messages[0].caption, std::string("Kelvora"));
+    QCOMPARE(QString::fromStdString(reporter.messages[0].text),
+             QStringLiteral("Сбой в обработчике."));
+    QCOMPARE(reporter.messages[1].text, std::string());
   }
 };
 

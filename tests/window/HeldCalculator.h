@@ -2,14 +2,14 @@
 
 // A calculator whose worker waits at the start of Solve until the test opens a gate or a
 // stop is requested, so that a run is known to be going at a chosen point without relying on
-// how long anything takes. Installed through the run control's calculator factory.
+// how long anything takes. Handed to the window through its calculator factory.
 
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 
-#include "MainRunHooks.h"
+#include "MainServices.h"
 #include "calc/PackageCalcUnit.h"
 
 namespace kelvora::testing {
@@ -64,8 +64,10 @@ class TSolveGate {
 class THeldCalculator final : public TPackageCalculator {
  public:
   THeldCalculator(ICellTable* covGrid, ICellTable* returnsList, ICellTable* weightsList,
-                  Extended target, std::shared_ptr<TSolveGate> gate)
-      : TPackageCalculator(covGrid, returnsList, weightsList, target), gate_(std::move(gate)) {}
+                  Extended target, std::shared_ptr<TSolveGate> gate,
+                  IMessageReporter* reporter = nullptr)
+      : TPackageCalculator(covGrid, returnsList, weightsList, target, reporter),
+        gate_(std::move(gate)) {}
   ~THeldCalculator() override { WaitForEnd(); }
 
   bool Solve() override {
@@ -79,12 +81,12 @@ class THeldCalculator final : public TPackageCalculator {
   std::shared_ptr<TSolveGate> gate_;
 };
 
-// Makes every run of the window a held one until the factory is removed.
-inline void HoldRuns(const std::shared_ptr<TSolveGate>& gate) {
-  MainRunHooks::SetCalculatorFactory(
-      [gate](ICellTable* cov, ICellTable* returns, ICellTable* weights, Extended target) {
-        return new THeldCalculator(cov, returns, weights, target, gate);
-      });
+// A calculator factory that makes every run of a window a held one.
+inline TCalculatorFactory HeldRuns(const std::shared_ptr<TSolveGate>& gate) {
+  return [gate](ICellTable* cov, ICellTable* returns, ICellTable* weights, Extended target,
+                IMessageReporter* reporter) -> TPackageCalculator* {
+    return new THeldCalculator(cov, returns, weights, target, gate, reporter);
+  };
 }
 
 }  // namespace kelvora::testing

@@ -5,9 +5,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
-#include <cstdlib>
+#include <optional>
 
-#include "KeyScript.h"
 #include "WindowFixture.h"
 #include "qtplatform/Edit.h"
 #include "qtplatform/SpeedButton.h"
@@ -15,6 +14,8 @@
 #include "qtplatform/StaticText.h"
 #include "qtplatform/StringGrid.h"
 #include "qtplatform/ValueListEditor.h"
+#include "support/KeyScript.h"
+#include "support/LocaleOverride.h"
 
 using namespace kelvora;
 using namespace kelvora::testing;
@@ -48,24 +49,24 @@ class InputTablesTest : public QObject {
  private:
   TRecordingReporter reporter;
   std::unique_ptr<TfrmMain> window;
+  std::optional<TLocaleOverride> locale;
 
-  void Open(const char* locale) {
-    setenv("LC_ALL", locale, 1);
-    window = ShowMainWindow();
+  void Open(const char* localeName) {
+    TLocaleOverride::Set("LC_ALL", localeName);
+    window = ShowMainWindow({&reporter, {}});
     QVERIFY(window);
   }
 
  private slots:
   void init() {
-    reporter.boxes.clear();
-    SetDefaultReporter(&reporter);
+    reporter.messages.clear();
+    locale.emplace();
     Open("ru_RU.UTF-8");
   }
 
   void cleanup() {
     DestroyMainWindow(window);
-    SetDefaultReporter(nullptr);
-    unsetenv("LC_ALL");
+    locale.reset();
   }
 
   void EditorsOpenTheZeroTextRightAligned() {
@@ -268,7 +269,7 @@ class InputTablesTest : public QObject {
     w.sgCovTable->SetCells(1, 3, "1 ,5    ");
     w.edEE->setText(QString());  // the run stops at the target return, after normalising
     w.btnGo->Click();
-    QCOMPARE(reporter.boxes.size(), std::size_t{1});
+    QCOMPARE(reporter.messages.size(), std::size_t{1});
     QCOMPARE(w.veEffect->Cells(1, 1), QString("50,50000"));
     QCOMPARE(w.veEffect->Cells(1, 2), QString("05,50000"));
     QCOMPARE(w.veEffect->Cells(1, 3), kZero);
@@ -277,6 +278,59 @@ class InputTablesTest : public QObject {
     QCOMPARE(w.sgCovTable->Cells(3, 1), QString(","));
     QCOMPARE(w.sgCovTable->Cells(1, 3), QString("1,5"));
     QCOMPARE(w.veWeigth->Cells(1, 1), kZero);
+  }
+
+  // Entering a cell and leaving it never changes its text. A text that the cell's mask does
+  // not hold (opened or pasted, never typed) is edited as it stands, without the mask.
+  void EnteringAndLeavingKeepsTheText_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("masked");
+    QTest::newRow("grid long fraction") << "grid" << 2 << 1 << "0,0123456" << false;
+    QTest::newRow("grid exponent") << "grid" << 3 << 1 << "1,5E-3" << false;
+    QTest::newRow("grid negative variance") << "grid" << 2 << 2 << "-0,04" << false;
+    QTest::newRow("grid negative covariance") << "grid" << 1 << 3 << "-0,01" << true;
+    QTest::newRow("grid short fraction") << "grid" << 3 << 2 << "0,5" << true;
+    QTest::newRow("returns long fraction") << "list" << 1 << 1 << "0,0123456" << false;
+    QTest::newRow("returns exponent") << "list" << 1 << 2 << "1,5E-3" << false;
+    QTest::newRow("returns negative") << "list" << 1 << 3 << "-0,05" << false;
+    QTest::newRow("returns short fraction") << "list" << 1 << 2 << "0,5" << true;
+  }
+
+  void EnteringAndLeavingKeepsTheText() {
+    QFETCH(QString, table);
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(QString, text);
+    QFETCH(bool, masked);
+    TfrmMain& w = *window;
+    TStringGrid* grid = table == "grid" ? static_cast<TStringGrid*>(w.sgCovTable) : w.veEffect;
+    grid->SetCells(col, row, text);
+    grid->setFocus();
+    grid->SetCurrentCell(col, row);
+    grid->SetEditorMode(true);  // the list's editor is open already
+    QVERIFY(grid->EditorMode());
+    if (!masked) QCOMPARE(EditorText(grid), text);
+    TypeKeys(nullptr, QStringLiteral("↹"));
+    QVERIFY(grid->Col() != col || grid->Row() != row);
+    QCOMPARE(grid->Cells(col, row), text);
+    // Back again and out with Shift+Tab: still the same text.
+    grid->SetCurrentCell(col, row);
+    grid->SetEditorMode(true);
+    TypeKeys(nullptr, QStringLiteral("⇞"));
+    QCOMPARE(grid->Cells(col, row), text);
+  }
+
+  // A text the mask does not hold is typed into as plain text; what is typed is kept as typed.
+  void TextTheMaskDoesNotHoldIsEditedPlainly() {
+    TfrmMain& w = *window;
+    w.veEffect->SetCells(1, 2, QStringLiteral("0,0123456"));
+    w.veEffect->setFocus();
+    w.veEffect->SetCurrentCell(1, 2);
+    TypeKeys(nullptr, QStringLiteral("⇥7↹"));
+    QCOMPARE(w.veEffect->Cells(1, 2), QStringLiteral("0,01234567"));
   }
 
   void PointSeparatorAtCreation() {
@@ -297,7 +351,7 @@ class InputTablesTest : public QObject {
     QCOMPARE(w.sgCovTable->Cells(1, 2), QString("1 .5    "));
     QCOMPARE(w.sgCovTable->Cells(2, 1), QString("1 .5    "));
     // The separator was read once: a later locale does not change the masks.
-    setenv("LC_ALL", "ru_RU.UTF-8", 1);
+    TLocaleOverride::Set("LC_ALL", "ru_RU.UTF-8");
     w.sgCovTableGetEditMask(w.sgCovTable, 1, 2, mask);
     QCOMPARE(mask, QString("!#0.00000;1;_"));
   }

@@ -14,8 +14,6 @@
 #include <string>
 
 #include "HeldCalculator.h"
-#include "KeyScript.h"
-#include "MainRunHooks.h"
 #include "WindowFixture.h"
 #include "platform/DecimalSeparator.h"
 #include "qtplatform/Animate.h"
@@ -29,6 +27,9 @@
 #include "qtplatform/StatusBar.h"
 #include "qtplatform/StringGrid.h"
 #include "qtplatform/ValueListEditor.h"
+#include "support/KeyScript.h"
+#include "support/LocaleOverride.h"
+#include "support/ThreeSecurityExample.h"
 
 namespace kelvora {
 namespace {
@@ -43,12 +44,10 @@ const std::string kNoSolution =
     "элемент или переполнение";
 
 // The three-security example, with '.' for the separator; Sep() swaps it for the locale's.
-constexpr const char* kCovariance[3][3] = {{"0.04000", "0.01000", "0.00000"},
-                                           {"0.01000", "0.09000", "0.02000"},
-                                           {"0.00000", "0.02000", "0.16000"}};
-constexpr const char* kReturns[3] = {"0.10000", "0.15000", "0.20000"};
-constexpr const char* kWeights[3] = {"0.3409090909", "0.3181818182", "0.3409090909"};
-constexpr const char* kRisk = "0.1971386222";
+using testing::example::kCovariance;
+using testing::example::kReturns;
+using testing::example::kRisk;
+using testing::example::kWeights;
 
 QString Sep(const char* text) {
   return QString::fromUtf8(text).replace(QLatin1Char('.'), QLatin1Char(DecimalSeparator()));
@@ -137,37 +136,48 @@ class RunControlTest : public QObject {
  private:
   void Click(TSpeedButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
   void RecreateWindow();
+  TMainServices Services();
+  // Makes the window's later runs held ones, at FGate, for the rest of the test.
+  void HoldRuns() { FHoldRuns = true; }
 
   std::unique_ptr<TQtSynchronizer> FSynchronizer;
   std::unique_ptr<TfrmMain> FWindow;
   TRecordingReporter FBoxes;
   std::shared_ptr<testing::TSolveGate> FGate;
-  std::optional<std::string> FSavedLocale;
+  bool FHoldRuns = false;
+  std::optional<testing::TLocaleOverride> FSavedLocale;
 };
 
 void RunControlTest::initTestCase() {
   FSynchronizer = std::make_unique<TQtSynchronizer>();
-  SetDefaultReporter(&FBoxes);
+}
+
+TMainServices RunControlTest::Services() {
+  return {&FBoxes,
+          [this](ICellTable* cov, ICellTable* returns, ICellTable* weights, Extended target,
+                 IMessageReporter* reporter) -> TPackageCalculator* {
+            if (FHoldRuns) return testing::HeldRuns(FGate)(cov, returns, weights, target, reporter);
+            return new TPackageCalculator(cov, returns, weights, target, reporter);
+          }};
 }
 
 void RunControlTest::init() {
-  FBoxes.boxes.clear();
+  FBoxes.messages.clear();
   FGate = std::make_shared<testing::TSolveGate>();
-  FWindow = testing::ShowMainWindow();
+  FWindow = testing::ShowMainWindow(Services());
   QVERIFY(FWindow);
 }
 
 void RunControlTest::cleanup() {
   FGate->Open();  // no worker may stay held by a failed check
   testing::DestroyMainWindow(FWindow);
-  MainRunHooks::SetCalculatorFactory(nullptr);
-  if (FSavedLocale) setenv("LC_ALL", FSavedLocale->c_str(), 1);
+  FHoldRuns = false;
   FSavedLocale.reset();
 }
 
 void RunControlTest::RecreateWindow() {
   testing::DestroyMainWindow(FWindow);
-  FWindow = testing::ShowMainWindow();
+  FWindow = testing::ShowMainWindow(Services());
   QVERIFY(FWindow);
 }
 
@@ -194,12 +204,12 @@ void RunControlTest::exampleRunShowsWeightsAndRiskAndEndsIdle() {
   QCOMPARE(Weights(w), weights);
   QCOMPARE(w.stMinRisk->text(), risk);
   VerifyLook(w, TLook::Idle);
-  QVERIFY(FBoxes.boxes.empty());
+  QVERIFY(FBoxes.messages.empty());
 }
 
 void RunControlTest::heldRunLocksInputsAndClosesOpenEditors() {
   TfrmMain& w = *FWindow;
-  testing::HoldRuns(FGate);
+  HoldRuns();
   EnterExample(w, Sep("0.15"));
   w.sgCovTable->SetCurrentCell(2, 1);
   w.sgCovTable->setFocus();
@@ -225,7 +235,7 @@ void RunControlTest::stopKeepsEarlierResultsAndShowsNothing() {
   EnterExample(w, Sep("0.15"));
   Click(w.btnGo);
   QTRY_VERIFY(IsIdle(w));
-  testing::HoldRuns(FGate);
+  HoldRuns();
   w.edEE->setText(Sep("0.18"));
   Click(w.btnGo);
   QTRY_COMPARE(FGate->Arrivals(), 1);
@@ -235,7 +245,7 @@ void RunControlTest::stopKeepsEarlierResultsAndShowsNothing() {
   VerifyLook(w, TLook::Idle);
   QCOMPARE(Weights(w), ExampleWeights());
   QCOMPARE(w.stMinRisk->text(), Sep(kRisk));
-  QVERIFY(FBoxes.boxes.empty());
+  QVERIFY(FBoxes.messages.empty());
 }
 
 void RunControlTest::unreadableCellIsReportedOnceThenCorrectedRunGoes() {
@@ -245,9 +255,9 @@ void RunControlTest::unreadableCellIsReportedOnceThenCorrectedRunGoes() {
   const QChar other = DecimalSeparator() == '.' ? QLatin1Char(',') : QLatin1Char('.');
   w.sgCovTable->SetCells(2, 1, QStringLiteral("0") + other + QStringLiteral("01000"));
   Click(w.btnGo);
-  QCOMPARE(FBoxes.boxes.size(), std::size_t{1});
-  QCOMPARE(FBoxes.boxes[0].caption, kErrorCaption);
-  QCOMPARE(FBoxes.boxes[0].text,
+  QCOMPARE(FBoxes.messages.size(), std::size_t{1});
+  QCOMPARE(FBoxes.messages[0].caption, kErrorCaption);
+  QCOMPARE(FBoxes.messages[0].text,
            std::string("Ошибка в ячейке 2, 1 матрицы или строке 2 таблицы доходностей"));
   VerifyLook(w, TLook::Idle);
   QCOMPARE(w.stMinRisk->text(), QStringLiteral("0"));
@@ -257,7 +267,7 @@ void RunControlTest::unreadableCellIsReportedOnceThenCorrectedRunGoes() {
   QTRY_VERIFY(IsIdle(w));
   QCOMPARE(Weights(w), ExampleWeights());
   QCOMPARE(w.stMinRisk->text(), Sep(kRisk));
-  QCOMPARE(FBoxes.boxes.size(), std::size_t{1});
+  QCOMPARE(FBoxes.messages.size(), std::size_t{1});
 }
 
 void RunControlTest::targetThatIsNotANumberIsReported_data() {
@@ -281,9 +291,9 @@ void RunControlTest::targetThatIsNotANumberIsReported() {
   EnterExample(w, target);
   const QStringList weightsBefore = Weights(w);
   Click(w.btnGo);
-  QCOMPARE(FBoxes.boxes.size(), std::size_t{1});
-  QCOMPARE(FBoxes.boxes[0].caption, kErrorCaption);
-  QCOMPARE(QString::fromStdString(FBoxes.boxes[0].text), message);
+  QCOMPARE(FBoxes.messages.size(), std::size_t{1});
+  QCOMPARE(FBoxes.messages[0].caption, kErrorCaption);
+  QCOMPARE(QString::fromStdString(FBoxes.messages[0].text), message);
   VerifyLook(w, TLook::Idle);
   QCOMPARE(Weights(w), weightsBefore);
   QCOMPARE(w.stMinRisk->text(), QStringLiteral("0"));
@@ -300,9 +310,9 @@ void RunControlTest::failedComputationIsReportedAndKeepsEarlierResults() {
     for (int r = 1; r <= 3; ++r) w.sgCovTable->SetCells(c, r, Sep("0.00000"));
   Click(w.btnGo);
   QTRY_VERIFY(IsIdle(w));
-  QTRY_COMPARE(FBoxes.boxes.size(), std::size_t{1});
-  QCOMPARE(FBoxes.boxes[0].caption, kErrorCaption);
-  QCOMPARE(FBoxes.boxes[0].text, kNoSolution);
+  QTRY_COMPARE(FBoxes.messages.size(), std::size_t{1});
+  QCOMPARE(FBoxes.messages[0].caption, kErrorCaption);
+  QCOMPARE(FBoxes.messages[0].text, kNoSolution);
   VerifyLook(w, TLook::Idle);
   QCOMPARE(Weights(w), ExampleWeights());
   QCOMPARE(w.stMinRisk->text(), Sep(kRisk));
@@ -330,7 +340,7 @@ class TWaitForSolveOnLock final : public QObject {
 
 void RunControlTest::runEndingInsideTheClickHandlerStillEndsIdle() {
   TfrmMain& w = *FWindow;
-  testing::HoldRuns(FGate);
+  HoldRuns();
   FGate->Open();
   EnterExample(w, Sep("0.15"));
   TWaitForSolveOnLock waiter(*FGate);
@@ -345,9 +355,8 @@ void RunControlTest::runEndingInsideTheClickHandlerStillEndsIdle() {
 }
 
 void RunControlTest::typedKeysUnderCommaLocaleGiveTheExample() {
-  const char* saved = std::getenv("LC_ALL");
-  FSavedLocale = saved ? saved : "";
-  setenv("LC_ALL", "ru_RU.UTF-8", 1);
+  FSavedLocale.emplace();
+  testing::TLocaleOverride::Set("LC_ALL", "ru_RU.UTF-8");
   RecreateWindow();
   TfrmMain& w = *FWindow;
   QCOMPARE(w.ZeroText(), QStringLiteral("0,00000"));
@@ -378,22 +387,22 @@ void RunControlTest::typedKeysUnderCommaLocaleGiveTheExample() {
 
   Click(w.btnGo);
   QTRY_VERIFY(IsIdle(w));
-  QVERIFY(FBoxes.boxes.empty());
+  QVERIFY(FBoxes.messages.empty());
   QCOMPARE(Weights(w), (QStringList{"0,3409090909", "0,3181818182", "0,3409090909"}));
   QCOMPARE(w.stMinRisk->text(), QStringLiteral("0,1971386222"));
 
   // The same target typed with a point is not a number here: it is said so.
   w.edEE->setText(QStringLiteral("0.15"));
   Click(w.btnGo);
-  QCOMPARE(FBoxes.boxes.size(), std::size_t{1});
-  QCOMPARE(QString::fromStdString(FBoxes.boxes[0].text),
+  QCOMPARE(FBoxes.messages.size(), std::size_t{1});
+  QCOMPARE(QString::fromStdString(FBoxes.messages[0].text),
            QStringLiteral("Доходность портфеля «0.15» не является числом"));
   VerifyLook(w, TLook::Idle);
 }
 
 void RunControlTest::destroyingTheWindowDuringARunRunsNoHandler() {
   TfrmMain& w = *FWindow;
-  testing::HoldRuns(FGate);
+  HoldRuns();
   EnterExample(w, Sep("0.15"));
   Click(w.btnGo);
   QTRY_COMPARE(FGate->Arrivals(), 1);
@@ -411,7 +420,7 @@ void RunControlTest::destroyingTheWindowDuringARunRunsNoHandler() {
   QCOMPARE(FGate->Departures(), 1);
   QCoreApplication::processEvents();
   QCOMPARE(*notified, 0);
-  QVERIFY(FBoxes.boxes.empty());
+  QVERIFY(FBoxes.messages.empty());
 }
 
 void RunControlTest::closingTheProgramDuringARunExitsWithZero() {

@@ -10,7 +10,6 @@
 #include "qtplatform/Animate.h"
 #include "qtplatform/Edit.h"
 #include "qtplatform/Hint.h"
-#include "qtplatform/ScreenCursors.h"
 #include "qtplatform/SpeedButton.h"
 #include "qtplatform/SpinEdit.h"
 #include "qtplatform/StaticText.h"
@@ -40,26 +39,23 @@ class StartupTest : public QObject {
 
  private slots:
   void init() {
-    reporter.boxes.clear();
-    SetDefaultReporter(&reporter);
+    reporter.messages.clear();
     SetHiddenResources(nullptr);
-    ScreenCursors::Remove(1);
   }
 
   void cleanup() {
     DestroyMainWindow(window);
     SetHiddenResources(nullptr);
-    SetDefaultReporter(nullptr);
   }
 
   void InitialStateMatchesTheDesign() {
-    window = ShowMainWindow();
+    window = ShowMainWindow({&reporter, {}});
     QVERIFY(window);
     TfrmMain& w = *window;
     QCOMPARE(w.objectName(), QStringLiteral("frmMain"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Kelvora"));
     QCOMPARE(w.size(), QSize(662, 443));
-    QVERIFY(reporter.boxes.empty());
+    QVERIFY(reporter.messages.empty());
 
     const QString zero = QStringLiteral("0") + QLatin1Char(DecimalSeparator()) + "00000";
     QCOMPARE(w.ZeroText(), zero);
@@ -98,12 +94,12 @@ class StartupTest : public QObject {
   // does not happen, and the window still shows.
   void MissingRunGlyphLeavesTheCellsEmpty() {
     SetHiddenResources([](const QString& name) { return name == "bmpBtnRun"; });
-    window = ShowMainWindow();
+    window = ShowMainWindow({&reporter, {}});
     QVERIFY(window);
     QVERIFY(window->isVisible());
-    QCOMPARE(reporter.boxes.size(), size_t{1});
-    QCOMPARE(reporter.boxes[0].caption, std::string("Kelvora"));
-    QCOMPARE(QString::fromStdString(reporter.boxes[0].text),
+    QCOMPARE(reporter.messages.size(), size_t{1});
+    QCOMPARE(reporter.messages[0].caption, std::string("Kelvora"));
+    QCOMPARE(QString::fromStdString(reporter.messages[0].text),
              QStringLiteral("Ресурс bmpBtnRun не найден."));
     for (const QString& text : ValueTexts(*window)) QCOMPARE(text, QString());
     QCOMPARE(window->sbStatus->Panels(1)->Text(), QStringLiteral("Остановлен"));
@@ -113,9 +109,9 @@ class StartupTest : public QObject {
   // A missing cursor is no error: the tables keep the ordinary arrow.
   void MissingCursorKeepsTheArrow() {
     SetHiddenResources([](const QString& name) { return name == "curTable"; });
-    window = ShowMainWindow();
+    window = ShowMainWindow({&reporter, {}});
     QVERIFY(window);
-    QVERIFY(reporter.boxes.empty());
+    QVERIFY(reporter.messages.empty());
     QCOMPARE(window->sgCovTable->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(window->veEffect->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(window->edEE->text(), window->ZeroText());
@@ -135,14 +131,16 @@ class StartupTest : public QObject {
     QFETCH(int, failure);
     QFETCH(int, exitCode);
     QFETCH(QStringList, boxes);
-    const int result = RunGuardedStartup([failure]() -> int {
-      if (failure == 1) throw Exception("Ресурс MAINICON не найден");
-      if (failure == 2) throw std::bad_alloc();
-      return 0;
-    });
+    const int result = RunGuardedStartup(
+        [failure]() -> int {
+          if (failure == 1) throw Exception("Ресурс MAINICON не найден");
+          if (failure == 2) throw std::bad_alloc();
+          return 0;
+        },
+        reporter);
     QCOMPARE(result, exitCode);
     QStringList shown;
-    for (const auto& box : reporter.boxes) {
+    for (const auto& box : reporter.messages) {
       QCOMPARE(box.caption, std::string("Kelvora"));
       shown << QString::fromStdString(box.text);
     }

@@ -7,10 +7,10 @@
 #include <QTest>
 #include <vector>
 
-#include "KeyScript.h"
 #include "qtplatform/MaskEdit.h"
 #include "qtplatform/StringGrid.h"
 #include "qtplatform/ValueListEditor.h"
+#include "support/KeyScript.h"
 
 namespace kelvora {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-// Shared set-up of the window tests: the application object, a recorder in place of the
-// standard error box, and a window that is created, shown and destroyed per test.
+// Shared set-up of the window tests: the application object and a window that is created,
+// shown and destroyed per test (handed a recorder in place of the standard error box).
 
 #include <QTest>
 #include <memory>
@@ -13,25 +13,13 @@
 #include "platform/Synchronizer.h"
 #include "qtplatform/Application.h"
 #include "qtplatform/Resources.h"
+#include "support/RecordingReporter.h"
 
 namespace kelvora::testing {
 
-// Records every box instead of showing it.
-class TRecordingReporter final : public IMessageReporter {
- public:
-  struct Box {
-    std::string caption;
-    std::string text;
-  };
-  void ShowError(const std::string& caption, const std::string& text) override {
-    boxes.push_back({caption, text});
-  }
-  std::vector<Box> boxes;
-};
-
 // The window as start-up creates it: constructed, then shown at its designed size.
-inline std::unique_ptr<TfrmMain> ShowMainWindow() {
-  auto window = std::make_unique<TfrmMain>();
+inline std::unique_ptr<TfrmMain> ShowMainWindow(TMainServices services = {}) {
+  auto window = std::make_unique<TfrmMain>(std::move(services));
   window->show();
   if (!QTest::qWaitForWindowExposed(window.get())) return nullptr;
   QApplication::setActiveWindow(window.get());

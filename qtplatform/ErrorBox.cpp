@@ -12,18 +12,18 @@ QString ErrorBoxText(const QString& message) {
   return message;
 }
 
-void ShowErrorBox(const QString& message) {
-  DefaultReporter().ShowError(QGuiApplication::applicationDisplayName().toStdString(),
-                              ErrorBoxText(message).toStdString());
+void ShowErrorBox(const QString& message, IMessageReporter& reporter) {
+  reporter.ShowError(QGuiApplication::applicationDisplayName().toStdString(),
+                     ErrorBoxText(message).toStdString());
 }
 
-void ShowCurrentException() {
+void ShowCurrentException(IMessageReporter& reporter) {
   try {
     throw;
   } catch (const std::exception& e) {
-    ShowErrorBox(QString::fromUtf8(e.what()));
+    ShowErrorBox(QString::fromUtf8(e.what()), reporter);
   } catch (...) {
-    ShowErrorBox(QString());
+    ShowErrorBox(QString(), reporter);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "KeyEvents.h"
+#include "platform/MessageReporter.h"
 #include "platform/NotifyEvent.h"
 
 namespace kelvora {
@@ -17,7 +18,7 @@ class TForm : public QWidget, public TObject {
   ~TForm() override;
 
   // Raised by DoCreate and DoDestroy. An exception from either is shown in the standard
-  // error box and goes no further.
+  // error box, through Reporter(), and goes no further.
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
   // With KeyPreview on, raised for every key going down anywhere in the window before the
@@ -26,6 +27,11 @@ class TForm : public QWidget, public TObject {
 
   bool KeyPreview() const { return FKeyPreview; }
   void SetKeyPreview(bool on);
+
+  // Where the window's boxes go; DefaultReporter() until a reporter is set (nullptr
+  // restores it). The reporter must outlive the window.
+  IMessageReporter& Reporter() const;
+  void SetReporter(IMessageReporter* reporter) { FReporter = reporter; }
 
   // Places the window in the middle of the desktop (before it is first shown).
   void CentreOnDesktop();
@@ -46,6 +52,7 @@ class TForm : public QWidget, public TObject {
   friend class TKeyPreviewFilter;
   void PreviewKey(int& key, Qt::KeyboardModifiers shift);
 
+  IMessageReporter* FReporter = nullptr;
   bool FKeyPreview = false;
   TKeyPreviewFilter* FPreviewFilter = nullptr;
 };

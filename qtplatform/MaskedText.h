@@ -17,8 +17,10 @@ class TMaskedText {
   const TEditMask& Mask() const { return mask_; }
   // Fits `text` into the template: with '!' each field (the runs between literals) takes its
   // part of the text from the right, otherwise from the left. A character that its position
-  // does not take moves on to the next position that takes it.
-  void Load(const QString& text);
+  // does not take moves on to the next position that takes it. Returns whether the mask
+  // holds the text: every character other than a blank found a position or closed its field.
+  // A text it does not hold loses characters ("0,0123456" in "00,00000" keeps "0,23456").
+  bool Load(const QString& text);
   // Types `c` at `caret`, after emptying the selection [selStart, selStart + selLength).
   // A literal found from the caret on moves the caret past it; any other character goes into
   // the first position from the caret that takes it. Returns the new caret, or -1 when no
@@ -36,7 +38,8 @@ class TMaskedText {
 
  private:
   void EraseRange(int from, int length);
-  void LoadField(const QString& part, int first, int last);
+  // Returns how many characters other than blanks found no position.
+  int LoadField(const QString& part, int first, int last);
   int SkipLiterals(int pos) const;
 
   TEditMask mask_;

@@ -4,7 +4,8 @@
 // overwrites positions, the caret passes over literals, Backspace and Delete empty positions,
 // and characters that no position takes are refused. Blanks show as the mask's blank
 // character; MaskedText() is the full-width text with a space for every empty position.
-// Without a mask it is a plain line editor.
+// Without a mask it is a plain line editor, and so it is for a text that its mask does not
+// hold (see TMaskedText::Load): such a text is shown and handed back as it is.
 
 #include <QLineEdit>
 
@@ -20,9 +21,14 @@ class TMaskEdit : public QLineEdit {
 
   void SetEditMask(const QString& mask);
   QString EditMask() const { return mask_; }
-  // Fits `text` into the mask and selects all of it; raises no MaskedTextChanged.
+  // Fits `text` into the mask (or, when the mask does not hold it, takes it as it is, without
+  // the mask) and selects all of it; raises no MaskedTextChanged.
   void SetMaskedText(const QString& text);
   QString MaskedText() const;
+  // Whether the mask is in force for the current text.
+  bool Masked() const { return !mask_.isEmpty() && !unmasked_; }
+  // Whether the user has changed the text since the editor was made.
+  bool EditedByUser() const { return editedByUser_; }
 
  signals:
   // Each change made by the user, with the new MaskedText().
@@ -43,6 +49,8 @@ class TMaskEdit : public QLineEdit {
 
   QString mask_;
   TMaskedText masked_;
+  bool unmasked_ = false;
+  bool editedByUser_ = false;
 };
 
 }  // namespace kelvora

@@ -11,7 +11,9 @@ TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent) {
   setAcceptDrops(false);
   // Without a mask it is a plain editor.
   connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
-    if (mask_.isEmpty()) emit MaskedTextChanged(text);
+    if (Masked()) return;
+    editedByUser_ = true;
+    emit MaskedTextChanged(text);
   });
 }
 
@@ -23,13 +25,13 @@ void TMaskEdit::SetEditMask(const QString& mask) {
 }
 
 void TMaskEdit::SetMaskedText(const QString& text) {
-  masked_.Load(text);
-  setText(mask_.isEmpty() ? text : masked_.DisplayText());
+  unmasked_ = !masked_.Load(text);
+  setText(Masked() ? masked_.DisplayText() : text);
   selectAll();
 }
 
 QString TMaskEdit::MaskedText() const {
-  return mask_.isEmpty() ? text() : masked_.HandedBackText();
+  return Masked() ? masked_.HandedBackText() : text();
 }
 
 int TMaskEdit::SelectionLength() const {
@@ -37,6 +39,7 @@ int TMaskEdit::SelectionLength() const {
 }
 
 void TMaskEdit::Show(int caret) {
+  editedByUser_ = true;
   setText(masked_.DisplayText());
   setCursorPosition(caret);
   emit MaskedTextChanged(masked_.HandedBackText());
@@ -67,7 +70,7 @@ bool TMaskEdit::IsNavigation(const QKeyEvent* event) {
 }
 
 void TMaskEdit::keyPressEvent(QKeyEvent* event) {
-  if (isReadOnly() || mask_.isEmpty() || IsNavigation(event)) {
+  if (isReadOnly() || !Masked() || IsNavigation(event)) {
     QLineEdit::keyPressEvent(event);
     return;
   }
@@ -96,23 +99,24 @@ void TMaskEdit::TypeText(const QString& text) {
 }
 
 void TMaskEdit::inputMethodEvent(QInputMethodEvent* event) {
-  if (mask_.isEmpty()) return QLineEdit::inputMethodEvent(event);
+  if (!Masked()) return QLineEdit::inputMethodEvent(event);
   if (!isReadOnly()) TypeText(event->commitString());
   event->accept();
 }
 
 void TMaskEdit::mousePressEvent(QMouseEvent* event) {
   // A middle click would paste the selection clipboard past the mask.
-  if (event->button() == Qt::MiddleButton) return event->accept();
+  if (Masked() && event->button() == Qt::MiddleButton) return event->accept();
   QLineEdit::mousePressEvent(event);
 }
 
 void TMaskEdit::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::MiddleButton) return event->accept();
+  if (Masked() && event->button() == Qt::MiddleButton) return event->accept();
   QLineEdit::mouseReleaseEvent(event);
 }
 
 void TMaskEdit::contextMenuEvent(QContextMenuEvent* event) {
+  if (!Masked()) return QLineEdit::contextMenuEvent(event);
   event->accept();
 }
 

@@ -29,9 +29,13 @@ void TGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
   static_cast<TMaskEdit*>(editor)->SetMaskedText(index.data(Qt::EditRole).toString());
 }
 
+// Leaving a cell hands its text back. A cell the user did not change gets its own text
+// again, never the editor's fitting of it: a visit alone must not rewrite a cell.
 void TGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* /*model*/,
                                      const QModelIndex& index) const {
-  host_.StoreEditedText(index, static_cast<TMaskEdit*>(editor)->MaskedText());
+  const auto* edit = static_cast<TMaskEdit*>(editor);
+  host_.StoreEditedText(
+      index, edit->EditedByUser() ? edit->MaskedText() : index.data(Qt::EditRole).toString());
 }
 
 void TGridCellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

@@ -1,11 +1,13 @@
 #pragma once
 
 // The standard error box: caption the application title, an error icon, one OK button and
-// the exception's message. It is shown through DefaultReporter(), which start-up replaces by
-// the Qt message box (tests replace it by a recorder).
+// the exception's message. It is shown through the reporter given, DefaultReporter() when
+// none is (start-up hands the window the Qt message box; tests hand it a recorder).
 
 #include <QString>
 #include <exception>
+
+#include "platform/MessageReporter.h"
 
 namespace kelvora {
 
@@ -13,9 +15,9 @@ namespace kelvora {
 // code is greater than that of ".".
 QString ErrorBoxText(const QString& message);
 
-void ShowErrorBox(const QString& message);
+void ShowErrorBox(const QString& message, IMessageReporter& reporter = DefaultReporter());
 // Shows the exception in flight; call only inside a catch block. A kelvora::Exception or a
 // std::exception shows its message; anything else shows an empty box.
-void ShowCurrentException();
+void ShowCurrentException(IMessageReporter& reporter = DefaultReporter());
 
 }  // namespace kelvora

@@ -5,8 +5,9 @@ namespace kelvora {
 TMaskedText::TMaskedText(const TEditMask& mask)
     : mask_(mask), chars_(static_cast<std::size_t>(mask.Size())) {}
 
-void TMaskedText::Load(const QString& text) {
+bool TMaskedText::Load(const QString& text) {
   std::fill(chars_.begin(), chars_.end(), QChar());
+  int lost = 0;
   int textPos = 0;
   int fieldStart = 0;
   for (int pos = 0; pos <= mask_.Size(); ++pos) {
@@ -15,13 +16,14 @@ void TMaskedText::Load(const QString& text) {
     int partEnd =
         pos < mask_.Size() ? static_cast<int>(text.indexOf(mask_.Literal(pos), textPos)) : -1;
     if (partEnd < 0) partEnd = static_cast<int>(text.size());
-    LoadField(text.mid(textPos, partEnd - textPos), fieldStart, pos);
+    lost += LoadField(text.mid(textPos, partEnd - textPos), fieldStart, pos);
     textPos = std::min(partEnd + 1, static_cast<int>(text.size()));
     fieldStart = pos + 1;
   }
+  return lost == 0;
 }
 
-void TMaskedText::LoadField(const QString& part, int first, int last) {
+int TMaskedText::LoadField(const QString& part, int first, int last) {
   // Characters are placed in order from the aligned end; one that its position does not take
   // goes on to the next position that does (so a sign before a single digit keeps its
   // '#' position instead of being lost), one that no position takes is dropped, and a space
@@ -30,17 +32,26 @@ void TMaskedText::LoadField(const QString& part, int first, int last) {
   const int length = static_cast<int>(part.size());
   int pos = fromRight ? last - 1 : first;
   const int step = fromRight ? -1 : 1;
-  for (int i = 0; i < length && pos >= first && pos < last; ++i) {
+  int lost = 0;
+  int i = 0;
+  for (; i < length && pos >= first && pos < last; ++i) {
     const QChar c = part[fromRight ? length - 1 - i : i];
     if (c != QLatin1Char(' ')) {
       int taker = pos;
       while (taker >= first && taker < last && !mask_.Accepts(taker, c)) taker += step;
-      if (taker < first || taker >= last) continue;  // no position takes it: dropped
+      if (taker < first || taker >= last) {  // no position takes it: dropped
+        ++lost;
+        continue;
+      }
       pos = taker;
       chars_[static_cast<std::size_t>(pos)] = c;
     }
     pos += step;
   }
+  // What is left once the field is full is dropped too.
+  for (; i < length; ++i)
+    if (part[fromRight ? length - 1 - i : i] != QLatin1Char(' ')) ++lost;
+  return lost;
 }
 
 int TMaskedText::SkipLiterals(int pos) const {

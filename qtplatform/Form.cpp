@@ -68,6 +68,10 @@ TForm* TForm::MainForm() {
   return gMainForm;
 }
 
+IMessageReporter& TForm::Reporter() const {
+  return FReporter != nullptr ? *FReporter : DefaultReporter();
+}
+
 void TForm::SetKeyPreview(bool on) {
   FKeyPreview = on;
   if (on && FPreviewFilter == nullptr) FPreviewFilter = new TKeyPreviewFilter(this);
@@ -87,7 +91,7 @@ void TForm::DoCreate() {
   try {
     RaiseEvent(OnCreate, this);
   } catch (...) {
-    ShowCurrentException();
+    ShowCurrentException(Reporter());
   }
 }
 
@@ -95,7 +99,7 @@ void TForm::DoDestroy() {
   try {
     RaiseEvent(OnDestroy, this);
   } catch (...) {
-    ShowCurrentException();
+    ShowCurrentException(Reporter());
   }
 }
 
