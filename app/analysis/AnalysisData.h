@@ -1,0 +1,49 @@
+#pragma once
+
+// What the analysis window shows of one completed run: the problem's numbers, the run's
+// closed-form result, the long-only frontier through its corner portfolios and the findings
+// of the covariance diagnosis. Plain data, filled by the main window after a run.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calc/ClosedForm.h"
+#include "platform/Extended.h"
+
+namespace kelvora {
+
+struct LongOnlyCornerPoint {
+  Extended ret = 0.0L;
+  Extended risk = 0.0L;
+  std::vector<Extended> weights;
+};
+
+struct AnalysisData {
+  int count = 0;
+  // Empty, or one per security.
+  std::vector<std::string> names;
+  std::vector<Extended> returns;
+  // V[i][j] at i * count + j.
+  std::vector<Extended> cov;
+  Extended target = 0.0L;
+  std::string targetText;
+  ClosedFormResult run;
+  // The corner portfolios of both long-only branches, ordered by return; empty when the
+  // long-only frontier could not be computed (longOnlyNote then says why).
+  std::vector<LongOnlyCornerPoint> longOnlyCorners;
+  // The long-only portfolio at the target, when the target is reachable without shorting.
+  std::optional<LongOnlyCornerPoint> longOnlyAtTarget;
+  std::string longOnlyNote;
+  // The covariance diagnosis, one finding a line.
+  std::vector<std::string> findings;
+
+  Extended V(int i, int j) const {
+    return cov[static_cast<std::size_t>(i) * static_cast<std::size_t>(count) +
+               static_cast<std::size_t>(j)];
+  }
+  // The name of security k (from 1), or its number.
+  std::string SecurityLabel(int k) const;
+};
+
+}  // namespace kelvora

@@ -1,0 +1,390 @@
+#include "app/analysis/AnalysisWindow.h"
+
+#include <QChart>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGraphicsSimpleTextItem>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QSettings>
+#include <QSplitter>
+#include <QSvgGenerator>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+#include "app/analysis/AnalysisChartView.h"
+#include "calc/ResultFormat.h"
+#include "platform/DecimalSeparator.h"
+
+namespace kelvora {
+
+namespace {
+
+const QColor kUnconstrainedColour(32, 74, 135);
+const QColor kLongOnlyColour(204, 102, 0);
+const QColor kSecurityColour(90, 90, 90);
+
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+QString Number(Extended value) {
+  return Text(ResultNumberText(value));
+}
+
+QLineSeries* Line(const QString& name, const char* objectName, const QColor& colour,
+                  Qt::PenStyle style, const std::vector<FrontierPoint>& points) {
+  auto* series = new QLineSeries();
+  series->setName(name);
+  series->setObjectName(QLatin1String(objectName));
+  QPen pen(colour);
+  pen.setWidthF(2.0);
+  pen.setStyle(style);
+  series->setPen(pen);
+  for (const FrontierPoint& p : points) {
+    series->append(static_cast<qreal>(p.risk), static_cast<qreal>(p.ret));
+  }
+  return series;
+}
+
+QScatterSeries* Points(const QString& name, const char* objectName, const QColor& colour,
+                       qreal size, const std::vector<FrontierPoint>& points) {
+  auto* series = new QScatterSeries();
+  series->setName(name);
+  series->setObjectName(QLatin1String(objectName));
+  series->setColor(colour);
+  series->setBorderColor(colour.darker());
+  series->setMarkerSize(size);
+  for (const FrontierPoint& p : points) {
+    series->append(static_cast<qreal>(p.risk), static_cast<qreal>(p.ret));
+  }
+  return series;
+}
+
+// The chart writes its axis numbers with the separator the rest of the program uses.
+QLocale NumberLocale() {
+  return DecimalSeparator() == ',' ? QLocale(QLocale::Russian) : QLocale::c();
+}
+
+QTableWidgetItem* Cell(const QString& text) {
+  auto* item = new QTableWidgetItem(text);
+  item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+  return item;
+}
+
+// A CSV field: quoted when it holds the delimiter, a quote or a line break.
+QString CsvField(const QString& field) {
+  if (!field.contains(QLatin1Char(';')) && !field.contains(QLatin1Char('"')) &&
+      !field.contains(QLatin1Char('\n'))) {
+    return field;
+  }
+  QString quoted = field;
+  quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+  return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+}  // namespace
+
+AnalysisWindow::AnalysisWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  CreateControls();
+  RestorePlace();
+}
+
+AnalysisWindow::~AnalysisWindow() = default;
+
+void AnalysisWindow::CreateControls() {
+  setObjectName(QStringLiteral("analysisWindow"));
+  setWindowTitle(QStringLiteral("Анализ портфеля"));
+  resize(760, 640);
+
+  guidance_ = new QLabel(this);
+  guidance_->setObjectName(QStringLiteral("guidanceLabel"));
+  guidance_->setWordWrap(true);
+  guidance_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  guidance_->setAccessibleName(QStringLiteral("Пояснение к цели"));
+  findings_ = new QLabel(this);
+  findings_->setObjectName(QStringLiteral("findingsLabel"));
+  findings_->setWordWrap(true);
+  findings_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  findings_->setAccessibleName(QStringLiteral("Проверка ковариационной матрицы"));
+  findings_->hide();
+
+  chart_ = new QChart();
+  chart_->setLocalizeNumbers(true);
+  chart_->setLocale(NumberLocale());
+  chart_->legend()->setAlignment(Qt::AlignBottom);
+  view_ = new AnalysisChartView(chart_, this);
+  view_->setObjectName(QStringLiteral("chartView"));
+  view_->setAccessibleName(QStringLiteral("Граница эффективности"));
+  view_->setMinimumHeight(280);
+  connect(chart_, &QChart::plotAreaChanged, this, [this] { PlaceSecurityLabels(); });
+
+  table_ = new QTableWidget(this);
+  table_->setObjectName(QStringLiteral("weightsTable"));
+  table_->setAccessibleName(QStringLiteral("Веса и риск портфелей"));
+  table_->verticalHeader()->hide();
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  table_->horizontalHeader()->setStretchLastSection(true);
+
+  auto* splitter = new QSplitter(Qt::Vertical, this);
+  splitter->setObjectName(QStringLiteral("analysisSplitter"));
+  splitter->addWidget(view_);
+  splitter->addWidget(table_);
+  splitter->setStretchFactor(0, 3);
+  splitter->setStretchFactor(1, 2);
+
+  pointer_ = new QLabel(this);
+  pointer_->setObjectName(QStringLiteral("pointerLabel"));
+  pointer_->setAccessibleName(QStringLiteral("Точка под указателем"));
+  saveChart_ = new QPushButton(QStringLiteral("Сохранить график…"), this);
+  saveChart_->setObjectName(QStringLiteral("saveChartButton"));
+  saveChart_->setToolTip(QStringLiteral("Сохранить график в PNG или SVG"));
+  saveChart_->setAccessibleName(saveChart_->text());
+  connect(saveChart_, &QPushButton::clicked, this, [this] { AskSaveChart(); });
+  saveTable_ = new QPushButton(QStringLiteral("Сохранить таблицу…"), this);
+  saveTable_->setObjectName(QStringLiteral("saveTableButton"));
+  saveTable_->setToolTip(QStringLiteral("Сохранить таблицу в CSV"));
+  saveTable_->setAccessibleName(saveTable_->text());
+  connect(saveTable_, &QPushButton::clicked, this, [this] { AskSaveTable(); });
+  status_ = new QLabel(QStringLiteral("Нет завершённого расчёта"), this);
+  status_->setObjectName(QStringLiteral("statusLabel"));
+  status_->setAccessibleName(QStringLiteral("Состояние анализа"));
+
+  auto* buttons = new QHBoxLayout();
+  buttons->addWidget(pointer_, 1);
+  buttons->addWidget(saveChart_);
+  buttons->addWidget(saveTable_);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(guidance_);
+  layout->addWidget(findings_);
+  layout->addWidget(splitter, 1);
+  layout->addLayout(buttons);
+  layout->addWidget(status_);
+}
+
+void AnalysisWindow::ShowAnalysis(const AnalysisData& analysis) {
+  curves_ = BuildAnalysisCurves(analysis);
+  QString guidance = Text(curves_.guidance);
+  if (!analysis.longOnlyNote.empty()) {
+    guidance += (guidance.isEmpty() ? QString() : QStringLiteral(" ")) + Text(analysis.longOnlyNote);
+  }
+  guidance_->setText(guidance);
+  QStringList findings;
+  for (const std::string& finding : analysis.findings) findings << Text(finding);
+  findings_->setText(findings.join(QLatin1Char('\n')));
+  findings_->setVisible(!findings.isEmpty());
+  FillChart();
+  FillTable(analysis);
+  status_->setText(QStringLiteral("Показан последний завершённый расчёт: N = %1, цель %2")
+                       .arg(analysis.count)
+                       .arg(Text(analysis.targetText)));
+}
+
+void AnalysisWindow::ShowRunEnded(const QString& reason) {
+  status_->setText(reason + QStringLiteral(" Показан предыдущий результат."));
+}
+
+void AnalysisWindow::FillChart() {
+  chart_->removeAllSeries();
+  for (QAbstractAxis* axis : chart_->axes()) {
+    chart_->removeAxis(axis);
+    delete axis;
+  }
+  for (QGraphicsSimpleTextItem* label : labels_) delete label;
+  labels_.clear();
+
+  std::vector<QXYSeries*> all;
+  all.push_back(Line(QStringLiteral("Эффективная граница"), "efficientSeries", kUnconstrainedColour,
+                     Qt::SolidLine, curves_.efficient));
+  all.push_back(Line(QStringLiteral("Неэффективная ветвь"), "inefficientSeries",
+                     kUnconstrainedColour, Qt::DashLine, curves_.inefficient));
+  all.push_back(Line(QStringLiteral("Без коротких продаж"), "longOnlySeries", kLongOnlyColour,
+                     Qt::SolidLine, curves_.longOnly));
+  std::vector<FrontierPoint> securities;
+  for (const LabelledPoint& s : curves_.securities) securities.push_back(s.point);
+  auto* securitySeries =
+      Points(QStringLiteral("Бумаги"), "securitySeries", kSecurityColour, 8, securities);
+  all.push_back(securitySeries);
+  const auto optional = [](const std::optional<FrontierPoint>& p) {
+    return p ? std::vector<FrontierPoint>{*p} : std::vector<FrontierPoint>{};
+  };
+  all.push_back(Points(QStringLiteral("Портфель минимального риска"), "minVarianceSeries",
+                       kUnconstrainedColour, 11, optional(curves_.minVariance)));
+  all.push_back(
+      Points(QStringLiteral("Портфель цели"), "runSeries", Qt::red, 12, optional(curves_.run)));
+  all.push_back(Points(QStringLiteral("Без коротких продаж: цель"), "longOnlyTargetSeries",
+                       kLongOnlyColour, 12, optional(curves_.longOnlyTarget)));
+
+  auto* axisX = new QValueAxis();
+  axisX->setTitleText(QStringLiteral("Риск (стандартное отклонение)"));
+  auto* axisY = new QValueAxis();
+  axisY->setTitleText(QStringLiteral("Ожидаемая доходность"));
+  chart_->addAxis(axisX, Qt::AlignBottom);
+  chart_->addAxis(axisY, Qt::AlignLeft);
+  qreal maxRisk = 0;
+  qreal minRet = 0;
+  qreal maxRet = 0;
+  bool first = true;
+  for (QXYSeries* series : all) {
+    chart_->addSeries(series);
+    series->attachAxis(axisX);
+    series->attachAxis(axisY);
+    connect(series, &QXYSeries::hovered, this,
+            [this](const QPointF& point, bool state) { ShowPointUnderPointer(point, state); });
+    for (const QPointF& p : series->points()) {
+      maxRisk = std::max(maxRisk, p.x());
+      minRet = first ? p.y() : std::min(minRet, p.y());
+      maxRet = first ? p.y() : std::max(maxRet, p.y());
+      first = false;
+    }
+  }
+  const qreal span = std::max(maxRet - minRet, 1e-6);
+  axisX->setRange(0, maxRisk * 1.05 + 1e-9);
+  axisY->setRange(minRet - span * 0.05, maxRet + span * 0.05);
+  axisX->applyNiceNumbers();
+  axisY->applyNiceNumbers();
+
+  for (const LabelledPoint& s : curves_.securities) {
+    auto* label = new QGraphicsSimpleTextItem(Text(s.label), chart_);
+    label->setData(0, QPointF(static_cast<qreal>(s.point.risk), static_cast<qreal>(s.point.ret)));
+    labels_.push_back(label);
+  }
+  PlaceSecurityLabels();
+  (void)securitySeries;
+}
+
+void AnalysisWindow::PlaceSecurityLabels() {
+  const QList<QAbstractSeries*> series = chart_->series();
+  if (series.isEmpty()) return;
+  const QRectF plot = chart_->plotArea();
+  for (QGraphicsSimpleTextItem* label : labels_) {
+    const QPointF at = chart_->mapToPosition(label->data(0).toPointF(), series.front());
+    label->setPos(at + QPointF(5, -label->boundingRect().height() - 2));
+    label->setVisible(plot.contains(at));
+  }
+}
+
+void AnalysisWindow::FillTable(const AnalysisData& analysis) {
+  const QStringList headers{QStringLiteral("Бумага"), QStringLiteral("Доходность"),
+                            QStringLiteral("Риск"), QStringLiteral("Вес без ограничений"),
+                            QStringLiteral("Вес без коротких продаж")};
+  table_->clear();
+  table_->setColumnCount(static_cast<int>(headers.size()));
+  table_->setHorizontalHeaderLabels(headers);
+  table_->setRowCount(analysis.count + 3);
+  for (int k = 1; k <= analysis.count; ++k) {
+    const int row = k - 1;
+    const auto i = static_cast<std::size_t>(row);
+    table_->setItem(row, 0, Cell(Text(analysis.SecurityLabel(k))));
+    table_->setItem(row, 1, Cell(Number(analysis.returns[i])));
+    table_->setItem(row, 2, Cell(Number(std::sqrt(std::fmax(analysis.V(row, row), 0.0L)))));
+    if (i < analysis.run.weights.size()) table_->setItem(row, 3, Cell(Number(analysis.run.weights[i])));
+    if (analysis.longOnlyAtTarget && i < analysis.longOnlyAtTarget->weights.size()) {
+      table_->setItem(row, 4, Cell(Number(analysis.longOnlyAtTarget->weights[i])));
+    }
+  }
+  const auto summary = [this](int row, const QString& name, const std::optional<FrontierPoint>& p) {
+    table_->setItem(row, 0, Cell(name));
+    if (!p) return;
+    table_->setItem(row, 1, Cell(Number(p->ret)));
+    table_->setItem(row, 2, Cell(Number(p->risk)));
+  };
+  summary(analysis.count, QStringLiteral("Портфель минимального риска"), curves_.minVariance);
+  summary(analysis.count + 1, QStringLiteral("Портфель цели"), curves_.run);
+  summary(analysis.count + 2, QStringLiteral("Без коротких продаж"), curves_.longOnlyTarget);
+}
+
+void AnalysisWindow::ShowPointUnderPointer(const QPointF& point, bool state) {
+  if (!state) {
+    pointer_->clear();
+    return;
+  }
+  pointer_->setText(QStringLiteral("Доходность %1, риск %2")
+                        .arg(Number(static_cast<Extended>(point.y())))
+                        .arg(Number(static_cast<Extended>(point.x()))));
+}
+
+bool AnalysisWindow::SaveChart(const QString& path) {
+  if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
+    QSvgGenerator generator;
+    generator.setFileName(path);
+    generator.setSize(view_->size());
+    generator.setViewBox(QRect(QPoint(0, 0), view_->size()));
+    generator.setTitle(windowTitle());
+    QPainter painter;
+    if (!painter.begin(&generator)) return false;
+    view_->render(&painter);
+    return painter.end() && QFileInfo(path).size() > 0;
+  }
+  return view_->grab().save(path, "PNG");
+}
+
+bool AnalysisWindow::SaveTable(const QString& path) const {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  QString text;
+  QStringList fields;
+  for (int c = 0; c < table_->columnCount(); ++c) {
+    fields << CsvField(table_->horizontalHeaderItem(c)->text());
+  }
+  text += fields.join(QLatin1Char(';')) + QLatin1String("\r\n");
+  for (int r = 0; r < table_->rowCount(); ++r) {
+    fields.clear();
+    for (int c = 0; c < table_->columnCount(); ++c) {
+      const QTableWidgetItem* item = table_->item(r, c);
+      fields << CsvField(item != nullptr ? item->text() : QString());
+    }
+    text += fields.join(QLatin1Char(';')) + QLatin1String("\r\n");
+  }
+  const QByteArray bytes = text.toUtf8();
+  return file.write(bytes) == bytes.size() && file.flush();
+}
+
+void AnalysisWindow::AskSaveChart() {
+  const QString path =
+      QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить график"), QString(),
+                                   QStringLiteral("Рисунок PNG (*.png);;Рисунок SVG (*.svg)"));
+  if (!path.isEmpty() && !SaveChart(path)) {
+    status_->setText(QStringLiteral("Не удалось сохранить график в ") + path);
+  }
+}
+
+void AnalysisWindow::AskSaveTable() {
+  const QString path = QFileDialog::getSaveFileName(
+      this, QStringLiteral("Сохранить таблицу"), QString(), QStringLiteral("Таблица CSV (*.csv)"));
+  if (!path.isEmpty() && !SaveTable(path)) {
+    status_->setText(QStringLiteral("Не удалось сохранить таблицу в ") + path);
+  }
+}
+
+void AnalysisWindow::RestorePlace() {
+  const QSettings settings;
+  restoreGeometry(settings.value(QStringLiteral("analysis/geometry")).toByteArray());
+}
+
+void AnalysisWindow::SavePlace() const {
+  QSettings settings;
+  settings.setValue(QStringLiteral("analysis/geometry"), saveGeometry());
+}
+
+void AnalysisWindow::closeEvent(QCloseEvent* event) {
+  SavePlace();
+  QWidget::closeEvent(event);
+}
+
+void AnalysisWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  PlaceSecurityLabels();
+}
+
+}  // namespace kelvora

@@ -1,0 +1,75 @@
+#pragma once
+
+// The analysis window «Анализ портфеля»: the exact frontier of the last completed run with
+// the securities, the run's portfolio and the long-only frontier; a table of the weights of
+// both answers; guidance on the target; the covariance findings; export of the chart and
+// the table. Non-modal; it only shows what the main window hands it.
+
+#include <QWidget>
+
+#include "app/analysis/AnalysisCurves.h"
+#include "app/analysis/AnalysisData.h"
+
+class QChart;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QGraphicsSimpleTextItem;
+
+namespace kelvora {
+
+class AnalysisChartView;
+
+class AnalysisWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit AnalysisWindow(QWidget* parent = nullptr);
+  ~AnalysisWindow() override;
+
+  // Shows a completed run.
+  void ShowAnalysis(const AnalysisData& analysis);
+  // A run that ended without a result: the last result stays, the status line says why.
+  void ShowRunEnded(const QString& reason);
+
+  // Writes the chart as PNG or SVG (by the suffix) or the table as CSV (';' and the
+  // locale's decimal separator). Return false when the file could not be written.
+  bool SaveChart(const QString& path);
+  bool SaveTable(const QString& path) const;
+
+  // For tests and the export.
+  QChart* Chart() const { return chart_; }
+  QTableWidget* Table() const { return table_; }
+  QLabel* Guidance() const { return guidance_; }
+  QLabel* Findings() const { return findings_; }
+  QLabel* Status() const { return status_; }
+  const AnalysisCurves& Curves() const { return curves_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void CreateControls();
+  void FillChart();
+  void FillTable(const AnalysisData& analysis);
+  void PlaceSecurityLabels();
+  void ShowPointUnderPointer(const QPointF& point, bool state);
+  void AskSaveChart();
+  void AskSaveTable();
+  void RestorePlace();
+  void SavePlace() const;
+
+  QChart* chart_ = nullptr;
+  AnalysisChartView* view_ = nullptr;
+  QTableWidget* table_ = nullptr;
+  QLabel* guidance_ = nullptr;
+  QLabel* findings_ = nullptr;
+  QLabel* status_ = nullptr;
+  QLabel* pointer_ = nullptr;
+  QPushButton* saveChart_ = nullptr;
+  QPushButton* saveTable_ = nullptr;
+  AnalysisCurves curves_;
+  std::vector<QGraphicsSimpleTextItem*> labels_;
+};
+
+}  // namespace kelvora
