@@ -1,0 +1,123 @@
+#include "problem/ProblemFile.h"
+
+#include <array>
+#include <streambuf>
+#include <string>
+#include <string_view>
+
+#include "problem/ProblemCsvFile.h"
+
+namespace kelvora {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// Bytes read to tell the format; a file that starts with more blank or comment lines than
+// this is a text file, as only that format has comments.
+constexpr std::size_t kMaxDetectionBytes = 64 * 1024;
+
+// The bytes already taken from a stream to tell its format, then the rest of the stream:
+// the text reader reads the file from its first byte, in its bounded chunks, as always.
+class PrefixedStreamBuf : public std::streambuf {
+ public:
+  PrefixedStreamBuf(std::string prefix, std::streambuf* rest)
+      : prefix_(std::move(prefix)), rest_(rest) {
+    setg(prefix_.data(), prefix_.data(), prefix_.data() + prefix_.size());
+  }
+
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    const std::streamsize got =
+        rest_->sgetn(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    if (got <= 0) return traits_type::eof();
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::string prefix_;
+  std::streambuf* rest_;
+  std::array<char, 64 * 1024> buffer_{};
+};
+
+bool IsCountChar(char c) {
+  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+}
+
+// Reads from `in` until the format is known: at the first character of the first line that
+// is neither blank nor a comment which a count cannot hold (a table), or at the end of that
+// line (a text file). `prefix` receives every byte read.
+ProblemFormat DetectFormat(std::streambuf& in, std::string& prefix) {
+  bool lineStart = true;
+  bool inComment = false;
+  bool inFirstLine = false;
+  for (;;) {
+    if (prefix.size() >= kMaxDetectionBytes) return ProblemFormat::Text;
+    const std::streambuf::int_type next = in.sbumpc();
+    if (next == std::streambuf::traits_type::eof()) return ProblemFormat::Text;
+    const char c = std::streambuf::traits_type::to_char_type(next);
+    prefix += c;
+    if (prefix.size() <= kByteOrderMark.size() && kByteOrderMark.starts_with(prefix)) continue;
+    if (c == '\n') {
+      if (inFirstLine) return ProblemFormat::Text;
+      lineStart = true;
+      inComment = false;
+      continue;
+    }
+    if (inComment) continue;
+    const bool first = lineStart;
+    lineStart = false;
+    if (c == ' ' || c == '\t' || c == '\r') continue;
+    if (first && c == '#') {
+      inComment = true;
+      continue;
+    }
+    if (!IsCountChar(c)) return ProblemFormat::Csv;
+    inFirstLine = true;
+  }
+}
+
+std::string ReadRest(std::string prefix, std::streambuf& in) {
+  std::string text = std::move(prefix);
+  std::array<char, 64 * 1024> chunk{};
+  for (;;) {
+    const std::streamsize got = in.sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    if (got <= 0) return text;
+    if (static_cast<std::int64_t>(text.size()) + got > kMaxCsvFileBytes) {
+      throw EProblemFileError("файл больше " + std::to_string(kMaxCsvFileBytes >> 20) +
+                              " МиБ, а таблица задачи даже из " +
+                              std::to_string(kMaxFileSecurities) + " бумаг намного короче");
+    }
+    text.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+}
+
+}  // namespace
+
+ProblemFile ReadProblemFile(std::istream& in, char separator) {
+  std::streambuf& source = *in.rdbuf();
+  std::string prefix;
+  ProblemFile file;
+  file.format = DetectFormat(source, prefix);
+  if (file.format == ProblemFormat::Text) {
+    PrefixedStreamBuf buffer(std::move(prefix), &source);
+    std::istream text(&buffer);
+    ProblemTextFile read = ReadProblemTextFile(text);
+    file.problem = std::move(read.problem);
+    file.lines = std::move(read.lines);
+    return file;
+  }
+  ProblemCsvFile read = ReadProblemCsvFile(ReadRest(std::move(prefix), source), separator);
+  file.problem = std::move(read.problem);
+  file.lines = std::move(read.lines);
+  return file;
+}
+
+bool WriteProblemFile(const Problem& problem, ProblemFormat format, char separator,
+                      std::ostream& out) {
+  return format == ProblemFormat::Text ? WriteProblemTextFile(problem, out)
+                                       : WriteProblemCsvFile(problem, separator, out);
+}
+
+}  // namespace kelvora
