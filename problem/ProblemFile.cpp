@@ -41,26 +41,33 @@ class PrefixedStreamBuf : public std::streambuf {
   std::array<char, 64 * 1024> buffer_{};
 };
 
+// What a count may hold, a malformed one too, and the blanks around it.
 bool IsCountChar(char c) {
-  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ' ' || c == '\t' ||
+         c == ';' || c == ',';
 }
 
-// Reads from `in` until the format is known: at the first character of the first line that
-// is neither blank nor a comment which a count cannot hold (a table), or at the end of that
-// line (a text file). `prefix` receives every byte read.
+// Reads from `in` until the format is known, at the end of the first line that is neither
+// blank nor a comment at the latest: a table's first line has a delimiter and text that no
+// count holds ("Бумага;A;B"); anything else goes to the text reader, which names what is
+// wrong with a count. `prefix` receives every byte read.
 ProblemFormat DetectFormat(std::streambuf& in, std::string& prefix) {
   bool lineStart = true;
   bool inComment = false;
   bool inFirstLine = false;
-  for (;;) {
-    if (prefix.size() >= kMaxDetectionBytes) return ProblemFormat::Text;
+  bool hasDelimiter = false;
+  bool hasText = false;
+  const auto decided = [&] {
+    return hasDelimiter && hasText ? ProblemFormat::Csv : ProblemFormat::Text;
+  };
+  while (prefix.size() < kMaxDetectionBytes) {
     const std::streambuf::int_type next = in.sbumpc();
-    if (next == std::streambuf::traits_type::eof()) return ProblemFormat::Text;
+    if (next == std::streambuf::traits_type::eof()) break;
     const char c = std::streambuf::traits_type::to_char_type(next);
     prefix += c;
     if (prefix.size() <= kByteOrderMark.size() && kByteOrderMark.starts_with(prefix)) continue;
     if (c == '\n') {
-      if (inFirstLine) return ProblemFormat::Text;
+      if (inFirstLine) break;
       lineStart = true;
       inComment = false;
       continue;
@@ -68,14 +75,17 @@ ProblemFormat DetectFormat(std::streambuf& in, std::string& prefix) {
     if (inComment) continue;
     const bool first = lineStart;
     lineStart = false;
-    if (c == ' ' || c == '\t' || c == '\r') continue;
     if (first && c == '#') {
       inComment = true;
       continue;
     }
-    if (!IsCountChar(c)) return ProblemFormat::Csv;
-    inFirstLine = true;
+    if (c == ' ' || c == '\r') continue;
+    inFirstLine = inFirstLine || c != '\t';
+    hasDelimiter = hasDelimiter || c == ';' || c == ',' || c == '\t';
+    hasText = hasText || !IsCountChar(c);
+    if (decided() == ProblemFormat::Csv) break;
   }
+  return decided();
 }
 
 std::string ReadRest(std::string prefix, std::streambuf& in) {

@@ -1,9 +1,9 @@
 #pragma once
 
 // A problem file in either format, told apart by its content, not by its name: a file whose
-// first line that is neither blank nor a '#' comment holds only a number is in the text
-// format (problem/ProblemTextFile.h), any other is a spreadsheet table
-// (problem/ProblemCsvFile.h).
+// first line that is neither blank nor a '#' comment has a delimiter (';', ',' or tab) and
+// text besides numbers is a spreadsheet table (problem/ProblemCsvFile.h); any other is in the
+// text format (problem/ProblemTextFile.h), whose reader names what is wrong with it.
 
 #include <cstdint>
 #include <istream>

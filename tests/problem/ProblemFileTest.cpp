@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "problem/ProblemCsvFile.h"
 #include "problem/ProblemFile.h"
@@ -140,7 +141,7 @@ TEST(ProblemCsvFileTest, NamesTheLineFieldAndWhatWasExpected) {
   };
   for (const Case& c : cases) {
     try {
-      const ProblemFile file = Read(c.text);
+      const ProblemCsvFile file = ReadProblemCsvFile(c.text, ',');
       ADD_FAILURE() << c.name << ": read " << file.problem.count << " securities";
     } catch (const EProblemFileError& e) {
       EXPECT_EQ(e.what(), c.message) << c.name;
@@ -170,14 +171,25 @@ TEST(ProblemFileTest, TellsTheFormatsApartByContent) {
     EXPECT_EQ(file.problem.count, 2) << c.name;
     EXPECT_EQ(file.problem.returns, (std::vector<std::string>{"0.1", "0.2"})) << c.name;
   }
-  // A malformed text file still gets the text reader's message.
-  try {
-    Read("# count\n1\n");
-    ADD_FAILURE() << "read a count of 1";
-  } catch (const EProblemFileError& e) {
-    EXPECT_STREQ(e.what(),
-                 "line 2: expected the number of securities, a whole number from 2 to 2000, "
-                 "found \"1\"");
+  // A malformed text file still gets the text reader's message, and so does a first line
+  // without a delimiter.
+  const std::pair<std::string, std::string> malformed[] = {
+      {"# count\n1\n",
+       "line 2: expected the number of securities, a whole number from 2 to 2000, found \"1\""},
+      {"\n3;\n",
+       "line 2: expected 1 field (the number of securities, a whole number from 2 to "
+       "2000), found 2"},
+      {"Бумага A B\n",
+       "line 1: expected 1 field (the number of securities, a whole number from "
+       "2 to 2000), found 3"},
+  };
+  for (const auto& [text, message] : malformed) {
+    try {
+      Read(text);
+      ADD_FAILURE() << "read " << text;
+    } catch (const EProblemFileError& e) {
+      EXPECT_EQ(e.what(), message);
+    }
   }
 }
 
