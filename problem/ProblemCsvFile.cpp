@@ -174,7 +174,7 @@ class ProblemCsvParser {
                                 "), найдено " + QuotedText(text));
       }
       values.push_back(std::move(*number));
-      text.clear();
+      std::string().swap(text);
     }
     return values;
   }

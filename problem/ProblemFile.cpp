@@ -1,10 +1,12 @@
 #include "problem/ProblemFile.h"
 
-#include <array>
+#include <algorithm>
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "problem/CsvTable.h"
 #include "problem/ProblemCsvFile.h"
 
 namespace kelvora {
@@ -15,13 +17,14 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Bytes read to tell the format; a file that starts with more blank or comment lines than
 // this is a text file, as only that format has comments.
 constexpr std::size_t kMaxDetectionBytes = 64 * 1024;
+constexpr std::size_t kChunkBytes = 64 * 1024;
 
 // The bytes already taken from a stream to tell its format, then the rest of the stream:
 // the text reader reads the file from its first byte, in its bounded chunks, as always.
 class PrefixedStreamBuf : public std::streambuf {
  public:
   PrefixedStreamBuf(std::string prefix, std::streambuf* rest)
-      : prefix_(std::move(prefix)), rest_(rest) {
+      : prefix_(std::move(prefix)), rest_(rest), buffer_(kChunkBytes) {
     setg(prefix_.data(), prefix_.data(), prefix_.data() + prefix_.size());
   }
 
@@ -38,7 +41,7 @@ class PrefixedStreamBuf : public std::streambuf {
  private:
   std::string prefix_;
   std::streambuf* rest_;
-  std::array<char, 64 * 1024> buffer_{};
+  std::vector<char> buffer_;
 };
 
 // What a count may hold, a malformed one too, and the blanks around it.
@@ -90,7 +93,7 @@ ProblemFormat DetectFormat(std::streambuf& in, std::string& prefix) {
 
 std::string ReadRest(std::string prefix, std::streambuf& in) {
   std::string text = std::move(prefix);
-  std::array<char, 64 * 1024> chunk{};
+  std::vector<char> chunk(kChunkBytes);
   for (;;) {
     const std::streamsize got = in.sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     if (got <= 0) return text;
@@ -128,6 +131,25 @@ bool WriteProblemFile(const Problem& problem, ProblemFormat format, char separat
                       std::ostream& out) {
   return format == ProblemFormat::Text ? WriteProblemTextFile(problem, out)
                                        : WriteProblemCsvFile(problem, separator, out);
+}
+
+void ConvertNumberTexts(Problem& problem, char separator) {
+  const auto convert = [separator](std::string& text) {
+    if (std::optional<std::string> number = CsvNumberText(text, separator)) text = *number;
+  };
+  convert(problem.targetReturn);
+  std::for_each(problem.returns.begin(), problem.returns.end(), convert);
+  std::for_each(problem.covGrid.begin(), problem.covGrid.end(), convert);
+}
+
+ProblemFormat ProblemFormatForFileName(std::string_view fileName) {
+  constexpr std::string_view kExtension = ".csv";
+  if (fileName.size() < kExtension.size()) return ProblemFormat::Text;
+  const std::string_view tail = fileName.substr(fileName.size() - kExtension.size());
+  const bool isCsv = std::equal(tail.begin(), tail.end(), kExtension.begin(), [](char a, char b) {
+    return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+  });
+  return isCsv ? ProblemFormat::Csv : ProblemFormat::Text;
 }
 
 }  // namespace kelvora

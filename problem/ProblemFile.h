@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <istream>
 #include <ostream>
+#include <string_view>
 
 #include "problem/Problem.h"
 #include "problem/ProblemLineReader.h"
@@ -39,5 +40,14 @@ ProblemFile ReadProblemFile(std::istream& in, char separator);
 // text format writes texts as they are). Returns false if the stream failed.
 bool WriteProblemFile(const Problem& problem, ProblemFormat format, char separator,
                       std::ostream& out);
+
+// Gives every number text of the problem (the target, the returns, the grid) `separator` as
+// its decimal mark, whichever mark it was written with, as the window shows numbers; a text
+// that is not a number stays as it is. For a text-format file opened in the window.
+void ConvertNumberTexts(Problem& problem, char separator);
+
+// The format to save in for a file name: a table for a name ending in ".csv" (any case), the
+// text format for any other. Reading never looks at the name.
+ProblemFormat ProblemFormatForFileName(std::string_view fileName);
 
 }  // namespace kelvora

@@ -218,6 +218,19 @@ TEST(ProblemFileTest, OpenSaveOpenGivesTheSameProblem) {
   }
 }
 
+TEST(ProblemFileTest, NumberTextsTakeTheWindowsSeparator) {
+  Problem p = ThreeSecurities('.');
+  p.returns[1] = "0,15";
+  p.CovCell(2, 3) = "x.5";
+  ConvertNumberTexts(p, ',');
+  Problem expected = ThreeSecurities(',');
+  expected.CovCell(2, 3) = "x.5";
+  EXPECT_EQ(p, expected);
+  EXPECT_EQ(ProblemFormatForFileName("/tmp/a.b/Задача.CSV"), ProblemFormat::Csv);
+  EXPECT_EQ(ProblemFormatForFileName("задача.txt"), ProblemFormat::Text);
+  EXPECT_EQ(ProblemFormatForFileName("csv"), ProblemFormat::Text);
+}
+
 TEST(ProblemCsvFileTest, WritesSemicolonsAndTheGivenSeparator) {
   std::ostringstream out;
   Problem p = ThreeSecurities(',');
