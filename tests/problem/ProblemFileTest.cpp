@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
 
 #include "problem/ProblemCsvFile.h"
 #include "problem/ProblemFile.h"
+#include "problem/TextBlock.h"
 
 namespace kelvora {
 namespace {
@@ -215,6 +217,27 @@ TEST(ProblemFileTest, OpenSaveOpenGivesTheSameProblem) {
       EXPECT_EQ(opened.problem.returns, p.returns);
       EXPECT_EQ(opened.problem.targetReturn, p.targetReturn);
     }
+  }
+}
+
+// Junk of the characters tables are made of either reads or fails with a message; never a
+// crash (the sanitised run checks memory too) or another exception. Pasting never throws.
+TEST(ProblemFileTest, JunkFailsWithAMessage) {
+  std::mt19937 random(11);
+  const std::string alphabet = "0123456789.,;;\t\"\"\"\r\n\n\n aE-\xEF\xBB\xBF#";
+  const std::string header = "Бумага;A;B\n";
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<std::size_t> length(0, 120);
+  for (int round = 0; round < 500; ++round) {
+    std::string text = round % 2 == 0 ? header : "";
+    const std::size_t size = length(random);
+    for (std::size_t k = 0; k < size; ++k) text += alphabet[pick(random)];
+    try {
+      Read(text);
+    } catch (const EProblemFileError& e) {
+      EXPECT_NE(std::string(e.what()), "");
+    }
+    EXPECT_NO_THROW(ParseTextBlock(text, ','));
   }
 }
 
