@@ -1,13 +1,12 @@
 #include "calc/CovarianceDiagnosis.h"
 
-#include <Eigen/Eigenvalues>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
 #include <stdexcept>
 
+#include "calc/CovarianceSpectrum.h"
 #include "calc/DiagnosisMessages.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/FloatConvert.h"
@@ -15,8 +14,8 @@
 namespace kelvora {
 namespace {
 
-using Matrix = Eigen::Matrix<Extended, Eigen::Dynamic, Eigen::Dynamic>;
-using Vector = Eigen::Matrix<Extended, Eigen::Dynamic, 1>;
+using Matrix = TCovarianceSpectrum::Matrix;
+using Vector = TCovarianceSpectrum::Vector;
 
 constexpr Extended kEpsilon = std::numeric_limits<Extended>::epsilon();
 constexpr Extended kInfinity = std::numeric_limits<Extended>::infinity();
@@ -101,24 +100,24 @@ class TChecks {
     for (std::uint32_t i = 0; i < n_; ++i) {
       for (std::uint32_t j = 0; j < n_; ++j) s(i, j) = Mean(in_.Cov(i, j), in_.Cov(j, i));
     }
-    const Eigen::SelfAdjointEigenSolver<Matrix> solver(s, Eigen::ComputeEigenvectors);
-    if (solver.info() != Eigen::Success) {
+    TCovarianceSpectrum spectrum(s);
+    if (!spectrum.Converged()) {
       out_.spectrum = TSpectrumStatus::ssNotConverged;
       out_.condition = std::numeric_limits<Extended>::quiet_NaN();
       return;
     }
     out_.spectrum = TSpectrumStatus::ssComputed;
-    const Vector& lambda = solver.eigenvalues();  // ascending
+    const Vector& lambda = spectrum.Values();  // ascending
     out_.eigenvalues.assign(lambda.data(), lambda.data() + lambda.size());
     const Extended largest = std::max(std::fabs(lambda(0)), std::fabs(lambda(n_ - 1)));
     const Extended zero = static_cast<Extended>(n_) * kZeroSlack * largest;
     for (std::uint32_t k = 0; k < n_ && lambda(k) < -zero; ++k) {
-      const TNamedSecurities named = NameCarriers(solver.eigenvectors().col(k));
+      const TNamedSecurities named = NameCarriers(spectrum.Direction(k));
       if (ReportedVariance(named)) continue;
       Add(TFindingKind::fkNotPositiveDefinite, named.numbers, {lambda(k)},
           diagnosis::NegativeVarianceMessage(named.numbers, named.open, Shown(lambda(k))));
     }
-    Singularity(solver, zero, largest);
+    Singularity(spectrum, zero, largest);
   }
 
   void Returns() {
@@ -145,13 +144,12 @@ class TChecks {
                                       CellText(j, j)));
   }
 
-  void Singularity(const Eigen::SelfAdjointEigenSolver<Matrix>& solver, Extended zero,
-                   Extended largest) {
+  void Singularity(TCovarianceSpectrum& spectrum, Extended zero, Extended largest) {
     if (largest == 0.0L) {  // the zero matrix: its variances say it all
       out_.condition = kInfinity;
       return;
     }
-    const Vector& lambda = solver.eigenvalues();
+    const Vector& lambda = spectrum.Values();
     Eigen::Index smallest = 0;
     lambda.cwiseAbs().minCoeff(&smallest);
     const Extended least = lambda(smallest);
@@ -159,7 +157,7 @@ class TChecks {
     out_.condition = singular ? kInfinity : largest / std::fabs(least);
     // A direction already reported as negative is not named twice.
     if (least < -zero || !(out_.condition > TCovarianceDiagnosis::kConditionLimit)) return;
-    const TNamedSecurities named = NameCarriers(solver.eigenvectors().col(smallest));
+    const TNamedSecurities named = NameCarriers(spectrum.Direction(smallest));
     if (ReportedVariance(named)) return;
     Add(TFindingKind::fkNearlySingular, named.numbers, {out_.condition, least},
         diagnosis::DependenceMessage(named.numbers, named.open,
