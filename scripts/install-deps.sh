@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the window need, when any is missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ make libasan8 libubsan1 libtsan2
-          qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-liberation2 xvfb xauth xfonts-base)
+packages=(
+  cmake ninja-build g++ make libasan8 libubsan1 libtsan2
+  qt6-base-dev
+  qt6-charts-dev libqt6opengl6-dev
+  qt6-svg-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libeigen3-dev
+  fonts-liberation2 xvfb xauth xfonts-base
+)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
