@@ -31,19 +31,21 @@ struct CsvRow {
   // The line on which the row starts, from 1.
   std::int64_t line = 0;
   // Fields as written, quotes removed, spaces around an unquoted field kept; trailing empty
-  // fields dropped.
+  // fields dropped unless written as "" (spreadsheets pad short rows with empty cells).
   std::vector<std::string> fields;
 };
 
 struct CsvTable {
   char delimiter = ';';
-  // Rows with at least one non-empty field, in order.
+  // Rows with at least one field left, in order.
   std::vector<CsvRow> rows;
 };
 
-// Expects: the whole text of a file. Returns: its rows, delimiter detected from the text
-// (the one of ';', tab, ',' that splits the first rows most consistently; ',' only when no
-// field reads as a number with a decimal comma).
+// Expects: the whole text of a file. Returns: its rows, the delimiter detected from the
+// first rows: of ';', tab and ',' the one that splits the most of them into more than one
+// field, then one that reads them without a broken quote, then the one that gives the most
+// of them the same number of fields, then the first in that order. ',' is a candidate only
+// when no field of the rows split at ';' or tab reads as a number with a decimal comma.
 // Fails: ECsvError for an unterminated quote or text after a closing quote.
 CsvTable ReadCsvTable(std::string_view text);
 
@@ -52,8 +54,9 @@ CsvTable ReadCsvTable(std::string_view text);
 // is not a number in either form (StrToFloat decides).
 std::optional<std::string> CsvNumberText(std::string_view field, char separator);
 
-// Writes one row: fields joined by `delimiter`, each quoted when it holds the delimiter, a
-// quote, or a line break; ends with CRLF, as spreadsheets write.
+// Writes one row: fields joined by `delimiter`, each quoted when it is empty (so that a
+// trailing one survives reading) or holds the delimiter, a quote, or a line break; ends with
+// CRLF, as spreadsheets write.
 std::string CsvLine(const std::vector<std::string>& fields, char delimiter);
 
 }  // namespace kelvora
