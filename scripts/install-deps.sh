@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the window need, when any is missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ make libasan8 libubsan1 libtsan2
-          qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
+          qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev python3-numpy
           fonts-liberation2 xvfb xauth xfonts-base)
 missing=()
 for p in "${packages[@]}"; do
