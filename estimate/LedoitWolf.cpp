@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kelvora {
 
@@ -26,55 +27,57 @@ SeriesMatrix Target(const SeriesMatrix& s, Extended meanCorrelation) {
   return target;
 }
 
-// The sums of the intensity's numerator: pi, and theta(i, j) = theta_ii,ij.
-struct Fourth {
+// pi and rho of the paper in O(T N) after S, from two identities that hold because the
+// mean over t of y_it y_jt is s_ij (y the deviations, S of divisor T):
+//   pi_ij          = mean_t y_it^2 y_jt^2 - s_ij^2,  so  pi = mean_t (sum_i y_it^2)^2 - sum_ij
+//   s_ij^2; theta_ii,ij    = mean_t y_it^3 y_jt - s_ii s_ij.
+// theta_ii,ij is symmetric in its second pair, so both halves of rho's pair term are equal and
+//   rho = sum_i pi_ii + rbar sum_i 1/sd_i sum_{j != i} sd_j theta_ii,ij,
+// where sum_j sd_j theta_ii,ij = mean_t y_it^3 z_t - s_ii sum_j sd_j s_ij with
+// z_t = sum_j sd_j y_jt.
+struct PiRho {
   Extended pi = 0;
-  SeriesMatrix theta;
+  Extended rho = 0;
 };
 
-// One pass over the history: a_ij(t) = y_it y_jt - s_ij, pi = mean over t of sum_ij a_ij^2,
-// theta(i, j) = mean over t of a_ii a_ij.
-Fourth FourthMoments(const SeriesMatrix& deviations, const SeriesMatrix& s) {
+PiRho PiAndRho(const SeriesMatrix& deviations, const SeriesMatrix& s, Extended meanCorrelation) {
   const std::size_t n = s.columns;
   const auto periods = static_cast<Extended>(deviations.rows);
-  Fourth fourth;
-  fourth.theta = SeriesMatrix(n, n);
-  std::vector<Extended> a(n);
+  std::vector<Extended> sd(n);
+  for (std::size_t i = 0; i < n; ++i) sd[i] = std::sqrt(s(i, i));
+  Extended squaresSquared = 0;
+  std::vector<Extended> fourth(n, 0);   // sum_t y_it^4
+  std::vector<Extended> cubeByZ(n, 0);  // sum_t y_it^3 z_t
   for (std::size_t t = 0; t < deviations.rows; ++t) {
     const Extended* y = deviations.Row(t);
+    Extended squares = 0;
+    Extended z = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      const Extended* sRow = s.Row(i);
-      for (std::size_t j = 0; j < n; ++j) a[j] = y[i] * y[j] - sRow[j];
-      Extended* theta = &fourth.theta(i, 0);
-      const Extended aii = a[i];
-      Extended squares = 0;
-      for (std::size_t j = 0; j < n; ++j) {
-        squares += a[j] * a[j];
-        theta[j] += aii * a[j];
-      }
-      fourth.pi += squares;
+      squares += y[i] * y[i];
+      z += sd[i] * y[i];
+    }
+    squaresSquared += squares * squares;
+    for (std::size_t i = 0; i < n; ++i) {
+      const Extended cube = y[i] * y[i] * y[i];
+      fourth[i] += cube * y[i];
+      cubeByZ[i] += cube * z;
     }
   }
-  fourth.pi /= periods;
-  for (Extended& value : fourth.theta.values) value /= periods;
-  return fourth;
-}
-
-Extended Rho(const Fourth& fourth, const SeriesMatrix& s, Extended meanCorrelation) {
-  const std::size_t n = s.columns;
-  Extended rho = 0;
+  PiRho result;
+  Extended sumSquares = 0;
+  for (const Extended value : s.values) sumSquares += value * value;
+  result.pi = squaresSquared / periods - sumSquares;
+  Extended pairs = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    // pi_ii is theta_ii,ii.
-    rho += fourth.theta(i, i);
-    for (std::size_t j = 0; j < n; ++j) {
-      if (j == i) continue;
-      // theta_jj,ij is theta(j, i).
-      rho += meanCorrelation / 2 *
-             (std::sqrt(s(j, j) / s(i, i)) * fourth.theta(i, j) +
-              std::sqrt(s(i, i) / s(j, j)) * fourth.theta(j, i));
-    }
+    const Extended piii = fourth[i] / periods - s(i, i) * s(i, i);
+    Extended sdByS = 0;
+    for (std::size_t j = 0; j < n; ++j) sdByS += sd[j] * s(i, j);
+    const Extended allThetas = cubeByZ[i] / periods - s(i, i) * sdByS;
+    result.rho += piii;
+    pairs += (allThetas - sd[i] * piii) / sd[i];
   }
-  return rho;
+  result.rho += meanCorrelation * pairs;
+  return result;
 }
 
 Extended Gamma(const SeriesMatrix& target, const SeriesMatrix& s) {
@@ -100,8 +103,8 @@ ShrunkCovariance ShrinkToConstantCorrelation(const SeriesMatrix& returns,
   const SeriesMatrix target = Target(s, result.meanCorrelation);
   const Extended gamma = Gamma(target, s);
   if (gamma > 0) {
-    const Fourth fourth = FourthMoments(Deviations(returns, moments.mean), s);
-    const Extended kappa = (fourth.pi - Rho(fourth, s, result.meanCorrelation)) / gamma;
+    const PiRho sums = PiAndRho(Deviations(returns, moments.mean), s, result.meanCorrelation);
+    const Extended kappa = (sums.pi - sums.rho) / gamma;
     result.intensity = std::clamp(kappa / periods, Extended{0}, Extended{1});
   }
   const SeriesMatrix unbiasedTarget = Target(moments.covariance, result.meanCorrelation);
