@@ -40,10 +40,15 @@ bool IsHeader(const CsvRow& row) {
   return false;
 }
 
-bool HasDateColumn(const CsvRow& firstDataRow) {
-  if (firstDataRow.fields.empty()) return false;
-  const std::string_view first = Trimmed(firstDataRow.fields.front());
-  return !first.empty() && !IsNumber(first);
+// Decided by the first row whose first field is not empty, so that a missing first date
+// is reported as such rather than turning the dates into a column of values.
+bool HasDateColumn(const std::vector<CsvRow>& rows, std::size_t firstData) {
+  for (std::size_t r = firstData; r < rows.size(); ++r) {
+    if (rows[r].fields.empty()) continue;
+    const std::string_view first = Trimmed(rows[r].fields.front());
+    if (!first.empty()) return !IsNumber(first);
+  }
+  return false;
 }
 
 // The value of one cell; NaN for an empty one.
@@ -172,7 +177,7 @@ PriceHistory ReadPriceHistory(const CsvTable& table) {
                          "В таблице есть только строка заголовка, значений нет");
   }
   PriceHistory history;
-  const bool dates = HasDateColumn(rows[firstData]);
+  const bool dates = HasDateColumn(rows, firstData);
   history.firstValueField = dates ? 2 : 1;
   const std::size_t count = SecurityCountOf(rows, firstData, header, dates ? 1 : 0);
   if (count < 2) {

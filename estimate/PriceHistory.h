@@ -5,9 +5,9 @@
 // oldest first whatever order the file had.
 //
 // The first row is the header when one of its fields is neither empty, nor a number, nor (in
-// the first column) a date. The first column holds dates when the first data row's first
-// field is not a number; every field of it must then be a date (estimate/DateText.h) and the
-// dates must run strictly up or strictly down. An empty value cell is a missing value; a
+// the first column) a date. The first column holds dates when the first non-empty field of
+// it below the header is not a number; every field of it must then be a date (estimate/DateText.h)
+// and the dates must run strictly up or strictly down. An empty value cell is a missing value; a
 // row shorter than the header has missing values at its end.
 
 #include <cstdint>
