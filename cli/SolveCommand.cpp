@@ -11,13 +11,14 @@
 #include "calc/PackageCalcUnit.h"
 #include "calc/ResultFormat.h"
 #include "cli/ClosedFormLoad.h"
+#include "cli/ResultOutput.h"
 #include "cli/SolveOptions.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
 #include "platform/FloatConvert.h"
 #include "platform/MessageReporter.h"
 #include "platform/Synchronizer.h"
-#include "problem/ProblemTextFile.h"
+#include "problem/ProblemFile.h"
 #include "problem/QuotedText.h"
 
 namespace kelvora {
@@ -38,8 +39,8 @@ std::string InputName(const std::string& file) {
   return file == "-" ? std::string("standard input") : file;
 }
 
-ProblemTextFile ReadProblem(const std::string& file, std::istream& standardInput) {
-  if (file == "-") return ReadProblemTextFile(standardInput);
+ProblemFile ReadProblem(const std::string& file, std::istream& standardInput, char separator) {
+  if (file == "-") return ReadProblemFile(standardInput, separator);
   std::error_code error;
   if (std::filesystem::is_directory(file, error)) {
     throw TCommandFailure{kExitBadInput, "cannot read " + file + ": it is a directory"};
@@ -48,10 +49,10 @@ ProblemTextFile ReadProblem(const std::string& file, std::istream& standardInput
   if (!stream) {
     throw TCommandFailure{kExitBadInput, "cannot open " + file + ": " + std::strerror(errno)};
   }
-  return ReadProblemTextFile(stream);
+  return ReadProblemFile(stream, separator);
 }
 
-Extended ReadTargetReturn(const ProblemTextFile& file, char separator) {
+Extended ReadTargetReturn(const ProblemFile& file, char separator) {
   try {
     return StrToFloat(file.problem.targetReturn, separator);
   } catch (const EConvertError&) {
@@ -61,22 +62,14 @@ Extended ReadTargetReturn(const ProblemTextFile& file, char separator) {
   }
 }
 
-std::string ResultText(const ClosedFormResult& result, char separator) {
-  std::ostringstream text;
-  for (std::size_t i = 0; i < result.weights.size(); ++i) {
-    text << i + 1 << '\t' << TPackageCalculator::WeightText(result.weights[i], separator) << '\n';
-  }
-  text << "risk\t" << ResultNumberText(result.risk, separator) << '\n';
-  return text.str();
-}
-
 constexpr const char* kNoSolutionText =
     "no solution found: the covariance matrix cannot be inverted by elimination without "
     "row exchanges (a pivot became exactly zero, as with a singular matrix or a zero on "
     "the diagonal), or a value exceeded the range of numbers";
 
-// Solves on the loaded storage as the window does; returns the result text.
+// Solves on the loaded storage as the window does; returns the result as `format` asks.
 std::string SolveLoaded(const ClosedFormStorage& storage, Extended targetReturn, char separator,
+                        const std::vector<std::string>& names, ResultOutputFormat format,
                         std::ostream& err) {
   const std::atomic<bool> neverStop{false};
   const ClosedFormResult result = SolveClosedForm(storage, targetReturn, neverStop);
@@ -91,19 +84,21 @@ std::string SolveLoaded(const ClosedFormStorage& storage, Extended targetReturn,
     case ClosedFormStatus::ZeroPivotOrOverflow:
       throw TCommandFailure{kExitNoSolution, kNoSolutionText};
   }
-  return ResultText(result, separator);
+  return ResultOutputText(result, names, format, separator);
 }
 
 int Run(const TSolveOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
   const char separator = options.separator.value_or(DecimalSeparator());
-  ProblemTextFile file = ReadProblem(options.file, in);
+  ProblemFile file = ReadProblem(options.file, in, separator);
   const Extended targetReturn = ReadTargetReturn(file, separator);
   ClosedFormBuffers buffers(static_cast<std::uint32_t>(file.problem.count));
   if (const auto failure = LoadClosedForm(file.problem, separator, buffers.Storage())) {
     throw TCommandFailure{kExitBadInput, UnreadableCellText(failure->i, failure->j), true};
   }
+  const std::vector<std::string> names = std::move(file.problem.names);
   file = {};
-  out << SolveLoaded(buffers.Storage(), targetReturn, separator, err) << std::flush;
+  out << SolveLoaded(buffers.Storage(), targetReturn, separator, names, options.output, err)
+      << std::flush;
   return kExitSolved;
 }
 

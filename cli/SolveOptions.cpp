@@ -7,6 +7,7 @@ namespace kelvora {
 namespace {
 
 constexpr std::string_view kSeparatorOption = "--separator";
+constexpr std::string_view kOutputOption = "--output";
 
 // A separator must not be a character that a number or the file layout already gives a
 // meaning to: digits, signs, the exponent letter, field and comment marks, blanks.
@@ -27,6 +28,12 @@ char SeparatorFrom(const std::string& value) {
                       "a sign, 'e', 'E', ';' or '#'");
   }
   return value.front();
+}
+
+ResultOutputFormat OutputFrom(const std::string& value) {
+  const std::optional<ResultOutputFormat> format = ResultOutputFormatNamed(value);
+  if (!format) throw EUsageError("--output \"" + value + "\": expected text, tsv or json");
+  return *format;
 }
 
 void SetFile(TSolveOptions& options, const std::string& file) {
@@ -53,6 +60,11 @@ TSolveOptions ParseSolveOptions(const std::vector<std::string>& arguments) {
       options.separator = SeparatorFrom(arguments[++at]);
     } else if (argument.starts_with(std::string(kSeparatorOption) + "=")) {
       options.separator = SeparatorFrom(argument.substr(kSeparatorOption.size() + 1));
+    } else if (argument == kOutputOption) {
+      if (at + 1 == arguments.size()) throw EUsageError("--output needs text, tsv or json");
+      options.output = OutputFrom(arguments[++at]);
+    } else if (argument.starts_with(std::string(kOutputOption) + "=")) {
+      options.output = OutputFrom(argument.substr(kOutputOption.size() + 1));
     } else {
       throw EUsageError("unknown option \"" + argument + "\"");
     }

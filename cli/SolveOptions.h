@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/ResultOutput.h"
+
 namespace kelvora {
 
 // A command line that the command does not understand.
@@ -19,14 +21,18 @@ struct TSolveOptions {
   std::string file;
   // The decimal separator of the numbers; the locale's when not given.
   std::optional<char> separator;
+  // What to print for a solved problem.
+  ResultOutputFormat output = ResultOutputFormat::Text;
   bool help = false;
 };
 
 inline constexpr const char* kSolveUsage =
-    "usage: kelvora-solve [--separator C] FILE   (FILE - reads standard input)";
+    "usage: kelvora-solve [--separator C] [--output text|tsv|json] FILE   (FILE - reads "
+    "standard input)";
 
-// Reads the arguments after the program name: one FILE and `--separator C` (or
-// `--separator=C`) in any order, `--` ending the options, `--help`. Throws EUsageError.
+// Reads the arguments after the program name: one FILE, `--separator C` and `--output F`
+// (or `--separator=C`, `--output=F`) in any order, `--` ending the options, `--help`.
+// Throws EUsageError.
 TSolveOptions ParseSolveOptions(const std::vector<std::string>& arguments);
 
 }  // namespace kelvora

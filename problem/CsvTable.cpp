@@ -157,8 +157,10 @@ DelimiterFit FitOf(std::string_view text, char delimiter) {
   try {
     while (fit.rows.size() < kSampleRows && scanner.NextRow(row, written)) {
       if (row.fields.empty()) continue;
-      if (written > 1) ++fit.splitRows;
-      ++rowsByCount[written];
+      if (written > 1) {
+        ++fit.splitRows;
+        ++rowsByCount[written];
+      }
       fit.rows.push_back(row);
     }
   } catch (const ECsvError&) {

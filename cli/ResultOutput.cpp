@@ -1,0 +1,144 @@
+#include "cli/ResultOutput.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "calc/PackageCalcUnit.h"
+#include "calc/ResultFormat.h"
+
+namespace kelvora {
+
+namespace {
+
+// ceil(1 + 64 * log10(2)): the digits that single out every 64-bit significand.
+constexpr int kRawDigits = 21;
+
+// Length of the valid UTF-8 sequence at text[at] (lead byte 0x80 or above), or 0.
+std::size_t Utf8Length(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
+  if (length == 0 || at + length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+// A JSON string; bytes that are not UTF-8 become U+FFFD, so the output stays valid JSON.
+std::string JsonString(std::string_view text) {
+  std::string out = "\"";
+  for (std::size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte >= 0x80) {
+      const std::size_t length = Utf8Length(text, at);
+      out.append(length > 0 ? text.substr(at, length) : std::string_view("\uFFFD"));
+      at += length > 0 ? length : 1;
+      continue;
+    }
+    if (byte == '"' || byte == '\\') {
+      out += '\\';
+      out += static_cast<char>(byte);
+    } else if (byte < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04X", byte);
+      out += escaped;
+    } else {
+      out += static_cast<char>(byte);
+    }
+    ++at;
+  }
+  return out + "\"";
+}
+
+std::string JsonNumber(Extended value) {
+  return std::isfinite(value) ? RawNumberText(value) : std::string("null");
+}
+
+std::string TsvName(std::string name) {
+  for (char& c : name) {
+    if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+  }
+  return name;
+}
+
+const std::string& NameOf(const std::vector<std::string>& names, std::size_t i) {
+  static const std::string kNone;
+  return i < names.size() ? names[i] : kNone;
+}
+
+std::string TextOutput(const ClosedFormResult& result, char separator) {
+  std::ostringstream text;
+  for (std::size_t i = 0; i < result.weights.size(); ++i) {
+    text << i + 1 << '\t' << TPackageCalculator::WeightText(result.weights[i], separator) << '\n';
+  }
+  text << "risk\t" << ResultNumberText(result.risk, separator) << '\n';
+  return text.str();
+}
+
+std::string TsvOutput(const ClosedFormResult& result, const std::vector<std::string>& names,
+                      char separator) {
+  std::ostringstream text;
+  text << "security\tname\tweight\ttext\n";
+  for (std::size_t i = 0; i < result.weights.size(); ++i) {
+    const Extended weight = result.weights[i];
+    text << i + 1 << '\t' << TsvName(NameOf(names, i)) << '\t' << RawNumberText(weight) << '\t'
+         << TPackageCalculator::WeightText(weight, separator) << '\n';
+  }
+  text << "risk\t\t" << RawNumberText(result.risk) << '\t'
+       << ResultNumberText(result.risk, separator) << '\n';
+  return text.str();
+}
+
+std::string JsonOutput(const ClosedFormResult& result, const std::vector<std::string>& names,
+                       char separator) {
+  std::ostringstream text;
+  text << "{\n  \"weights\": [";
+  for (std::size_t i = 0; i < result.weights.size(); ++i) {
+    const Extended weight = result.weights[i];
+    text << (i == 0 ? "\n" : ",\n") << "    {\"security\": " << i + 1
+         << ", \"name\": " << (names.empty() ? std::string("null") : JsonString(NameOf(names, i)))
+         << ", \"weight\": " << JsonNumber(weight)
+         << ", \"text\": " << JsonString(TPackageCalculator::WeightText(weight, separator)) << '}';
+  }
+  text << "\n  ],\n  \"risk\": {\"value\": " << JsonNumber(result.risk)
+       << ", \"text\": " << JsonString(ResultNumberText(result.risk, separator)) << "}\n}\n";
+  return text.str();
+}
+
+}  // namespace
+
+std::optional<ResultOutputFormat> ResultOutputFormatNamed(std::string_view name) {
+  if (name == "text") return ResultOutputFormat::Text;
+  if (name == "tsv") return ResultOutputFormat::Tsv;
+  if (name == "json") return ResultOutputFormat::Json;
+  return std::nullopt;
+}
+
+std::string RawNumberText(Extended value) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  char digits[64];
+  const std::to_chars_result written =
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, kRawDigits);
+  return std::string(digits, written.ptr);
+}
+
+std::string ResultOutputText(const ClosedFormResult& result, const std::vector<std::string>& names,
+                             ResultOutputFormat format, char separator) {
+  switch (format) {
+    case ResultOutputFormat::Text:
+      return TextOutput(result, separator);
+    case ResultOutputFormat::Tsv:
+      return TsvOutput(result, names, separator);
+    case ResultOutputFormat::Json:
+      return JsonOutput(result, names, separator);
+  }
+  return {};
+}
+
+}  // namespace kelvora

@@ -1,0 +1,235 @@
+#include "problem/ProblemCsvFile.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "problem/CsvTable.h"
+#include "problem/QuotedText.h"
+
+namespace kelvora {
+
+namespace {
+
+// Labels as written by us, and with a small first letter, as a person may type them.
+constexpr std::array<std::string_view, 2> kReturnsLabels = {kCsvReturnsLabel, "доходность"};
+constexpr std::array<std::string_view, 2> kTargetLabels = {kCsvTargetLabel, "целевая доходность"};
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+template <std::size_t Size>
+bool IsLabel(std::string_view field, const std::array<std::string_view, Size>& labels) {
+  const std::string_view label = Trimmed(field);
+  return std::find(labels.begin(), labels.end(), label) != labels.end();
+}
+
+std::string At(std::int64_t line, std::size_t field) {
+  return "строка " + std::to_string(line) + ", поле " + std::to_string(field) + ": ";
+}
+
+std::string AtLine(std::int64_t line) {
+  return "строка " + std::to_string(line) + ": ";
+}
+
+std::string PerSecurity(std::size_t n) {
+  return " (бумаг: " + std::to_string(n) + ")";
+}
+
+std::string CountRange() {
+  return "от " + std::to_string(kMinFileSecurities) + " до " + std::to_string(kMaxFileSecurities);
+}
+
+// Reads the rows of the table in their order, moving each value into the problem.
+class ProblemCsvParser {
+ public:
+  ProblemCsvParser(CsvTable table, char separator)
+      : table_(std::move(table)), separator_(separator) {}
+
+  ProblemCsvFile Parse() {
+    ProblemCsvFile file;
+    Problem& problem = file.problem;
+    ReadNames(problem);
+    const std::size_t n = static_cast<std::size_t>(problem.count);
+    CsvRow& returnsRow = NextRow("строка доходностей: метка «" + std::string(kCsvReturnsLabel) +
+                                 "», затем по числу на бумагу" + PerSecurity(n));
+    file.lines.returns = returnsRow.line;
+    problem.returns = Values(
+        returnsRow, n, [](std::size_t k) { return "доходность бумаги " + std::to_string(k); });
+    file.lines.covRows.resize(n);
+    problem.covGrid.reserve(n * n);
+    for (std::size_t r = 1; r <= n; ++r) {
+      CsvRow& row = CovRow(r, n);
+      file.lines.covRows[r - 1] = row.line;
+      std::vector<std::string> values = Values(row, n, [r](std::size_t c) {
+        return "ковариация бумаг " + std::to_string(r) + " и " + std::to_string(c);
+      });
+      std::move(values.begin(), values.end(), std::back_inserter(problem.covGrid));
+    }
+    CsvRow& targetRow = TargetRow(n);
+    file.lines.targetReturn = targetRow.line;
+    problem.targetReturn = std::move(Values(targetRow, 1, [](std::size_t) {
+                                       return std::string("целевая доходность");
+                                     }).front());
+    ExpectEnd();
+    return file;
+  }
+
+ private:
+  void ReadNames(Problem& problem) {
+    const std::string expected = "строка названий бумаг: метка «" + std::string(kCsvNamesLabel) +
+                                 "», затем " + CountRange() + " названий";
+    const CsvRow& row = NextRow(expected);
+    if (IsLabel(row.fields.front(), kReturnsLabels)) {
+      throw EProblemFileError(AtLine(row.line) + "ожидалась " + expected +
+                              ", найдена строка доходностей: названия идут первой строкой");
+    }
+    // A spreadsheet drops empty cells at the end of a row, so names left empty show only in
+    // the longer returns row below.
+    std::size_t n = row.fields.size() - 1;
+    if (next_ < table_.rows.size()) n = std::max(n, table_.rows[next_].fields.size() - 1);
+    if (n < static_cast<std::size_t>(kMinFileSecurities) ||
+        n > static_cast<std::size_t>(kMaxFileSecurities)) {
+      std::string message =
+          AtLine(row.line) + "ожидалась " + expected + ", найдено названий: " + std::to_string(n);
+      if (n == 0) message += " (поля разделяются «;», «,» или табуляцией)";
+      throw EProblemFileError(message);
+    }
+    problem.count = static_cast<int>(n);
+    problem.names.assign(row.fields.begin() + 1, row.fields.end());
+    problem.names.resize(n);
+    if (std::all_of(problem.names.begin(), problem.names.end(),
+                    [](const std::string& name) { return name.empty(); })) {
+      problem.names.clear();
+    }
+  }
+
+  CsvRow& CovRow(std::size_t r, std::size_t n) {
+    const std::string expected = "строка " + std::to_string(r) +
+                                 " блока ковариаций: метка, затем по числу на бумагу" +
+                                 PerSecurity(n);
+    CsvRow& row = NextRow(expected);
+    if (IsLabel(row.fields.front(), kTargetLabels)) {
+      throw EProblemFileError(AtLine(row.line) + "ожидалась " + expected +
+                              ", найдена целевая доходность: в блоке ковариаций строк: " +
+                              std::to_string(r - 1) + ", а бумаг: " + std::to_string(n));
+    }
+    return row;
+  }
+
+  CsvRow& TargetRow(std::size_t n) {
+    const std::string expected =
+        "строка целевой доходности: метка «" + std::string(kCsvTargetLabel) + "», затем число";
+    CsvRow& row = NextRow(expected);
+    if (row.fields.size() == n + 1 && !IsLabel(row.fields.front(), kTargetLabels)) {
+      throw EProblemFileError(AtLine(row.line) + "ожидалась " + expected +
+                              ", найдено полей: " + std::to_string(row.fields.size()) +
+                              ": в блоке ковариаций строк больше, чем бумаг (" + std::to_string(n) +
+                              ")");
+    }
+    return row;
+  }
+
+  CsvRow& NextRow(const std::string& expected) {
+    if (next_ == table_.rows.size()) {
+      throw EProblemFileError(AtLine(LastLine() + 1) + "файл кончается, ожидалась " + expected);
+    }
+    return table_.rows[next_++];
+  }
+
+  std::int64_t LastLine() const { return table_.rows.empty() ? 0 : table_.rows.back().line; }
+
+  // The row's `count` values after its label, each a number (given the caller's separator)
+  // or empty; `name(k)` tells what value k is. The row is read once: its texts are released.
+  template <typename Name>
+  std::vector<std::string> Values(CsvRow& fields, std::size_t count, Name name) {
+    const CsvRow& row = fields;
+    if (fields.fields.size() < count + 1) {
+      const std::size_t missing = fields.fields.size();
+      throw EProblemFileError(At(row.line, missing + 1) + "строка кончается, ожидалась " +
+                              name(missing) +
+                              " (значений после метки должно быть: " + std::to_string(count) +
+                              ", найдено: " + std::to_string(missing - 1) + ")");
+    }
+    if (fields.fields.size() > count + 1) {
+      throw EProblemFileError(At(row.line, count + 2) + "лишнее поле " +
+                              QuotedText(fields.fields[count + 1]) +
+                              " (значений после метки должно быть: " + std::to_string(count) + ")");
+    }
+    std::vector<std::string> values;
+    values.reserve(count);
+    for (std::size_t k = 1; k <= count; ++k) {
+      std::string& text = fields.fields[k];
+      if (Trimmed(text).empty()) {
+        values.emplace_back();
+        continue;
+      }
+      std::optional<std::string> number = CsvNumberText(text, separator_);
+      if (!number) {
+        throw EProblemFileError(At(row.line, k + 1) + "ожидалось число (" + name(k) +
+                                "), найдено " + QuotedText(text));
+      }
+      values.push_back(std::move(*number));
+      std::string().swap(text);
+    }
+    return values;
+  }
+
+  void ExpectEnd() const {
+    if (next_ == table_.rows.size()) return;
+    const CsvRow& extra = table_.rows[next_];
+    throw EProblemFileError(AtLine(extra.line) +
+                            "после строки целевой доходности ожидался конец файла, найдено " +
+                            QuotedText(extra.fields.front()));
+  }
+
+  CsvTable table_;
+  char separator_;
+  std::size_t next_ = 0;
+};
+
+std::string NumberOrText(const std::string& text, char separator) {
+  std::optional<std::string> number = CsvNumberText(text, separator);
+  return number ? std::move(*number) : text;
+}
+
+}  // namespace
+
+ProblemCsvFile ReadProblemCsvFile(std::string_view text, char separator) {
+  CsvTable table;
+  try {
+    table = ReadCsvTable(text);
+  } catch (const ECsvError& error) {
+    throw EProblemFileError(error.what());
+  }
+  return ProblemCsvParser(std::move(table), separator).Parse();
+}
+
+bool WriteProblemCsvFile(const Problem& problem, char separator, std::ostream& out) {
+  const std::size_t n = static_cast<std::size_t>(problem.count);
+  std::vector<std::string> names = problem.names;
+  if (names.empty()) {
+    for (std::size_t k = 1; k <= n; ++k) names.push_back(std::to_string(k));
+  }
+  std::vector<std::string> fields;
+  fields.reserve(n + 1);
+  const auto writeRow = [&](std::string_view label, const std::string* values, std::size_t count) {
+    fields.assign(1, std::string(label));
+    for (std::size_t k = 0; k < count; ++k) fields.push_back(NumberOrText(values[k], separator));
+    out << CsvLine(fields, ';');
+  };
+  fields.assign(1, std::string(kCsvNamesLabel));
+  fields.insert(fields.end(), names.begin(), names.end());
+  out << CsvLine(fields, ';');
+  writeRow(kCsvReturnsLabel, problem.returns.data(), n);
+  for (std::size_t r = 0; r < n; ++r) writeRow(names[r], problem.covGrid.data() + r * n, n);
+  writeRow(kCsvTargetLabel, &problem.targetReturn, 1);
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+}  // namespace kelvora
