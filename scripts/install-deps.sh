@@ -8,6 +8,7 @@ packages=(
   qt6-svg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libeigen3-dev
+  python3-numpy
   fonts-liberation2 xvfb xauth xfonts-base
 )
 missing=()
