@@ -13,6 +13,7 @@
 #include "cli/SeparatorTranslation.h"
 #include "cli/SolveOptions.h"
 #include "cli/StreamReporter.h"
+#include "kelvora/Version.h"
 #include "platform/CellTable.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
@@ -146,7 +147,11 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& in,
     return kExitBadInput;
   }
   if (options.help) {
-    out << kSolveUsage << '\n';
+    out << kSolveUsage << '\n' << kSolveHelp << '\n';
+    return kExitSolved;
+  }
+  if (options.version) {
+    out << kCommandName << ' ' << kVersion << '\n';
     return kExitSolved;
   }
   Synchronizer::SetMainThread();

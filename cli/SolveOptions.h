@@ -20,13 +20,23 @@ struct TSolveOptions {
   // The decimal separator of the numbers; the locale's when not given.
   std::optional<char> separator;
   bool help = false;
+  bool version = false;
 };
 
 inline constexpr const char* kSolveUsage =
     "usage: kelvora-solve [--separator C] FILE   (FILE - reads standard input)";
 
+// The rest of --help after the usage line; `man kelvora-solve` has the file format.
+inline constexpr const char* kSolveHelp =
+    "Solves a mean-variance problem file: prints the weights and the minimum risk.\n"
+    "  --separator C  the decimal separator of the numbers (the locale's by default)\n"
+    "  --help         prints this help\n"
+    "  --version      prints the version\n"
+    "Exit codes: 0 solved, 2 bad command line or input, 3 no solution.";
+
 // Reads the arguments after the program name: one FILE and `--separator C` (or
-// `--separator=C`) in any order, `--` ending the options, `--help`. Throws EUsageError.
+// `--separator=C`) in any order, `--` ending the options, `--help`, `--version`. Throws
+// EUsageError.
 TSolveOptions ParseSolveOptions(const std::vector<std::string>& arguments);
 
 }  // namespace kelvora

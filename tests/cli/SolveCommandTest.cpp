@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "cli/ProblemFile.h"
 #include "cli/SolveCommand.h"
+#include "kelvora/Version.h"
 
 namespace kelvora {
 namespace {
@@ -368,6 +370,19 @@ TEST(SolveCommandTest, HelpPrintsUsage) {
   const CommandRun run = RunOnText("", {"--help"});
   EXPECT_EQ(run.exitCode, kExitSolved);
   EXPECT_EQ(run.out.rfind("usage: kelvora-solve", 0), 0u);
+  EXPECT_NE(run.out.find("--version"), std::string::npos) << run.out;
+}
+
+// --version answers alone, with or without a FILE, and solves nothing.
+TEST(SolveCommandTest, VersionPrintsTheProjectVersion) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--version"}, std::vector<std::string>{"--version", "-"}}) {
+    const CommandRun run = RunOnText(kThreeSecurities, arguments);
+    EXPECT_EQ(run.exitCode, kExitSolved);
+    EXPECT_EQ(run.out, std::string("kelvora-solve ") + kVersion + "\n");
+    EXPECT_TRUE(run.err.empty()) << run.err;
+  }
+  EXPECT_TRUE(std::regex_match(kVersion, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+"))) << kVersion;
 }
 
 // Junk of every kind ends with a message and exit 2, or by chance with a result; never with
