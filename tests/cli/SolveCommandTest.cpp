@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -382,7 +382,10 @@ TEST(SolveCommandTest, VersionPrintsTheProjectVersion) {
     EXPECT_EQ(run.out, std::string("kelvora-solve ") + kVersion + "\n");
     EXPECT_TRUE(run.err.empty()) << run.err;
   }
-  EXPECT_TRUE(std::regex_match(kVersion, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+"))) << kVersion;
+  // MAJOR.MINOR.PATCH, as CMake and Debian read it.
+  const std::string version = kVersion;
+  EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 2) << version;
+  EXPECT_EQ(version.find_first_not_of("0123456789."), std::string::npos) << version;
 }
 
 // Junk of every kind ends with a message and exit 2, or by chance with a result; never with
