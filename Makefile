@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps build run test test-plain test-asan test-tsan bench screenshot format clean
+.PHONY: deps build run test test-plain test-asan test-tsan bench screenshot install package format clean
 
 deps:
 	@scripts/install-deps.sh
@@ -44,6 +44,15 @@ bench: deps
 
 screenshot: build
 	QT_QPA_PLATFORM=offscreen build/app/kelvora --screenshot docs/kelvora.png
+
+# The programs, manual pages, menu entry, icons and metainfo under PREFIX (DESTDIR honoured).
+PREFIX ?= /usr/local
+install: build
+	cmake --install build --prefix $(PREFIX)
+
+# The Debian package build/kelvora_<version>_<arch>.deb, its dependencies from dpkg-shlibdeps.
+package: build
+	cmake --build build --target package
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

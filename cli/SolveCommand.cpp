@@ -13,6 +13,7 @@
 #include "cli/ClosedFormLoad.h"
 #include "cli/ResultOutput.h"
 #include "cli/SolveOptions.h"
+#include "kelvora/Version.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
 #include "platform/FloatConvert.h"
@@ -114,7 +115,11 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& in,
     return kExitBadInput;
   }
   if (options.help) {
-    out << kSolveUsage << '\n';
+    out << kSolveUsage << '\n' << kSolveHelp << '\n';
+    return kExitSolved;
+  }
+  if (options.version) {
+    out << kCommandName << ' ' << kVersion << '\n';
     return kExitSolved;
   }
   Synchronizer::SetMainThread();

@@ -55,6 +55,8 @@ TSolveOptions ParseSolveOptions(const std::vector<std::string>& arguments) {
       optionsEnded = true;
     } else if (argument == "--help" || argument == "-h") {
       options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
     } else if (argument == kSeparatorOption) {
       if (at + 1 == arguments.size()) throw EUsageError("--separator needs a character");
       options.separator = SeparatorFrom(arguments[++at]);
@@ -69,7 +71,7 @@ TSolveOptions ParseSolveOptions(const std::vector<std::string>& arguments) {
       throw EUsageError("unknown option \"" + argument + "\"");
     }
   }
-  if (!options.help && options.file.empty()) throw EUsageError("no FILE given");
+  if (!options.help && !options.version && options.file.empty()) throw EUsageError("no FILE given");
   return options;
 }
 

@@ -24,15 +24,25 @@ struct TSolveOptions {
   // What to print for a solved problem.
   ResultOutputFormat output = ResultOutputFormat::Text;
   bool help = false;
+  bool version = false;
 };
 
 inline constexpr const char* kSolveUsage =
     "usage: kelvora-solve [--separator C] [--output text|tsv|json] FILE   (FILE - reads "
     "standard input)";
 
+// The rest of --help after the usage line; `man kelvora-solve` has the file format.
+inline constexpr const char* kSolveHelp =
+    "Solves a mean-variance problem file: prints the weights and the minimum risk.\n"
+    "  --separator C  the decimal separator of the numbers (the locale's by default)\n"
+    "  --output F     text (default), tsv or json\n"
+    "  --help         prints this help\n"
+    "  --version      prints the version\n"
+    "Exit codes: 0 solved, 2 bad command line or input, 3 no solution.";
+
 // Reads the arguments after the program name: one FILE, `--separator C` and `--output F`
-// (or `--separator=C`, `--output=F`) in any order, `--` ending the options, `--help`.
-// Throws EUsageError.
+// (or `--separator=C`, `--output=F`) in any order, `--` ending the options, `--help`,
+// `--version`. Throws EUsageError.
 TSolveOptions ParseSolveOptions(const std::vector<std::string>& arguments);
 
 }  // namespace kelvora

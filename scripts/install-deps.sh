@@ -10,6 +10,7 @@ packages=(
   libeigen3-dev
   python3-numpy
   fonts-liberation2 xvfb xauth xfonts-base
+  scdoc desktop-file-utils appstream man-db dpkg-dev file
 )
 missing=()
 for p in "${packages[@]}"; do

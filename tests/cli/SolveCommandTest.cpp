@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <random>
@@ -13,6 +14,7 @@
 
 #include "problem/ProblemTextFile.h"
 #include "cli/SolveCommand.h"
+#include "kelvora/Version.h"
 
 namespace kelvora {
 namespace {
@@ -368,6 +370,22 @@ TEST(SolveCommandTest, HelpPrintsUsage) {
   const CommandRun run = RunOnText("", {"--help"});
   EXPECT_EQ(run.exitCode, kExitSolved);
   EXPECT_EQ(run.out.rfind("usage: kelvora-solve", 0), 0u);
+  EXPECT_NE(run.out.find("--version"), std::string::npos) << run.out;
+}
+
+// --version answers alone, with or without a FILE, and solves nothing.
+TEST(SolveCommandTest, VersionPrintsTheProjectVersion) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--version"}, std::vector<std::string>{"--version", "-"}}) {
+    const CommandRun run = RunOnText(kThreeSecurities, arguments);
+    EXPECT_EQ(run.exitCode, kExitSolved);
+    EXPECT_EQ(run.out, std::string("kelvora-solve ") + kVersion + "\n");
+    EXPECT_TRUE(run.err.empty()) << run.err;
+  }
+  // MAJOR.MINOR.PATCH, as CMake and Debian read it.
+  const std::string version = kVersion;
+  EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 2) << version;
+  EXPECT_EQ(version.find_first_not_of("0123456789."), std::string::npos) << version;
 }
 
 // Junk of every kind ends with a message and exit 2, or by chance with a result; never with
