@@ -84,11 +84,11 @@ void TfrmMain::RememberRunInput(const QString& targetText, Extended target) {
   FRunInput.reset();
   try {
     const Problem problem = ProblemFromTables(*sgCovTable, *veEffect, targetText.toStdString());
-    std::shared_ptr<AnalysisData> data =
+    std::shared_ptr<AnalysisData> input =
         InputFromValues(ReadProblemValues(problem, DecimalSeparator()), targetText);
-    data->target = target;
-    data->findings = FFindings;
-    FRunInput = std::move(data);
+    input->target = target;
+    input->findings = FFindings;
+    FRunInput = std::move(input);
   } catch (const EProblemValueError&) {
     // The run's load reports the cell; there will be nothing to analyse.
   }
@@ -96,9 +96,9 @@ void TfrmMain::RememberRunInput(const QString& targetText, Extended target) {
 
 void TfrmMain::AnalyseResult(const TPackageCalculator& calculator) {
   if (!FRunInput) return;
-  auto data = std::make_shared<AnalysisData>(*FRunInput);
-  data->run = calculator.Result();
-  FLastAnalysis = std::move(data);
+  auto analysis = std::make_shared<AnalysisData>(*FRunInput);
+  analysis->run = calculator.Result();
+  FLastAnalysis = std::move(analysis);
   if (FAnalysis != nullptr) FAnalysis->ShowAnalysis(*FLastAnalysis);
 }
 

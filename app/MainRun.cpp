@@ -5,6 +5,8 @@
 #include <string>
 
 #include "MainUnit.h"
+#include "calc/CovarianceDiagnosis.h"
+#include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
 #include "platform/FloatConvert.h"
 #include "platform/MessageReporter.h"
@@ -95,6 +97,20 @@ struct TRunOutcome {
   bool resultShown = false;
 };
 
+// The cause the solver found; a run without a calculator behind it failed the usual way.
+std::string NoSolutionText(TObject* sender) {
+  const auto* calculator = dynamic_cast<const TPackageCalculator*>(sender);
+  if (calculator == nullptr) return kNoSolutionText;
+  switch (calculator->Result().status) {
+    case ClosedFormStatus::ZeroPivotOrOverflow:
+    case ClosedFormStatus::Stopped:
+    case ClosedFormStatus::Solved:
+    case ClosedFormStatus::NegativeVariance:
+      break;
+  }
+  return kNoSolutionText;
+}
+
 bool RunFailed(const TRunOutcome& outcome, TObject* sender) {
   const auto* calculator = dynamic_cast<const TPackageCalculator*>(sender);
   const bool stopAsked = calculator != nullptr && calculator->Terminated();
@@ -125,6 +141,23 @@ TPackageCalculator* TfrmMain::CreateCalculator(Extended target) {
   return new TPackageCalculator(sgCovTable, veEffect, veWeigth, target, &Reporter());
 }
 
+bool TfrmMain::CovarianceCheckPasses() {
+  TDiagnosisResult result;
+  try {
+    result = TCovarianceDiagnosis().Diagnose(
+        ReadDiagnosisInput(*sgCovTable, *veEffect, DecimalSeparator()));
+  } catch (const EConvertError&) {
+    // An unreadable cell is the load's to report.
+    FFindings.clear();
+    return true;
+  }
+  FFindings.clear();
+  for (const TCovarianceFinding& finding : result.findings) FFindings.push_back(finding.message);
+  if (result.findings.empty()) return true;
+  return Reporter().AskWarning("Проверка ковариационной матрицы", FindingsText(result.findings),
+                               "Вычислить всё равно", "Отмена");
+}
+
 // Every box of the run control goes where the calculator's go.
 void TfrmMain::ShowRunError(const std::string& text) {
   Reporter().ShowError(kErrorCaption, text);
@@ -152,17 +185,23 @@ void TfrmMain::StartCalculation() {
     ShowRunError(TargetNotANumberText(targetText));
     return;
   }
+  if (!CovarianceCheckPasses()) return;
+  RememberRunInput(targetText, *target);
   try {
     FCalculator = CreateCalculator(*target);
     const auto outcome = std::make_shared<TRunOutcome>();
     FCalculator->OnStart = MakeNotifyEvent(this, &TfrmMain::CalcStarted);
     FCalculator->OnFinish = [this, outcome](TObject* sender) {
       CalcFinished(sender);
-      if (RunFailed(*outcome, sender)) ShowRunError(kNoSolutionText);
+      if (!outcome->resultShown) AnalyseRunEnded(!RunFailed(*outcome, sender));
+      if (RunFailed(*outcome, sender)) ShowRunError(NoSolutionText(sender));
     };
     FCalculator->OnResult = [this, outcome](TObject* sender) {
       outcome->resultShown = true;
       CalcResult(sender);
+      if (const auto* calculator = dynamic_cast<const TPackageCalculator*>(sender)) {
+        AnalyseResult(*calculator);
+      }
     };
     FCalculator->SetPriority(TThreadPriority::tpHigher);
     FCalculator->Start();

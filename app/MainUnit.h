@@ -7,7 +7,9 @@
 // a running calculation to stop. Its boxes and calculators come from the services it is given.
 
 #include <QString>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "MainServices.h"
 #include "calc/PackageCalcUnit.h"
@@ -27,6 +29,9 @@ class TLabel;
 class TAnimate;
 class TStaticText;
 class TEdit;
+class AnalysisWindow;
+struct AnalysisData;
+struct ProblemValues;
 
 class TfrmMain : public TForm {
  public:
@@ -71,8 +76,14 @@ class TfrmMain : public TForm {
   void sgCovTableSetEditText(TObject* Sender, int ACol, int ARow, const QString& Value);
   void edEEKeyPress(TObject* Sender, QChar& Key);
 
+  // The analysis window's button (F3); not part of the window's original design.
+  QWidget* btnAnalysis = nullptr;
+
   // Read access for tests.
   TPackageCalculator* Calculator() const { return FCalculator; }
+  // The analysis window, once opened.
+  AnalysisWindow* Analysis() const { return FAnalysis; }
+  void ShowAnalysisWindow();
   const QString& ZeroText() const { return FZeroText; }
 
  private:
@@ -93,10 +104,22 @@ class TfrmMain : public TForm {
   void CalcFinished(TObject* Sender);
   TPackageCalculator* CreateCalculator(Extended target);
   void ShowRunError(const std::string& text);
+  // The covariance diagnosis before a run: true when the run may go on.
+  bool CovarianceCheckPasses();
+  // The analysis window follows the runs (MainAnalysis.cpp).
+  void CreateAnalysisButton();
+  void RememberRunInput(const QString& targetText, Extended target);
+  void AnalyseResult(const TPackageCalculator& calculator);
+  void AnalyseRunEnded(bool stopped);
 
   TCalculatorFactory FCalculatorFactory;
   TPackageCalculator* FCalculator = nullptr;
   QString FZeroText;
+  AnalysisWindow* FAnalysis = nullptr;
+  // What the last started run was given, and the last completed run's analysis.
+  std::shared_ptr<const AnalysisData> FRunInput;
+  std::shared_ptr<const AnalysisData> FLastAnalysis;
+  std::vector<std::string> FFindings;
 };
 
 // The one window, set by start-up.
