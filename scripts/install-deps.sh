@@ -2,8 +2,9 @@
 # Installs the Debian packages the build, the tests and the window need, when any is missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ make libasan8 libubsan1 libtsan2
-          qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-liberation2 xvfb xauth xfonts-base)
+          qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev
+          fonts-liberation2 xvfb xauth xfonts-base
+          python3-cvxopt python3-numpy)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
