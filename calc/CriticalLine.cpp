@@ -1,7 +1,10 @@
 #include "calc/CriticalLine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+
+#include "calc/DotProduct.h"
 
 namespace kelvora {
 namespace {
@@ -20,11 +23,8 @@ TCriticalLine::TCriticalLine(std::uint32_t n, const std::vector<Extended>& slope
                              const std::vector<Extended>& covariance)
     : n_(n),
       slopes_(&slopes),
-      cov_(&covariance),
-      inverse_(n, covariance),
+      block_(n, covariance, slopes),
       free_(n, false),
-      a_(n),
-      b_(n),
       alpha_(n),
       beta_(n),
       freeSlopes_(n) {}
@@ -32,7 +32,7 @@ TCriticalLine::TCriticalLine(std::uint32_t n, const std::vector<Extended>& slope
 TLineStatus TCriticalLine::Run(const std::vector<std::uint32_t>& start,
                                const std::atomic<bool>* stop) {
   for (const std::uint32_t j : start) {
-    if (!inverse_.Add(j)) return TLineStatus::kNotPositiveDefinite;
+    if (!block_.Add(j)) return TLineStatus::kNotPositiveDefinite;
     free_[j] = true;
   }
   ComputeLine();
@@ -49,12 +49,12 @@ TLineStatus TCriticalLine::Run(const std::vector<std::uint32_t>& start,
     lambda = std::min(event.lambda, lambda);
     RecordCorner(lambda, &event);
     if (event.leaves) {
-      inverse_.Remove(event.position);
+      block_.Remove(event.position);
       free_[event.security] = false;
       justLeft_ = event.security;
       justEntered_ = kNone;
     } else {
-      if (!inverse_.Add(event.security)) return TLineStatus::kNotPositiveDefinite;
+      if (!block_.Add(event.security)) return TLineStatus::kNotPositiveDefinite;
       free_[event.security] = true;
       justEntered_ = event.security;
       justLeft_ = kNone;
@@ -66,32 +66,25 @@ TLineStatus TCriticalLine::Run(const std::vector<std::uint32_t>& start,
 }
 
 void TCriticalLine::ComputeLine() {
-  const std::uint32_t k = inverse_.Size();
+  const std::uint32_t k = block_.Size();
   const std::vector<Extended>& s = *slopes_;
-  for (std::uint32_t p = 0; p < k; ++p) freeSlopes_[p] = s[inverse_.Security(p)];
+  for (std::uint32_t p = 0; p < k; ++p) freeSlopes_[p] = s[block_.Security(p)];
   flatSlope_ = freeSlopes_[0];
   flat_ = std::all_of(freeSlopes_.begin(), freeSlopes_.begin() + k,
                       [this](Extended slope) { return slope == flatSlope_; });
 
+  const Extended* const a = block_.SlopeProduct();
+  const Extended* const b = block_.OneProduct();
   sumA_ = 0.0L;
   sumB_ = 0.0L;
-  for (std::uint32_t r = 0; r < k; ++r) {
-    const Extended* const row = inverse_.Row(r);
-    Extended a = 0.0L;
-    Extended b = 0.0L;
-    for (std::uint32_t c = 0; c < k; ++c) {
-      a += row[c] * freeSlopes_[c];
-      b += row[c];
-    }
-    a_[r] = a;
-    b_[r] = b;
-    sumA_ += a;
-    sumB_ += b;
+  for (std::uint32_t p = 0; p < k; ++p) {
+    sumA_ += a[p];
+    sumB_ += b[p];
   }
   const Extended ratio = flat_ ? flatSlope_ : sumA_ / sumB_;
   for (std::uint32_t p = 0; p < k; ++p) {
-    alpha_[p] = b_[p] / sumB_;
-    beta_[p] = flat_ ? 0.0L : a_[p] - b_[p] * ratio;
+    alpha_[p] = b[p] / sumB_;
+    beta_[p] = flat_ ? 0.0L : a[p] - b[p] * ratio;
   }
 }
 
@@ -106,9 +99,9 @@ TCriticalLine::TEvent TCriticalLine::NextEvent() const {
 // -alpha / beta.
 void TCriticalLine::ConsiderLeaving(TEvent& best) const {
   if (flat_) return;
-  const std::uint32_t k = inverse_.Size();
+  const std::uint32_t k = block_.Size();
   for (std::uint32_t p = 0; p < k; ++p) {
-    const std::uint32_t j = inverse_.Security(p);
+    const std::uint32_t j = block_.Security(p);
     if (!(beta_[p] > 0.0L) || j == justEntered_) continue;
     const Extended at = -alpha_[p] / beta_[p];
     if (!best.found || at > best.lambda) best = {true, true, j, p, at};
@@ -120,20 +113,16 @@ void TCriticalLine::ConsiderLeaving(TEvent& best) const {
 // b: eta(j) = c + lambda d, c = (Q - 1) / 1'b, d = P - s(j) - (Q - 1) 1'a / 1'b. It falls as
 // lambda falls when d > 0, reaching zero at -c / d.
 void TCriticalLine::ConsiderEntering(TEvent& best) const {
-  const std::uint32_t k = inverse_.Size();
+  const std::uint32_t k = block_.Size();
   const std::vector<Extended>& s = *slopes_;
-  const std::uint32_t* const freeSet = inverse_.Securities().data();
+  const Extended* const a = block_.SlopeProduct();
+  const Extended* const b = block_.OneProduct();
   const Extended ratio = flat_ ? flatSlope_ : sumA_ / sumB_;
   for (std::uint32_t j = 0; j < n_; ++j) {
     if (free_[j] || j == justLeft_) continue;
-    const Extended* const row = cov_->data() + static_cast<std::size_t>(j) * n_;
-    Extended q = 0.0L;
-    Extended pa = 0.0L;
-    for (std::uint32_t c = 0; c < k; ++c) {
-      const Extended sigma = row[freeSet[c]];
-      q += sigma * b_[c];
-      pa += sigma * a_[c];
-    }
+    const Extended* const row = block_.CovRow(j);
+    const Extended q = Dot(row, b, k);
+    const Extended pa = flat_ ? 0.0L : Dot(row, a, k);
     const Extended c0 = (q - 1.0L) / sumB_;
     // On a flat segment a = flatSlope b exactly in theory, so d is the plain slope difference.
     const Extended d = flat_ ? flatSlope_ - s[j] : pa - s[j] - (q - 1.0L) * ratio;
@@ -148,16 +137,26 @@ void TCriticalLine::ConsiderEntering(TEvent& best) const {
 // sum, so that they sum to one to a few ulps whatever rounding did to alpha and beta.
 void TCriticalLine::RecordCorner(Extended lambda, const TEvent* event) {
   std::vector<Extended> weights(n_, 0.0L);
-  const std::uint32_t k = inverse_.Size();
+  const std::uint32_t k = block_.Size();
   Extended sum = 0.0L;
   for (std::uint32_t p = 0; p < k; ++p) {
     Extended w = flat_ || lambda == 0.0L ? alpha_[p] : alpha_[p] + lambda * beta_[p];
     if (event != nullptr && event->leaves && p == event->position) w = 0.0L;
     w = std::max(w, 0.0L);
-    weights[inverse_.Security(p)] = w;
+    weights[block_.Security(p)] = w;
     sum += w;
   }
-  for (Extended& w : weights) w /= sum;
+  for (std::uint32_t p = 0; p < k; ++p) weights[block_.Security(p)] /= sum;
+  // On the line, Sigma_FF alpha = 1 / 1'b and Sigma_FF beta = s_F - (1'a / 1'b) 1, so alpha and
+  // beta are Sigma-orthogonal (1'beta = 0, s'alpha = 1'a / 1'b) and w'Sigma w = 1 / 1'b +
+  // lambda^2 beta's: two non-negative terms, O(k) instead of the O(k^2) quadratic form.
+  Extended variance = 1.0L / sumB_;
+  if (!flat_ && lambda != 0.0L) {
+    const Extended ratio = sumA_ / sumB_;
+    Extended curvature = 0.0L;
+    for (std::uint32_t p = 0; p < k; ++p) curvature += beta_[p] * (freeSlopes_[p] - ratio);
+    variance += lambda * lambda * std::max(curvature, 0.0L);
+  }
 
   // On a flat segment the weights have not moved since the last corner, and events at the
   // very same lambda share a point: either way the event belongs to the last corner.
@@ -166,6 +165,7 @@ void TCriticalLine::RecordCorner(Extended lambda, const TEvent* event) {
   TCornerPortfolio& corner = corners_.back();
   corner.lambda = lambda;
   corner.weights = std::move(weights);
+  corner.risk = std::sqrt(variance);
   if (event != nullptr) (event->leaves ? corner.left : corner.entered).push_back(event->security);
 }
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "calc/CornerPortfolio.h"
-#include "calc/FreeBlockInverse.h"
+#include "calc/FreeBlock.h"
 #include "platform/Extended.h"
 
 namespace kelvora {
@@ -37,7 +37,7 @@ class TCriticalLine {
   // Expects: `start` is not empty, its securities share the highest slope, and the
   // minimum-variance weights of `start` alone (sum one, any sign) are all positive, which
   // makes them the branch's first corner. Walks down to lambda = 0, recording the corners
-  // (weights, lambda, entered, left; ret and risk stay 0 for the caller). Polls `stop`
+  // (weights, risk, lambda, entered, left; ret stays 0 for the caller). Polls `stop`
   // (may be null) before each event. Returns kDone, or why it ended early.
   TLineStatus Run(const std::vector<std::uint32_t>& start, const std::atomic<bool>* stop);
 
@@ -54,7 +54,6 @@ class TCriticalLine {
   };
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-  Extended Cov(std::uint32_t i, std::uint32_t j) const { return (*cov_)[i * n_ + j]; }
   void ComputeLine();
   TEvent NextEvent() const;
   void ConsiderLeaving(TEvent& best) const;
@@ -63,12 +62,9 @@ class TCriticalLine {
 
   std::uint32_t n_;
   const std::vector<Extended>* slopes_;
-  const std::vector<Extended>* cov_;
-  TFreeBlockInverse inverse_;
+  TFreeBlock block_;
   std::vector<bool> free_;
   // The current segment, by position in the free block.
-  std::vector<Extended> a_;
-  std::vector<Extended> b_;
   std::vector<Extended> alpha_;
   std::vector<Extended> beta_;
   std::vector<Extended> freeSlopes_;

@@ -241,8 +241,8 @@ TLongOnlyStatus TLongOnlySolver::TiedStart(const std::vector<std::uint32_t>& tie
   return TLongOnlyStatus::kSolved;
 }
 
-// A corner whose held securities share one return has exactly that return; this makes the
-// ends of the branches exactly min mu and max mu.
+// The corner's return (its risk comes from the walk). A corner whose held securities share one
+// return has exactly that return; this makes the ends of the branches exactly min mu and max mu.
 void TLongOnlySolver::FinishCorner(TCornerPortfolio& corner) const {
   Extended ret = 0.0L;
   bool shared = true;
@@ -256,7 +256,6 @@ void TLongOnlySolver::FinishCorner(TCornerPortfolio& corner) const {
     any = true;
   }
   corner.ret = shared ? heldReturn : ret;
-  corner.risk = std::sqrt(Variance(corner.weights));
 }
 
 Extended TLongOnlySolver::Variance(const std::vector<Extended>& weights) const {

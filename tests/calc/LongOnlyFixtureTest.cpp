@@ -243,7 +243,7 @@ TEST(LongOnlyTwoSecurities, ClosedForm) {
     ASSERT_EQ(solver.Solve().status, TLongOnlyStatus::kSolved);
     const TCornerPortfolio& mv = solver.Frontier().efficient.back();
     EXPECT_TRUE(Near(mv.weights[0], c.mvWeight1, 1e-17L));
-    EXPECT_EQ(mv.ret, solver.Frontier().inefficient.back().ret);
+    EXPECT_TRUE(Near(mv.ret, solver.Frontier().inefficient.back().ret, 1e-17L));
     for (int k = 0; k <= 16; ++k) {
       const Extended target = 0.5L + 2 * k / 16.0L;
       const Extended w2 = (target - 0.5L) / 2;

@@ -196,7 +196,10 @@ TEST_P(LongOnlyProperties, OptimalAtCornersAndBetween) {
     if (k > 0) {
       EXPECT_GE(corner.ret, corners[k - 1]->ret - tolerance) << "corner " << k;
     }
-    EXPECT_LE(KktViolation(g, ToEigen(corner.weights)), tolerance) << "corner " << k;
+    const Vector w = ToEigen(corner.weights);
+    EXPECT_LE(KktViolation(g, w), tolerance) << "corner " << k;
+    EXPECT_LE(std::fabs(corner.risk - std::sqrt(w.dot(g.sigma * w))), tolerance * corner.risk)
+        << "corner " << k;
     if (k % kMidpointStride == 0 && k + 1 < corners.size()) {
       targets.push_back((corner.ret + corners[k + 1]->ret) / 2);
     }
