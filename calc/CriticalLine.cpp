@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "calc/DotProduct.h"
+#include "calc/SplitExtended.h"
 
 namespace kelvora {
 namespace {
@@ -27,7 +27,9 @@ TCriticalLine::TCriticalLine(std::uint32_t n, const std::vector<Extended>& slope
       free_(n, false),
       alpha_(n),
       beta_(n),
-      freeSlopes_(n) {}
+      freeSlopes_(n),
+      splitA_(n),
+      splitB_(n) {}
 
 TLineStatus TCriticalLine::Run(const std::vector<std::uint32_t>& start,
                                const std::atomic<bool>* stop) {
@@ -88,7 +90,7 @@ void TCriticalLine::ComputeLine() {
   }
 }
 
-TCriticalLine::TEvent TCriticalLine::NextEvent() const {
+TCriticalLine::TEvent TCriticalLine::NextEvent() {
   TEvent best;
   ConsiderLeaving(best);
   ConsiderEntering(best);
@@ -112,17 +114,19 @@ void TCriticalLine::ConsiderLeaving(TEvent& best) const {
 // = (1 - lambda 1'a) / 1'b keeping the sum at one. With P = Sigma(j, F) a and Q = Sigma(j, F)
 // b: eta(j) = c + lambda d, c = (Q - 1) / 1'b, d = P - s(j) - (Q - 1) 1'a / 1'b. It falls as
 // lambda falls when d > 0, reaching zero at -c / d.
-void TCriticalLine::ConsiderEntering(TEvent& best) const {
+void TCriticalLine::ConsiderEntering(TEvent& best) {
   const std::uint32_t k = block_.Size();
   const std::vector<Extended>& s = *slopes_;
-  const Extended* const a = block_.SlopeProduct();
-  const Extended* const b = block_.OneProduct();
   const Extended ratio = flat_ ? flatSlope_ : sumA_ / sumB_;
+  for (std::uint32_t p = 0; p < k; ++p) {
+    splitA_[p] = Split(block_.SlopeProduct()[p]);
+    splitB_[p] = Split(block_.OneProduct()[p]);
+  }
   for (std::uint32_t j = 0; j < n_; ++j) {
     if (free_[j] || j == justLeft_) continue;
-    const Extended* const row = block_.CovRow(j);
-    const Extended q = Dot(row, b, k);
-    const Extended pa = flat_ ? 0.0L : Dot(row, a, k);
+    Extended pa = 0.0L;
+    Extended q = 0.0L;
+    Dot2(block_.CovRow(j), splitA_.data(), splitB_.data(), k, pa, q);
     const Extended c0 = (q - 1.0L) / sumB_;
     // On a flat segment a = flatSlope b exactly in theory, so d is the plain slope difference.
     const Extended d = flat_ ? flatSlope_ - s[j] : pa - s[j] - (q - 1.0L) * ratio;

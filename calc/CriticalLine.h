@@ -30,7 +30,7 @@ enum class TLineStatus : std::uint8_t {
 class TCriticalLine {
  public:
   // Expects: n >= 1; `slopes` holds n values and `covariance` n x n row-major values, symmetric
-  // and positive definite; both outlive this object.
+  // and positive definite, each within the double range; both outlive this object.
   TCriticalLine(std::uint32_t n, const std::vector<Extended>& slopes,
                 const std::vector<Extended>& covariance);
 
@@ -55,9 +55,9 @@ class TCriticalLine {
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
   void ComputeLine();
-  TEvent NextEvent() const;
+  TEvent NextEvent();
   void ConsiderLeaving(TEvent& best) const;
-  void ConsiderEntering(TEvent& best) const;
+  void ConsiderEntering(TEvent& best);
   void RecordCorner(Extended lambda, const TEvent* event);
 
   std::uint32_t n_;
@@ -68,6 +68,9 @@ class TCriticalLine {
   std::vector<Extended> alpha_;
   std::vector<Extended> beta_;
   std::vector<Extended> freeSlopes_;
+  // a and b split for the multipliers' products with the covariance rows.
+  std::vector<TSplitExtended> splitA_;
+  std::vector<TSplitExtended> splitB_;
   Extended sumA_ = 0.0L;
   Extended sumB_ = 0.0L;
   // All free slopes equal: beta is exactly zero and the weights stay put while lambda moves.

@@ -4,19 +4,26 @@
 // date by bordering as securities join and leave (O(k^2) a step instead of a fresh O(k^3)
 // factorisation), together with the products a = S s_F and b = S 1_F (s the slopes) and the
 // covariance columns of the free securities gathered side by side, all updated alongside.
+//
+// Every step changes S by a rank-one term. Written into S at once, each term would store all
+// k^2 elements, and 80-bit stores are the dearest x87 operation; so up to kDeferred terms wait
+// beside S (S = S0 + sum sigma(i) v(i) v(i)') and are folded in together, one store an element
+// for the lot. S0 and the terms are kept as split pairs, which read back cheaply.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "calc/SplitExtended.h"
 #include "platform/Extended.h"
 
 namespace kelvora {
 
 class TFreeBlock {
  public:
-  // Expects: `covariance` is n x n row-major and symmetric, `slopes` holds n values; both
-  // outlive this object. Starts with no free security.
+  // Expects: `covariance` is n x n row-major and symmetric with every element within the
+  // double range (each is kept as a split pair), `slopes` holds n values; both outlive this
+  // object. Starts with no free security.
   TFreeBlock(std::uint32_t n, const std::vector<Extended>& covariance,
              const std::vector<Extended>& slopes);
 
@@ -33,33 +40,44 @@ class TFreeBlock {
   std::uint32_t Security(std::uint32_t p) const { return free_[p]; }
   const std::vector<std::uint32_t>& Securities() const { return free_; }
   // Element (r, c) of the inverse, both positions below Size().
-  Extended At(std::uint32_t r, std::uint32_t c) const { return r >= c ? Row(r)[c] : Row(c)[r]; }
+  Extended At(std::uint32_t r, std::uint32_t c) const;
   // S s_F and S 1_F: Size() values each, by position.
   const Extended* SlopeProduct() const { return a_.data(); }
   const Extended* OneProduct() const { return b_.data(); }
   // Sigma(j, F) for any security j: Size() values, by position.
-  const Extended* CovRow(std::uint32_t j) const { return columns_.data() + j * n_; }
+  const TSplitExtended* CovRow(std::uint32_t j) const { return columns_.data() + j * n_; }
 
  private:
+  static constexpr std::uint32_t kDeferred = 16;
+
   Extended Cov(std::uint32_t i, std::uint32_t j) const { return (*cov_)[i * n_ + j]; }
-  // Row r of the lower triangle of the inverse: r + 1 values.
-  Extended* Row(std::uint32_t r) { return inverse_.data() + Offset(r); }
-  const Extended* Row(std::uint32_t r) const { return inverse_.data() + Offset(r); }
-  static std::size_t Offset(std::uint32_t r) { return static_cast<std::size_t>(r) * (r + 1) / 2; }
+  TSplitExtended* Base(std::uint32_t r) { return base_.data() + r * n_; }
+  const TSplitExtended* Base(std::uint32_t r) const { return base_.data() + r * n_; }
+  // Term components of position p: kDeferred values.
+  TSplitExtended* Terms(std::uint32_t p) { return terms_.data() + p * kDeferred; }
+  const TSplitExtended* Terms(std::uint32_t p) const { return terms_.data() + p * kDeferred; }
+  // Appends the term sigma v v' (v over the first Size() positions), folding first when full.
+  void Defer(Extended sigma, const Extended* v);
+  void Fold();
   void MoveLastInto(std::uint32_t p);
 
   std::uint32_t n_;
   const std::vector<Extended>* cov_;
   const std::vector<Extended>* slopes_;
   std::vector<std::uint32_t> free_;
-  // The inverse is symmetric: only its lower triangle is kept, row after row, which halves
-  // the memory the O(k^2) updates stream through (the walk is bound by that traffic).
-  std::vector<Extended> inverse_;
+  // S0: Size() x Size(), row stride n_.
+  std::vector<TSplitExtended> base_;
+  // The waiting terms: sigma(i), and v(i)(p) at terms_[p * kDeferred + i].
+  std::vector<Extended> sigma_;
+  std::vector<TSplitExtended> terms_;
+  std::uint32_t deferred_ = 0;
   std::vector<Extended> a_;
   std::vector<Extended> b_;
   // n_ x Size(): row j holds Sigma(j, F), stored with row stride n_.
-  std::vector<Extended> columns_;
+  std::vector<TSplitExtended> columns_;
   std::vector<Extended> scratch_;
+  std::vector<Extended> column_;
+  std::vector<TSplitExtended> splitColumn_;
 };
 
 }  // namespace kelvora

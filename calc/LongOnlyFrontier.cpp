@@ -128,6 +128,7 @@ const TLongOnlyFrontier& TLongOnlySolver::Solve(const std::atomic<bool>* stop) {
     Fail(TLongOnlyStatus::kStopped, {});
     return frontier_;
   }
+  ScaleForWalk();
   TLongOnlyStatus status = SolveBranch(true, stop, frontier_.efficient);
   if (status == TLongOnlyStatus::kSolved) {
     status = SolveBranch(false, stop, frontier_.inefficient);
@@ -190,6 +191,17 @@ bool TLongOnlySolver::CheckPositiveDefinite() {
 
 // ---- Branches ---------------------------------------------------------------------------
 
+// The walks keep Sigma's elements as pairs of doubles, exact only within the double range. A
+// power of four (exact, and its square root too) brings the largest variance into [1, 4);
+// every covariance is then at most 4 in magnitude, and the weights do not change.
+void TLongOnlySolver::ScaleForWalk() {
+  Extended largest = 0.0L;
+  for (std::uint32_t i = 0; i < n_; ++i) largest = std::max(largest, cov_[i * n_ + i]);
+  walkExponent_ = -(std::ilogb(largest) >> 1);
+  walkCov_ = cov_;
+  for (Extended& x : walkCov_) x = std::ldexp(x, 2 * walkExponent_);
+}
+
 TLongOnlyStatus TLongOnlySolver::SolveBranch(bool efficient, const std::atomic<bool>* stop,
                                              std::vector<TCornerPortfolio>& corners) {
   std::vector<Extended> slopes = returns_;
@@ -205,11 +217,17 @@ TLongOnlyStatus TLongOnlySolver::SolveBranch(bool efficient, const std::atomic<b
   const TLongOnlyStatus started = TiedStart(tied, stop, start);
   if (started != TLongOnlyStatus::kSolved) return started;
 
-  TCriticalLine line(n_, slopes, cov_);
+  TCriticalLine line(n_, slopes, walkCov_);
   const TLongOnlyStatus status = FromLine(line.Run(start, stop));
   if (status != TLongOnlyStatus::kSolved) return status;
   corners = line.TakeCorners();
-  for (TCornerPortfolio& corner : corners) FinishCorner(corner);
+  for (TCornerPortfolio& corner : corners) {
+    // The walk's Sigma is scale^2 times the problem's: its lambda is scale^2 times as large and
+    // its risk scale times.
+    corner.lambda = std::ldexp(corner.lambda, -2 * walkExponent_);
+    corner.risk = std::ldexp(corner.risk, -walkExponent_);
+    FinishCorner(corner);
+  }
   return TLongOnlyStatus::kSolved;
 }
 
@@ -228,7 +246,7 @@ TLongOnlyStatus TLongOnlySolver::TiedStart(const std::vector<std::uint32_t>& tie
   std::vector<Extended> slopes(m);
   for (std::uint32_t r = 0; r < m; ++r) {
     slopes[r] = static_cast<Extended>(r);
-    for (std::uint32_t c = 0; c < m; ++c) block[r * m + c] = cov_[tied[r] * n_ + tied[c]];
+    for (std::uint32_t c = 0; c < m; ++c) block[r * m + c] = walkCov_[tied[r] * n_ + tied[c]];
   }
   TCriticalLine line(m, slopes, block);
   const TLongOnlyStatus status = FromLine(line.Run({m - 1}, stop));

@@ -93,6 +93,7 @@ class TLongOnlySolver {
 
  private:
   TLongOnlyStatus Check();
+  void ScaleForWalk();
   bool CheckSymmetric();
   bool CheckPositiveDefinite();
   TLongOnlyStatus SolveBranch(bool efficient, const std::atomic<bool>* stop,
@@ -106,6 +107,9 @@ class TLongOnlySolver {
   std::uint32_t n_;
   std::vector<Extended> returns_;
   std::vector<Extended> cov_;
+  // Sigma times 4^walkExponent_, for the corner walks.
+  std::vector<Extended> walkCov_;
+  int walkExponent_ = 0;
   TLongOnlyFrontier frontier_;
 };
 

@@ -213,7 +213,8 @@ TEST_P(LongOnlyFixture, TargetAtACornerGivesTheCornerItself) {
     const TLongOnlyPortfolio p = solver.PortfolioAt(corner->ret);
     ASSERT_EQ(p.status, TLongOnlyStatus::kSolved);
     EXPECT_EQ(p.weights, corner->weights);
-    EXPECT_EQ(p.risk, corner->risk);
+    // The corner's risk comes from its line, the portfolio's from its weights.
+    EXPECT_TRUE(Near(p.risk, corner->risk, 1e-18L));
   }
 }
 

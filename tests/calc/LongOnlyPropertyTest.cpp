@@ -198,7 +198,10 @@ TEST_P(LongOnlyProperties, OptimalAtCornersAndBetween) {
     }
     const Vector w = ToEigen(corner.weights);
     EXPECT_LE(KktViolation(g, w), tolerance) << "corner " << k;
-    EXPECT_LE(std::fabs(corner.risk - std::sqrt(w.dot(g.sigma * w))), tolerance * corner.risk)
+    // A corner's risk comes from its line, 1/1'b + lambda^2 beta's, whose rounding is first
+    // order in the error of the walk's inverse (the quadratic form of the weights is second
+    // order at an optimum): a wider margin, still scaled by the condition.
+    EXPECT_LE(std::fabs(corner.risk - std::sqrt(w.dot(g.sigma * w))), 64 * tolerance * corner.risk)
         << "corner " << k;
     if (k % kMidpointStride == 0 && k + 1 < corners.size()) {
       targets.push_back((corner.ret + corners[k + 1]->ret) / 2);
