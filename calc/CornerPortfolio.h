@@ -11,7 +11,7 @@ namespace kelvora {
 // Between two adjacent corners of a branch the optimal weights are linear in the return.
 struct TCornerPortfolio {
   Extended ret = 0.0L;   // expected return, sum of mu(i) w(i)
-  Extended risk = 0.0L;  // sqrt(w' Sigma w)
+  Extended risk = 0.0L;  // sqrt(w' Sigma w), from the line: to about cond(Sigma) ulps
   // The least trade-off between return and variance (the lambda of the branch's problem,
   // max lambda s'w - w'Sigma w / 2) at which this portfolio is the branch's optimum: it
   // decreases along the branch to 0 at the minimum-variance corner that ends it.
