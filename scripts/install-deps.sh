@@ -8,7 +8,7 @@ packages=(
   qt6-svg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libeigen3-dev
-  python3-numpy
+  python3-numpy python3-cvxopt
   fonts-liberation2 xvfb xauth xfonts-base
   scdoc desktop-file-utils appstream man-db dpkg-dev file
 )
