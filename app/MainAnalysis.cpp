@@ -7,6 +7,7 @@
 
 #include "MainUnit.h"
 #include "app/analysis/AnalysisWindow.h"
+#include "calc/LongOnlyFrontier.h"
 #include "platform/DecimalSeparator.h"
 #include "problem/ProblemValues.h"
 #include "problem/TableProblem.h"
@@ -48,6 +49,26 @@ std::shared_ptr<AnalysisData> InputFromValues(const ProblemValues& values,
   data->target = values.targetReturn;
   data->targetText = targetText.toStdString();
   return data;
+}
+
+// The long-only frontier through its corners and the long-only portfolio at the target, or
+// the reason there is none (a target out of reach without shorting, a refused matrix).
+void AddLongOnly(AnalysisData& data) {
+  TLongOnlySolver solver(static_cast<std::uint32_t>(data.count), data.returns, data.cov);
+  const TLongOnlyFrontier& frontier = solver.Solve();
+  if (frontier.status != TLongOnlyStatus::kSolved) {
+    data.longOnlyNote = "Без коротких продаж: " + frontier.message;
+    return;
+  }
+  for (const TCornerPortfolio* corner : frontier.ByReturn()) {
+    data.longOnlyCorners.push_back({corner->ret, corner->risk, corner->weights});
+  }
+  const TLongOnlyPortfolio portfolio = solver.PortfolioAt(data.target);
+  if (portfolio.status == TLongOnlyStatus::kSolved) {
+    data.longOnlyAtTarget = LongOnlyCornerPoint{portfolio.ret, portfolio.risk, portfolio.weights};
+  } else {
+    data.longOnlyNote = portfolio.message + ".";
+  }
 }
 
 }  // namespace
@@ -98,6 +119,7 @@ void TfrmMain::AnalyseResult(const TPackageCalculator& calculator) {
   if (!FRunInput) return;
   auto analysis = std::make_shared<AnalysisData>(*FRunInput);
   analysis->run = calculator.Result();
+  AddLongOnly(*analysis);
   FLastAnalysis = std::move(analysis);
   if (FAnalysis != nullptr) FAnalysis->ShowAnalysis(*FLastAnalysis);
 }

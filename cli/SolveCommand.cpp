@@ -12,6 +12,7 @@
 #include "calc/ResultFormat.h"
 #include "cli/ClosedFormLoad.h"
 #include "cli/ResultOutput.h"
+#include "cli/SolveModes.h"
 #include "cli/SolveOptions.h"
 #include "kelvora/Version.h"
 #include "platform/DecimalSeparator.h"
@@ -88,10 +89,29 @@ std::string SolveLoaded(const ClosedFormStorage& storage, Extended targetReturn,
   return ResultOutputText(result, names, format, separator);
 }
 
+// The modes other than the closed-form answer, and the diagnosis before that answer; nothing
+// when the answer is to follow.
+std::optional<int> RunMode(const TSolveOptions& options, const Problem& problem, char separator,
+                           std::ostream& out, std::ostream& err) {
+  try {
+    if (options.check) return RunCheck(problem, separator, out);
+    if (options.longOnly) return RunLongOnly(problem, separator, out, err);
+    if (options.frontier) return RunFrontier(problem, separator, out, err);
+  } catch (const EProblemValueError& error) {
+    throw TCommandFailure{kExitBadInput, error.what()};
+  }
+  if (problem.count <= kMaxDiagnosedBeforeSolving)
+    WriteFindings(DiagnoseProblem(problem, separator), err);
+  return std::nullopt;
+}
+
 int Run(const TSolveOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
   const char separator = options.separator.value_or(DecimalSeparator());
   ProblemFile file = ReadProblem(options.file, in, separator);
   const Extended targetReturn = ReadTargetReturn(file, separator);
+  if (const std::optional<int> exitCode = RunMode(options, file.problem, separator, out, err)) {
+    return *exitCode;
+  }
   ClosedFormBuffers buffers(static_cast<std::uint32_t>(file.problem.count));
   if (const auto failure = LoadClosedForm(file.problem, separator, buffers.Storage())) {
     throw TCommandFailure{kExitBadInput, UnreadableCellText(failure->i, failure->j), true};

@@ -57,6 +57,12 @@ TSolveOptions ParseSolveOptions(const std::vector<std::string>& arguments) {
       options.help = true;
     } else if (argument == "--version") {
       options.version = true;
+    } else if (argument == "--check") {
+      options.check = true;
+    } else if (argument == "--long-only") {
+      options.longOnly = true;
+    } else if (argument == "--frontier") {
+      options.frontier = true;
     } else if (argument == kSeparatorOption) {
       if (at + 1 == arguments.size()) throw EUsageError("--separator needs a character");
       options.separator = SeparatorFrom(arguments[++at]);
@@ -72,6 +78,9 @@ TSolveOptions ParseSolveOptions(const std::vector<std::string>& arguments) {
     }
   }
   if (!options.help && !options.version && options.file.empty()) throw EUsageError("no FILE given");
+  if (int{options.check} + int{options.longOnly} + int{options.frontier} > 1) {
+    throw EUsageError("--check, --long-only and --frontier exclude each other");
+  }
   return options;
 }
 

@@ -63,6 +63,16 @@ ProblemValues ReadProblemValues(const Problem& problem, char separator) {
   return values;
 }
 
+ProblemValues ReadMatrixValues(const Problem& problem, char separator) {
+  ProblemValues values;
+  values.count = problem.count;
+  const auto n = static_cast<std::size_t>(problem.count);
+  values.returns.resize(n);
+  values.cov.resize(n * n);
+  ReadReturnsAndGrid(problem, separator, values);
+  return values;
+}
+
 std::optional<ProblemCell> FirstUnreadableCell(const Problem& problem, char separator) {
   try {
     ProblemValues values;

@@ -54,6 +54,9 @@ struct ProblemValues {
 // number.
 ProblemValues ReadProblemValues(const Problem& problem, char separator);
 
+// The same without the target return (left 0): the returns and the grid alone.
+ProblemValues ReadMatrixValues(const Problem& problem, char separator);
+
 // The first unreadable text of the returns and the grid (the target is not read), or nothing.
 std::optional<ProblemCell> FirstUnreadableCell(const Problem& problem, char separator);
 

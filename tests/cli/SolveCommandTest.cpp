@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "problem/ProblemTextFile.h"
 #include "cli/SolveCommand.h"
 #include "kelvora/Version.h"
+#include "problem/ProblemTextFile.h"
 
 namespace kelvora {
 namespace {
@@ -71,6 +71,8 @@ struct SolvedCase {
   std::string input;
   std::vector<std::string> arguments;
   std::string out;
+  // The covariance findings, before the answer.
+  std::string err = {};
 
   friend void PrintTo(const SolvedCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -82,7 +84,7 @@ TEST_P(SolvedTest, WritesWeightsAndRisk) {
   const CommandRun run = RunOnText(c.input, c.arguments);
   EXPECT_EQ(run.exitCode, kExitSolved) << run.err;
   EXPECT_EQ(run.out, c.out);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, c.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -114,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         SolvedCase{"UnsymmetricReadAsTheGrid",
                    "2\n0.1875\n0.125 0.25\n0.0625 0\n0.03125 0.25\n",
                    {"-"},
-                   "1\tИсключить\n2\tИсключить\nrisk\t0.3535533906\n"},
+                   "1\tИсключить\n2\tИсключить\nrisk\t0.3535533906\n",
+                   "Ковариации бумаг 1 и 2 различаются: 0 и 0.03125\n"},
         SolvedCase{"WeightsOutsideRangeExcluded",
                    "2\n0.3125\n0.125 0.25\n0.0625 0\n0 0.25\n",
                    {"-"},
@@ -317,7 +320,10 @@ TEST(SolveCommandTest, NegativeVarianceReportsDomainErrorAndPublishesNan) {
   const CommandRun run = RunOnText("2\n0.3\n0.1 0.2\n1 2\n2 1\n");
   EXPECT_EQ(run.exitCode, kExitSolved);
   EXPECT_EQ(run.out, "1\tИсключить\n2\tИсключить\nrisk\tNAN\n");
-  EXPECT_EQ(run.err, "sqrt: DOMAIN error\n");
+  // The diagnosis names the cause before the solver meets it.
+  EXPECT_EQ(run.err,
+            "Корреляция бумаг 1 и 2 равна 2, вне отрезка [-1; 1]: ковариация 2 при дисперсиях 1 "
+            "и 1\nКомбинация бумаг 1 и 2 имеет отрицательную дисперсию: -1\nsqrt: DOMAIN error\n");
 }
 
 // A comma locale: its separator is the default, and --separator '.' still reads points.

@@ -122,6 +122,13 @@ class RunChecksTest : public QObject {
     QCOMPARE(static_cast<double>(curves.run->ret), 0.15);
     QCOMPARE(Sep(ResultText(curves.run->risk).c_str()), Sep(testing::example::kRisk));
     QVERIFY(!curves.efficient.empty());
+    // The long-only frontier spans the returns 0.1 to 0.2; the target 0.15 lies on it, never
+    // below the unconstrained risk.
+    QVERIFY(curves.longOnly.size() >= 2);
+    QCOMPARE(static_cast<double>(curves.longOnly.front().ret), 0.1);
+    QCOMPARE(static_cast<double>(curves.longOnly.back().ret), 0.2);
+    QVERIFY(curves.longOnlyTarget.has_value());
+    QVERIFY(curves.longOnlyTarget->risk >= curves.run->risk * (1 - 1e-15L));
 
     // A run without a result leaves the last one shown and says so.
     Enter(w, kZeroPivot, Sep("0.15"));
