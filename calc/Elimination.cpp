@@ -1,7 +1,6 @@
 #include "calc/Elimination.h"
 
 #include <algorithm>
-#include <barrier>
 #include <exception>
 #include <latch>
 #include <optional>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "calc/FpuScope.h"
+#include "calc/StepBarrier.h"
 
 namespace kelvora {
 namespace {
@@ -43,13 +43,6 @@ class Elimination {
   }
 
  private:
-  // Ends every phase of the barrier: runs once, after all threads have arrived and before any
-  // goes on, so that all of them read the same decision.
-  struct StepEnd {
-    Elimination* self;
-    void operator()() noexcept { self->EndStep(); }
-  };
-
   void RunOnCallingThread() {
     for (std::uint32_t k = 0; k < n_; ++k) {
       if (!UpdateRows(k, 0, n_)) {
@@ -76,7 +69,7 @@ class Elimination {
       // No more threads to be had: the rows are shared among those there are.
     }
     workers_ = static_cast<unsigned>(helpers.size()) + 1;
-    stepEnd_.emplace(static_cast<std::ptrdiff_t>(workers_), StepEnd{this});
+    stepEnd_.emplace(workers_);
     start_.count_down();
     Work(0);
   }  // the helpers are joined here
@@ -87,7 +80,8 @@ class Elimination {
     const std::uint32_t last = BlockStart(w + 1);
     for (std::uint32_t k = 0; k < n_; ++k) {
       if (!UpdateRows(k, first, last)) interrupted_.store(true, std::memory_order_relaxed);
-      stepEnd_->arrive_and_wait();
+      // The last thread to arrive decides for all, so that all read the same decision.
+      stepEnd_->ArriveAndWait([this] { EndStep(); });
       if (!goOn_) return;
     }
   }
@@ -169,7 +163,7 @@ class Elimination {
   // The threads' shared state: set before start_ opens, or by EndStep inside the barrier.
   unsigned workers_ = 1;
   std::latch start_{1};
-  std::optional<std::barrier<StepEnd>> stepEnd_;
+  std::optional<StepBarrier> stepEnd_;
   bool goOn_ = true;
   std::uint32_t stepsDone_ = 0;
 };
