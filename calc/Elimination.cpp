@@ -23,7 +23,7 @@ namespace {
 // row holds zeros there. Updating them would only subtract or divide zeros: no value changes
 // but the sign of a zero, which no later sum can show (a sum started at +0 never becomes -0),
 // and no fault is raised that the division of the pivot by itself in the same step does not
-// raise as well. They are left alone, a quarter of the work.
+// raise as well. They are left alone: a quarter of the element updates.
 class Elimination {
  public:
   Elimination(const ClosedFormStorage& s, const std::atomic<bool>& stop,
@@ -91,8 +91,9 @@ class Elimination {
   }
 
   // A step is done when no thread was interrupted in it; the faults of a step are the union of
-  // every thread's own.
-  void EndStep() {
+  // every thread's own. A progress callback that throws ends the program here rather than
+  // leaving the other threads waiting.
+  void EndStep() noexcept {
     if (interrupted_.load(std::memory_order_relaxed)) {
       goOn_ = false;
       return;
