@@ -153,8 +153,8 @@ TEST(SolveFormatsTest, BadOutputAndMalformedTablesExitWithAMessage) {
   EXPECT_EQ(output.exitCode, kExitBadInput);
   EXPECT_EQ(output.err,
             "kelvora-solve: --output \"xml\": expected text, tsv or json\n"
-            "usage: kelvora-solve [--separator C] [--output text|tsv|json] FILE   (FILE - reads "
-            "standard input)\n");
+            "usage: kelvora-solve [--separator C] [--output text|tsv|json] [--threads K] "
+            "[--quiet] FILE   (FILE - reads standard input)\n");
   const CommandRun table =
       Solve({"-"}, "Бумага;A;B\nДоходность;0,1;0,2\nA;1;0\nB;0;н/д\nЦелевая доходность;0,1\n");
   EXPECT_EQ(table.exitCode, kExitBadInput);
