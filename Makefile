@@ -33,7 +33,7 @@ test-asan: deps
 # ThreadSanitizer over the threaded tests of the core; any report fails.
 test-tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DKELVORA_SANITIZE=thread -DKELVORA_WINDOW=OFF >/dev/null
-	cmake --build build-tsan -j $(JOBS) --target kelvora_thread_tests
+	cmake --build build-tsan -j $(JOBS) --target kelvora_thread_tests kelvora_cli_thread_tests
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --timeout 900 --output-on-failure -L thread -j $(JOBS)
 

@@ -1,43 +1,13 @@
 #include "calc/ClosedForm.h"
 
-#include <fpu_control.h>
-
-#include <algorithm>
-#include <cfenv>
 #include <cmath>
 #include <limits>
 
+#include "calc/Elimination.h"
+#include "calc/FpuScope.h"
+
 namespace kelvora {
 namespace {
-
-// Faults that end a computation; underflow, denormals and inexact results never do.
-constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-
-bool Faulted() {
-  return std::fetestexcept(kFaults) != 0;
-}
-
-// Extended precision and rounding to nearest for the duration of a computation, with the
-// floating-point status clear on entry and on exit, so no pending fault leaks to the caller.
-class FpuScope {
- public:
-  FpuScope() {
-    _FPU_GETCW(saved_);
-    fpu_control_t cw = saved_;
-    cw = static_cast<fpu_control_t>((cw & ~0x0F00u) | _FPU_EXTENDED | _FPU_RC_NEAREST);
-    _FPU_SETCW(cw);
-    std::feclearexcept(FE_ALL_EXCEPT);
-  }
-  ~FpuScope() {
-    std::feclearexcept(FE_ALL_EXCEPT);
-    _FPU_SETCW(saved_);
-  }
-  FpuScope(const FpuScope&) = delete;
-  FpuScope& operator=(const FpuScope&) = delete;
-
- private:
-  fpu_control_t saved_{};
-};
 
 template <class T>
 std::unique_ptr<T[]> AllocateUnset(std::uint32_t n) {
@@ -46,8 +16,9 @@ std::unique_ptr<T[]> AllocateUnset(std::uint32_t n) {
 
 class ClosedFormRun {
  public:
-  ClosedFormRun(const ClosedFormStorage& s, Extended target, const std::atomic<bool>& stop)
-      : s_(s), target_(target), stop_(stop) {}
+  ClosedFormRun(const ClosedFormStorage& s, Extended target, const std::atomic<bool>& stop,
+                const ClosedFormOptions& options)
+      : s_(s), target_(target), stop_(stop), options_(options) {}
 
   ClosedFormResult Run() {
     ClosedFormResult result;
@@ -67,44 +38,9 @@ class ClosedFormRun {
  private:
   bool StopRequested() const { return stop_.load(std::memory_order_relaxed); }
 
-  // Gauss-Jordan elimination without pivoting. An update of step k reads the step's snapshot
-  // only at the pivot row, the pivot column and the element itself; so saving the pivot row
-  // and column and updating in place gives the very values of a full snapshot, bit for bit,
-  // at a third of the memory traffic. Rows are updated in order, each row along its columns.
+  // Gauss-Jordan elimination without pivoting, on one thread or on several.
   bool InvertCovariance() {
-    const std::uint32_t n = s_.count;
-    for (std::uint32_t k = 0; k < n; ++k) {
-      Extended* const pivotRow = s_.covPrev[k].get();
-      Extended* const pivotInverseRow = s_.inversePrev[k].get();
-      std::copy_n(s_.cov[k].get(), n, pivotRow);
-      std::copy_n(s_.inverse[k].get(), n, pivotInverseRow);
-      for (std::uint32_t l = 0; l < n; ++l) s_.covPrev[l][k] = s_.cov[l][k];
-      const Extended p = pivotRow[k];
-
-      if (StopRequested() || Faulted()) return false;
-      Extended* const cov = s_.cov[k].get();
-      Extended* const inverse = s_.inverse[k].get();
-      for (std::uint32_t j = 0; j < n; ++j) {
-        cov[j] = pivotRow[j] / p;
-        inverse[j] = pivotInverseRow[j] / p;
-      }
-      for (std::uint32_t l = 0; l < n; ++l) {
-        if (l == k) continue;
-        if (StopRequested() || Faulted()) return false;
-        EliminateRow(s_.cov[l].get(), s_.inverse[l].get(), s_.covPrev[l][k], pivotRow,
-                     pivotInverseRow, p);
-      }
-    }
-    return !Faulted();
-  }
-
-  void EliminateRow(Extended* cov, Extended* inverse, Extended factor, const Extended* pivotRow,
-                    const Extended* pivotInverseRow, Extended p) const {
-    const std::uint32_t n = s_.count;
-    for (std::uint32_t j = 0; j < n; ++j) {
-      cov[j] = cov[j] - (factor * pivotRow[j]) / p;
-      inverse[j] = inverse[j] - (factor * pivotInverseRow[j]) / p;
-    }
+    return InvertInPlace(s_, stop_, options_) == InversionStatus::Inverted;
   }
 
   // invOnes = V^-1 * 1, invReturns = V^-1 * m.
@@ -160,6 +96,7 @@ class ClosedFormRun {
   const ClosedFormStorage& s_;
   const Extended target_;
   const std::atomic<bool>& stop_;
+  const ClosedFormOptions& options_;
 };
 
 }  // namespace
@@ -190,8 +127,8 @@ ClosedFormStorage ClosedFormBuffers::Storage() {
 }
 
 ClosedFormResult SolveClosedForm(const ClosedFormStorage& storage, Extended targetReturn,
-                                 const std::atomic<bool>& stop) {
-  return ClosedFormRun(storage, targetReturn, stop).Run();
+                                 const std::atomic<bool>& stop, const ClosedFormOptions& options) {
+  return ClosedFormRun(storage, targetReturn, stop, options).Run();
 }
 
 }  // namespace kelvora

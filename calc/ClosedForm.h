@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -77,11 +78,35 @@ struct ClosedFormResult {
   }
 };
 
+// Below this count of securities the elimination stays on the calling thread: its steps are
+// too short for the threads' hand-over to pay.
+inline constexpr std::uint32_t kParallelEliminationFrom = 150;
+
+// How the solve may use the machine's cores. No option changes a single bit of a result.
+struct ClosedFormOptions {
+  // Threads of the elimination, the calling thread included; 0 means one for each core.
+  unsigned workers = 0;
+  // The least count of securities that the elimination shares among threads.
+  std::uint32_t minParallelSize = kParallelEliminationFrom;
+  // Called after each completed elimination step with the number of steps done (of
+  // storage.count), on one of the solve's threads while the others wait: keep it short; it
+  // must not throw.
+  std::function<void(std::uint32_t stepsDone)> progress;
+};
+
 // Expects: storage of a complete load, solved at most once; `stop` only goes false -> true.
 // Returns: the result; on Stopped or ZeroPivotOrOverflow nothing further is usable. Runs in
-// extended precision, rounding to nearest; the floating-point status is clear on return.
+// extended precision, rounding to nearest; the floating-point status is clear on return. The
+// elimination runs on options.workers threads from options.minParallelSize securities on
+// (fewer when the system has no more threads to give), with the very results, faults and
+// stops of one thread; a stop request is honoured within one elimination step.
 // Fails: std::bad_alloc when the copy of the weights cannot be allocated (before any work).
 ClosedFormResult SolveClosedForm(const ClosedFormStorage& storage, Extended targetReturn,
-                                 const std::atomic<bool>& stop);
+                                 const std::atomic<bool>& stop,
+                                 const ClosedFormOptions& options = {});
+
+// The share of the elimination's work done after `steps` of its `count` steps, 0 to 1: later
+// steps take longer, as the inverse fills up.
+double EliminationShareDone(std::uint32_t steps, std::uint32_t count);
 
 }  // namespace kelvora

@@ -14,6 +14,7 @@
 #include "cli/ResultOutput.h"
 #include "cli/SolveModes.h"
 #include "cli/SolveOptions.h"
+#include "cli/SolveProgress.h"
 #include "kelvora/Version.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
@@ -69,12 +70,13 @@ constexpr const char* kNoSolutionText =
     "row exchanges (a pivot became exactly zero, as with a singular matrix or a zero on "
     "the diagonal), or a value exceeded the range of numbers";
 
-// Solves on the loaded storage as the window does; returns the result as `format` asks.
+// Solves on the loaded storage as the window does; returns the result as options.output asks.
 std::string SolveLoaded(const ClosedFormStorage& storage, Extended targetReturn, char separator,
-                        const std::vector<std::string>& names, ResultOutputFormat format,
+                        const std::vector<std::string>& names, const TSolveOptions& options,
                         std::ostream& err) {
-  const std::atomic<bool> neverStop{false};
-  const ClosedFormResult result = SolveClosedForm(storage, targetReturn, neverStop);
+  const ClosedFormResult result =
+      SolveShowingProgress(storage, targetReturn, options.threads,
+                           ShowsProgress(err, storage.count, options.quiet), err);
   switch (result.status) {
     case ClosedFormStatus::Solved:
       break;
@@ -86,7 +88,7 @@ std::string SolveLoaded(const ClosedFormStorage& storage, Extended targetReturn,
     case ClosedFormStatus::ZeroPivotOrOverflow:
       throw TCommandFailure{kExitNoSolution, kNoSolutionText};
   }
-  return ResultOutputText(result, names, format, separator);
+  return ResultOutputText(result, names, options.output, separator);
 }
 
 // The modes other than the closed-form answer, and the diagnosis before that answer; nothing
@@ -118,8 +120,7 @@ int Run(const TSolveOptions& options, std::istream& in, std::ostream& out, std::
   }
   const std::vector<std::string> names = std::move(file.problem.names);
   file = {};
-  out << SolveLoaded(buffers.Storage(), targetReturn, separator, names, options.output, err)
-      << std::flush;
+  out << SolveLoaded(buffers.Storage(), targetReturn, separator, names, options, err) << std::flush;
   return kExitSolved;
 }
 
