@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/LocaleEnvironment.h"
+#include "support/LocaleEnvironment.h"
 #include "calc/FrontierText.h"
 #include "calc/LongOnlyFrontier.h"
 
