@@ -70,27 +70,36 @@ std::string ResultText(const ClosedFormResult& result, char separator) {
   return text.str();
 }
 
-constexpr const char* kNoSolutionText =
-    "no solution found: the covariance matrix cannot be inverted by elimination without "
-    "row exchanges (a pivot became exactly zero, as with a singular matrix or a zero on "
-    "the diagonal), or a value exceeded the range of numbers";
+// The command's own words for a run without a result, naming its cause.
+std::string NoSolutionMessage(const ClosedFormResult& result, Extended targetReturn,
+                              char separator) {
+  switch (result.status) {
+    case ClosedFormStatus::ZeroPivot:
+      return "no solution found: a pivot became exactly zero while inverting the covariance "
+             "matrix by elimination without row exchanges (a singular matrix, or a zero on the "
+             "diagonal)";
+    case ClosedFormStatus::Overflow:
+      return "no solution found: a value exceeded the range of numbers";
+    case ClosedFormStatus::DegenerateReturns:
+      return "no solution: the expected returns of all securities equal " +
+             ResultNumberText(result.commonReturn, separator) +
+             ", so no portfolio reaches the target return " +
+             ResultNumberText(targetReturn, separator);
+    default:
+      return "no solution found";
+  }
+}
 
 // Solves on the loaded storage as the window does; returns the result text.
 std::string SolveLoaded(const ClosedFormStorage& storage, Extended targetReturn, char separator,
                         std::ostream& err) {
   const std::atomic<bool> neverStop{false};
   const ClosedFormResult result = SolveClosedForm(storage, targetReturn, neverStop);
-  switch (result.status) {
-    case ClosedFormStatus::Solved:
-      break;
-    case ClosedFormStatus::NegativeVariance:
-      // The window's math-error report, on standard error.
-      err << "sqrt: DOMAIN error\n";
-      break;
-    case ClosedFormStatus::Stopped:
-    case ClosedFormStatus::ZeroPivotOrOverflow:
-      throw TCommandFailure{kExitNoSolution, kNoSolutionText};
+  if (!result.HasWeights()) {
+    throw TCommandFailure{kExitNoSolution, NoSolutionMessage(result, targetReturn, separator)};
   }
+  // The window's math-error report, on standard error.
+  if (result.status == ClosedFormStatus::NegativeVariance) err << "sqrt: DOMAIN error\n";
   return ResultText(result, separator);
 }
 
