@@ -86,6 +86,14 @@ INSTANTIATE_TEST_SUITE_P(HandSolved, ClosedFormTest,
                                                           ClosedFormStatus::ZeroPivot,
                                                           {},
                                                           {}},
+                                           // A tiny first pivot: the elimination overflows.
+                                           ClosedFormCase{"Overflow",
+                                                          {{1e-4000L, 1e4000L}, {1e4000L, 1}},
+                                                          {0.1L, 0.2L},
+                                                          0.15L,
+                                                          ClosedFormStatus::Overflow,
+                                                          {},
+                                                          {}},
                                            // V^-1 = [[-1, 2], [2, -1]] / 3, m = (0.1, 0.2), E =
                                            // 0.3: weights (-1, 2), q = -3.
                                            ClosedFormCase{"NotPositiveDefinite",
