@@ -4,13 +4,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <optional>
 #include <sstream>
 
 #include "calc/ClosedForm.h"
 #include "calc/PackageCalcUnit.h"
 #include "calc/ResultFormat.h"
-#include "cli/ClosedFormLoad.h"
+#include "cli/ClosedFormFileLoad.h"
 #include "cli/SolveOptions.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
@@ -18,6 +19,7 @@
 #include "platform/MessageReporter.h"
 #include "platform/Synchronizer.h"
 #include "problem/ProblemTextFile.h"
+#include "problem/ProblemValues.h"
 #include "problem/QuotedText.h"
 
 namespace kelvora {
@@ -38,8 +40,8 @@ std::string InputName(const std::string& file) {
   return file == "-" ? std::string("standard input") : file;
 }
 
-ProblemTextFile ReadProblem(const std::string& file, std::istream& standardInput) {
-  if (file == "-") return ReadProblemTextFile(standardInput);
+ClosedFormFile ReadProblem(const std::string& file, std::istream& standardInput, char separator) {
+  if (file == "-") return LoadClosedFormFile(standardInput, separator);
   std::error_code error;
   if (std::filesystem::is_directory(file, error)) {
     throw TCommandFailure{kExitBadInput, "cannot read " + file + ": it is a directory"};
@@ -48,17 +50,35 @@ ProblemTextFile ReadProblem(const std::string& file, std::istream& standardInput
   if (!stream) {
     throw TCommandFailure{kExitBadInput, "cannot open " + file + ": " + std::strerror(errno)};
   }
-  return ReadProblemTextFile(stream);
+  return LoadClosedFormFile(stream, separator);
 }
 
-Extended ReadTargetReturn(const ProblemTextFile& file, char separator) {
+Extended ReadTargetReturn(const ClosedFormFile& file, char separator) {
   try {
-    return StrToFloat(file.problem.targetReturn, separator);
+    return StrToFloat(file.targetReturn, separator);
   } catch (const EConvertError&) {
-    throw TCommandFailure{kExitBadInput, "line " + std::to_string(file.lines.targetReturn) +
-                                             ": the target return is not a number: " +
-                                             QuotedText(file.problem.targetReturn)};
+    throw TCommandFailure{
+        kExitBadInput, "line " + std::to_string(file.targetReturnLine) +
+                           ": the target return is not a number: " + QuotedText(file.targetReturn)};
   }
+}
+
+// The window's message alone on its line, then where the text stood in the file.
+std::string UnreadableCellMessage(const ClosedFormFileFailure& failure) {
+  return UnreadableCellText(failure.load.i, failure.load.j) + '\n' + kCommandName + ": line " +
+         std::to_string(failure.line) + ", field " + std::to_string(failure.field) + ": " +
+         ProblemCellMessage(failure.load.cell);
+}
+
+// A result that does not reach its reader is no success: a full disk, a closed pipe.
+void Write(std::ostream& out, const std::string& text) {
+  errno = 0;
+  out << text << std::flush;
+  if (out) return;
+  const int error = errno;
+  throw TCommandFailure{
+      kExitFailure, std::string("cannot write the result") +
+                        (error != 0 ? std::string(": ") + std::strerror(error) : std::string())};
 }
 
 std::string ResultText(const ClosedFormResult& result, char separator) {
@@ -105,21 +125,17 @@ std::string SolveLoaded(const ClosedFormStorage& storage, Extended targetReturn,
 
 int Run(const TSolveOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
   const char separator = options.separator.value_or(DecimalSeparator());
-  ProblemTextFile file = ReadProblem(options.file, in);
+  const ClosedFormFile file = ReadProblem(options.file, in, separator);
   const Extended targetReturn = ReadTargetReturn(file, separator);
-  ClosedFormBuffers buffers(static_cast<std::uint32_t>(file.problem.count));
-  if (const auto failure = LoadClosedForm(file.problem, separator, buffers.Storage())) {
-    throw TCommandFailure{kExitBadInput, UnreadableCellText(failure->i, failure->j), true};
+  if (file.failure) {
+    throw TCommandFailure{kExitBadInput, UnreadableCellMessage(*file.failure), true};
   }
-  file = {};
-  out << SolveLoaded(buffers.Storage(), targetReturn, separator, err) << std::flush;
+  Write(out, SolveLoaded(file.buffers->Storage(), targetReturn, separator, err));
   return kExitSolved;
 }
 
-}  // namespace
-
-int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
-                    std::ostream& err) {
+int RunCommand(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+               std::ostream& err) {
   TSolveOptions options;
   try {
     options = ParseSolveOptions(arguments);
@@ -128,7 +144,11 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& in,
     return kExitBadInput;
   }
   if (options.help) {
-    out << kSolveUsage << '\n';
+    out << kSolveUsage << '\n' << std::flush;
+    if (!out) {
+      err << kCommandName << ": cannot write the usage\n";
+      return kExitFailure;
+    }
     return kExitSolved;
   }
   Synchronizer::SetMainThread();
@@ -141,6 +161,19 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& in,
     if (!failure.withoutPrefix) err << kCommandName << ": ";
     err << failure.message << '\n';
     return failure.exitCode;
+  }
+}
+
+}  // namespace
+
+int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+                    std::ostream& err) {
+  try {
+    return RunCommand(arguments, in, out, err);
+  } catch (const std::bad_alloc&) {
+    // Nothing is allocated here: the message is made of literals.
+    err << kCommandName << ": out of memory: the problem does not fit in the memory available\n";
+    return kExitFailure;
   }
 }
 
