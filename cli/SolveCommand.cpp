@@ -87,6 +87,8 @@ std::string ResultText(const ClosedFormResult& result, char separator) {
     text << i + 1 << '\t' << TPackageCalculator::WeightText(result.weights[i], separator) << '\n';
   }
   text << "risk\t" << ResultNumberText(result.risk, separator) << '\n';
+  // A string stream that found no memory drops the rest silently: never half a result.
+  if (!text) throw std::bad_alloc();
   return text.str();
 }
 
