@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ make libasan8 libubsan1 libtsan2
           qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-liberation2 xvfb xauth xfonts-base)
+          fonts-liberation2 xvfb xauth xfonts-base time)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
