@@ -2,7 +2,7 @@
 # Peak memory of kelvora-solve on a generated problem of N securities (default 2000), against
 # the solver's working storage (four N x N matrices of extended values, 16 bytes each in
 # memory). With "long", every number is written with about 100 digits, the longest texts a
-# field may hold. Needs GNU time (/usr/bin/time, Debian package "time").
+# field may hold. Needs GNU time (Debian package "time").
 #   scripts/peak-memory.sh [SOLVE] [N] [short|long]
 set -euo pipefail
 solve="${1:-build/cli/kelvora-solve}"
@@ -13,20 +13,16 @@ trap 'rm -rf "$work"' EXIT
 
 # Symmetric and diagonally dominant, so that the elimination needs no row exchange.
 awk -v n="$n" -v long="$([ "$digits" = long ] && echo 1 || echo 0)" '
-  function text(x) { return long ? sprintf("%.96f", x) : sprintf("%.6g", x) }
+  function put(x, last) { printf(long ? "%.96f%s" : "%.6g%s", x, last ? "\n" : " ") }
   function cov(i, j,  a, b) {
     if (i == j) return n + (i % 97) / 97
     a = i < j ? i : j; b = i < j ? j : i
     return ((a * 7919 + b * 104729) % 2001 - 1000) / 1000
   }
   BEGIN {
-    print n; print text(0.15)
-    line = ""; for (i = 1; i <= n; i++) line = line (i > 1 ? " " : "") text(0.01 + (i % 29) / 100)
-    print line
-    for (r = 1; r <= n; r++) {
-      line = ""; for (c = 1; c <= n; c++) line = line (c > 1 ? " " : "") text(cov(r, c))
-      print line
-    }
+    print n; put(0.15, 1)
+    for (i = 1; i <= n; i++) put(0.01 + (i % 29) / 100, i == n)
+    for (r = 1; r <= n; r++) for (c = 1; c <= n; c++) put(cov(r, c), c == n)
   }' > "$work/problem.txt"
 
 /usr/bin/time -v "$solve" --separator . "$work/problem.txt" > "$work/out.txt" 2> "$work/time.txt" ||
