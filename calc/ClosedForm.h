@@ -59,7 +59,8 @@ enum class ClosedFormStatus {
   // The expected returns are all equal and the target is not their common return: no
   // portfolio reaches it. commonReturn tells the return; no result.
   DegenerateReturns,
-  // The variance came out negative (V not positive definite): weights are given, risk is NaN.
+  // The variance came out negative (V not positive definite; also 1 / A for equal returns):
+  // weights are given, risk is NaN.
   NegativeVariance,
 };
 
