@@ -6,6 +6,7 @@
 
 #include "MainUnit.h"
 #include "calc/CovarianceDiagnosis.h"
+#include "calc/NoSolutionText.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
 #include "platform/FloatConvert.h"
@@ -97,18 +98,12 @@ struct TRunOutcome {
   bool resultShown = false;
 };
 
-// The cause the solver found; a run without a calculator behind it failed the usual way.
-std::string NoSolutionText(TObject* sender) {
+// The cause the solver found, in the window's words.
+std::string NoSolutionMessage(TObject* sender) {
   const auto* calculator = dynamic_cast<const TPackageCalculator*>(sender);
   if (calculator == nullptr) return kNoSolutionText;
-  switch (calculator->Result().status) {
-    case ClosedFormStatus::ZeroPivotOrOverflow:
-    case ClosedFormStatus::Stopped:
-    case ClosedFormStatus::Solved:
-    case ClosedFormStatus::NegativeVariance:
-      break;
-  }
-  return kNoSolutionText;
+  const std::string text = NoSolutionText(calculator->Result(), calculator->TargetReturn());
+  return text.empty() ? kNoSolutionText : text;
 }
 
 bool RunFailed(const TRunOutcome& outcome, TObject* sender) {
@@ -194,7 +189,7 @@ void TfrmMain::StartCalculation() {
     FCalculator->OnFinish = [this, outcome](TObject* sender) {
       CalcFinished(sender);
       if (!outcome->resultShown) AnalyseRunEnded(!RunFailed(*outcome, sender));
-      if (RunFailed(*outcome, sender)) ShowRunError(NoSolutionText(sender));
+      if (RunFailed(*outcome, sender)) ShowRunError(NoSolutionMessage(sender));
     };
     FCalculator->OnResult = [this, outcome](TObject* sender) {
       outcome->resultShown = true;

@@ -56,23 +56,29 @@ class Elimination {
   // A pool for the whole solve: the calling thread and up to workers - 1 helpers, each with a
   // fixed contiguous block of rows, one barrier for each step.
   void RunShared(unsigned workers) {
-    std::vector<std::jthread> helpers;
-    try {
-      helpers.reserve(workers - 1);
-      for (unsigned w = 1; w < workers; ++w) {
-        helpers.emplace_back([this, w] {
-          FpuScope fpu;
-          Work(w);
-        });
+    {
+      std::vector<std::jthread> helpers;
+      try {
+        helpers.reserve(workers - 1);
+        for (unsigned w = 1; w < workers; ++w) {
+          helpers.emplace_back([this, w] {
+            FpuScope fpu;
+            Work(w);
+            helperFaults_.fetch_or(std::fetestexcept(kFaults), std::memory_order_relaxed);
+          });
+        }
+      } catch (const std::exception&) {
+        // No more threads to be had: the rows are shared among those there are.
       }
-    } catch (const std::exception&) {
-      // No more threads to be had: the rows are shared among those there are.
-    }
-    workers_ = static_cast<unsigned>(helpers.size()) + 1;
-    stepEnd_.emplace(workers_);
-    start_.count_down();
-    Work(0);
-  }  // the helpers are joined here
+      workers_ = static_cast<unsigned>(helpers.size()) + 1;
+      stepEnd_.emplace(workers_);
+      start_.count_down();
+      Work(0);
+    }  // the helpers are joined here
+    // The caller tells a zero pivot from an overflow by its own flags: hand it the helpers'.
+    const int faults = helperFaults_.load(std::memory_order_relaxed);
+    if (faults != 0) std::feraiseexcept(faults);
+  }
 
   void Work(unsigned w) {
     start_.wait();
@@ -161,6 +167,7 @@ class Elimination {
 
   // Set by a thread that stopped before the end of its rows; read by all.
   std::atomic<bool> interrupted_{false};
+  std::atomic<int> helperFaults_{0};
   // The threads' shared state: set before start_ opens, or by EndStep inside the barrier.
   unsigned workers_ = 1;
   std::latch start_{1};

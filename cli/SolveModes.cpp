@@ -45,6 +45,27 @@ std::vector<TCovarianceFinding> DiagnoseProblem(const Problem& problem, char sep
   return TCovarianceDiagnosis(separator).Diagnose(DiagnosisInput(problem, values)).findings;
 }
 
+std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage, char separator) {
+  const std::uint32_t n = storage.count;
+  TDiagnosisInput input;
+  input.count = n;
+  input.cov.resize(static_cast<std::size_t>(n) * n);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    for (std::uint32_t j = 0; j < n; ++j)
+      input.cov[static_cast<std::size_t>(i) * n + j] = storage.cov[i][j];
+  }
+  input.returns.assign(storage.returns, storage.returns + n);
+  input.covText = [&input, separator](int column, int row) {
+    return ResultNumberText(
+        input.Cov(static_cast<std::uint32_t>(column - 1), static_cast<std::uint32_t>(row - 1)),
+        separator);
+  };
+  input.returnText = [&input, separator](int row) {
+    return ResultNumberText(input.returns[static_cast<std::size_t>(row - 1)], separator);
+  };
+  return TCovarianceDiagnosis(separator).Diagnose(input).findings;
+}
+
 void WriteFindings(const std::vector<TCovarianceFinding>& findings, std::ostream& err) {
   if (findings.empty()) return;
   err << FindingsText(findings) << '\n';

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 
+#include "calc/ClosedForm.h"
 #include "calc/CovarianceDiagnosis.h"
 #include "problem/Problem.h"
 
@@ -20,6 +21,10 @@ inline constexpr int kMaxDiagnosedBeforeSolving = 500;
 // Expects: texts using `separator`. Returns the findings; an unreadable text gives none
 // (the load reports it).
 std::vector<TCovarianceFinding> DiagnoseProblem(const Problem& problem, char separator);
+
+// The same on loaded storage (before the solve changes it), for a problem whose texts are
+// gone: the values are quoted as the command would print them.
+std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage, char separator);
 
 // Writes the findings, one a line, to `err` (nothing when there are none).
 void WriteFindings(const std::vector<TCovarianceFinding>& findings, std::ostream& err);

@@ -6,9 +6,7 @@
 
 namespace kelvora {
 
-namespace {
-
-std::string CellMessage(const ProblemCell& cell) {
+std::string ProblemCellMessage(const ProblemCell& cell) {
   switch (cell.kind) {
     case ProblemCell::Kind::TargetReturn:
       return "the target return is not a number: " + QuotedText(cell.text);
@@ -21,6 +19,8 @@ std::string CellMessage(const ProblemCell& cell) {
   return "the covariance in column " + std::to_string(cell.column) + ", row " +
          std::to_string(cell.row) + " is not a number: " + QuotedText(cell.text);
 }
+
+namespace {
 
 Extended Read(const std::string& text, char separator, ProblemCell::Kind kind, int column,
               int row) {
@@ -49,7 +49,7 @@ void ReadReturnsAndGrid(const Problem& problem, char separator, ProblemValues& v
 }  // namespace
 
 EProblemValueError::EProblemValueError(ProblemCell cell)
-    : std::runtime_error(CellMessage(cell)), cell_(std::move(cell)) {}
+    : std::runtime_error(ProblemCellMessage(cell)), cell_(std::move(cell)) {}
 
 ProblemValues ReadProblemValues(const Problem& problem, char separator) {
   ProblemValues values;

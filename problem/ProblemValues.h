@@ -25,6 +25,10 @@ struct ProblemCell {
   std::string text;
 };
 
+// What is wrong with the cell, in English: "the covariance in column 2, row 3 is not a number:
+// "x"" (a return names its security, the target itself).
+std::string ProblemCellMessage(const ProblemCell& cell);
+
 class EProblemValueError : public std::runtime_error {
  public:
   explicit EProblemValueError(ProblemCell cell);

@@ -10,7 +10,7 @@ packages=(
   libeigen3-dev
   python3-numpy python3-cvxopt
   fonts-liberation2 xvfb xauth xfonts-base
-  scdoc desktop-file-utils appstream man-db dpkg-dev file
+  scdoc desktop-file-utils appstream man-db dpkg-dev file time
 )
 missing=()
 for p in "${packages[@]}"; do

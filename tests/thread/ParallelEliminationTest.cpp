@@ -142,7 +142,8 @@ TEST_P(ParallelEliminationTest, GivesTheWrittenOrdersResultsAndFaultsWithAnyNumb
   // The fault families must fault where they aim, or the corpus tests less than it claims.
   if (c.family == Family::ZeroPivot || c.family == Family::OverflowInOneRow ||
       c.family == Family::Singular) {
-    ASSERT_EQ(expected.status, ClosedFormStatus::ZeroPivotOrOverflow);
+    ASSERT_EQ(expected.status, c.family == Family::OverflowInOneRow ? ClosedFormStatus::Overflow
+                                                                    : ClosedFormStatus::ZeroPivot);
     ASSERT_EQ(expected.stepsDone, c.family == Family::Singular ? 1u : c.step);
   }
   for (const unsigned workers : {1u, 2u, 3u}) {

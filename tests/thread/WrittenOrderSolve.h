@@ -18,7 +18,7 @@ using Row = std::vector<Extended>;
 using Matrix = std::vector<Row>;
 
 struct WrittenOrderResult {
-  ClosedFormStatus status = ClosedFormStatus::ZeroPivotOrOverflow;
+  ClosedFormStatus status = ClosedFormStatus::ZeroPivot;
   // Elimination steps completed without a fault: the faulting step, or n.
   std::uint32_t stepsDone = 0;
   std::vector<Extended> weights;
@@ -45,7 +45,13 @@ inline WrittenOrderResult WrittenOrderSolve(Matrix cov, const Row& returns, Exte
         inverse[l][j] = inversePrev[l][j] - (covPrev[l][k] * inversePrev[k][j]) / p;
       }
     }
-    if (Faulted()) return result;
+    if (Faulted()) {
+      // An overflow may be followed by invalid operations on its infinity; a zero pivot never
+      // overflows.
+      result.status = std::fetestexcept(FE_OVERFLOW) != 0 ? ClosedFormStatus::Overflow
+                                                          : ClosedFormStatus::ZeroPivot;
+      return result;
+    }
     result.stepsDone = k + 1;
   }
   Row invOnes(n, 0.0L);

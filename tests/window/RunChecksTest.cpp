@@ -138,6 +138,24 @@ class RunChecksTest : public QObject {
     QCOMPARE(static_cast<double>(w.Analysis()->Curves().run->ret), 0.15);
   }
 
+  void equalReturnsOffTheirCommonReturnSayWhy() {
+    TfrmMain& w = *FWindow;
+    Enter(w, testing::example::kCovariance, Sep("0.15"));
+    for (int r = 1; r <= 3; ++r) w.veEffect->SetCells(1, r, Sep("0.10000"));
+    QTest::mouseClick(w.btnGo, Qt::LeftButton);
+    QTRY_VERIFY(IsIdle(w));
+    QCOMPARE(FBoxes.messages.size(), 1u);
+    QCOMPARE(QString::fromStdString(FBoxes.messages[0].text),
+             Sep("Ожидаемые доходности всех бумаг равны 0.1: доходность портфеля 0.15 "
+                 "недостижима"));
+    // At their common return the answer is the minimum-variance portfolio.
+    w.edEE->setText(Sep("0.1"));
+    QTest::mouseClick(w.btnGo, Qt::LeftButton);
+    QTRY_VERIFY(IsIdle(w));
+    QCOMPARE(FBoxes.messages.size(), 1u);
+    QVERIFY(!w.stMinRisk->text().isEmpty());
+  }
+
  private:
   static std::string ResultText(Extended value) {
     return FloatToStrF(value, TFloatFormat::ffGeneral, 10, 0, '.');
