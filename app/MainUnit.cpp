@@ -122,6 +122,7 @@ void TfrmMain::CreateDesign() {
   sbStatus->Panels(2)->SetText(QStringLiteral("Kelvora 0.1 — портфель минимального риска"));
 
   CreateResultColumn();
+  CreateImportButton();
   SetTabOrder();
   BindEvents();
   CentreOnDesktop();

@@ -7,10 +7,12 @@
 // a running calculation to stop. Its boxes and calculators come from the services it is given.
 
 #include <QString>
+#include <QToolButton>
 #include <string>
 
 #include "MainServices.h"
 #include "calc/PackageCalcUnit.h"
+#include "problem/Problem.h"
 #include "qtplatform/Form.h"
 
 namespace kelvora {
@@ -57,6 +59,7 @@ class TfrmMain : public TForm {
   TGroupBox* gbMinRisk = nullptr;
   TStaticText* stMinRisk = nullptr;
   TEdit* edEE = nullptr;
+  QToolButton* btnImport = nullptr;
 
   // Event handlers, bound by name in the design.
   void FormCreate(TObject* Sender);
@@ -71,6 +74,10 @@ class TfrmMain : public TForm {
   void sgCovTableSetEditText(TObject* Sender, int ACol, int ARow, const QString& Value);
   void edEEKeyPress(TObject* Sender, QChar& Key);
 
+  // Shows an imported problem (MainImport.cpp): N, returns and covariances; the target
+  // return is kept.
+  void ApplyImportedProblem(const Problem& problem);
+
   // Read access for tests.
   TPackageCalculator* Calculator() const { return FCalculator; }
   const QString& ZeroText() const { return FZeroText; }
@@ -81,6 +88,7 @@ class TfrmMain : public TForm {
   void CreateParamsPanel();
   void CreateTables();
   void CreateResultColumn();
+  void CreateImportButton();  // MainImport.cpp
   void SetTabOrder();
   void BindEvents();
   void SetStatus(const QString& text);
