@@ -265,7 +265,7 @@ class ImportDialogTest : public QObject {
     for (const bool fill : {false, true}) {
       WhenShown<QFileDialog>([path](QFileDialog* files) {
         files->selectFile(path);
-        files->accept();
+        static_cast<QDialog*>(files)->accept();
       });
       WhenShown<ImportDialog>([fill](ImportDialog* dialog) {
         (fill ? dialog->fillButton : dialog->cancelButton)->click();
