@@ -43,11 +43,11 @@ void TfrmMain::CreateImportButton() {
   btnImport->setFocusPolicy(Qt::NoFocus);
   btnImport->setIcon(HistoryIcon(palette()));
   btnImport->setIconSize({22, 22});
-  btnImport->setToolTip(text);
   btnImport->setAccessibleName(text);
   btnImport->setAccessibleDescription(
       QStringLiteral("Оценить доходности и ковариации по истории цен из файла CSV"));
   SetHint(btnImport, text);
+  SetShowHint(btnImport, true);
   connect(btnImport, &QToolButton::clicked, this, [this] {
     if (FCalculator != nullptr) return;
     if (std::optional<Problem> problem = RunImportDialog(this, Reporter()))

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -96,20 +97,23 @@ std::string WideHistory(int count) {
   return text + "\n";
 }
 
-// Runs `step` on the first modal dialog of type T that shows up, from the event loop.
+// Answers every modal dialog of type T shown while it lives, from the event loop: the step
+// runs again on each tick until the dialog has gone (a file dialog still loading its folder
+// may ignore the first accept).
 template <class T>
-void WhenShown(std::function<void(T*)> step) {
-  auto* timer = new QTimer;
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, step] {
-    auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
-    if (dialog == nullptr || !dialog->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    step(dialog);
-  });
-  timer->start();
-}
+class ModalAnswer {
+ public:
+  explicit ModalAnswer(std::function<void(T*)> step) {
+    QObject::connect(&timer_, &QTimer::timeout, [step] {
+      auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
+      if (dialog != nullptr && dialog->isVisible()) step(dialog);
+    });
+    timer_.start(20);
+  }
+
+ private:
+  QTimer timer_;
+};
 
 }  // namespace
 
@@ -263,11 +267,14 @@ class ImportDialogTest : public QObject {
     QCOMPARE(w.btnImport->toolTip(), QStringLiteral("Импорт истории цен…"));
     const QString before = ProblemText(w);
     for (const bool fill : {false, true}) {
-      WhenShown<QFileDialog>([path](QFileDialog* files) {
-        files->selectFile(path);
+      const ModalAnswer<QFileDialog> chooseFile([path](QFileDialog* files) {
+        // As typed: selectFile leaves a focused name field alone.
+        auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name != nullptr);
+        name->setText(path);
         static_cast<QDialog*>(files)->accept();
       });
-      WhenShown<ImportDialog>([fill](ImportDialog* dialog) {
+      const ModalAnswer<ImportDialog> answer([fill](ImportDialog* dialog) {
         (fill ? dialog->fillButton : dialog->cancelButton)->click();
       });
       w.btnImport->click();
