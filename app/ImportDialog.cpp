@@ -104,6 +104,7 @@ ImportDialog::ImportDialog(std::string_view text, const QString& fileName, QWidg
   ShowPreview(text);
   ReadHistory(text);
   Update();
+  fillButton->setFocus();
 }
 
 void ImportDialog::CreateControls() {
@@ -176,12 +177,14 @@ QWidget* ImportDialog::CreateChoices() {
       "Сжимает выборочную ковариацию к модели постоянной корреляции; нужно, когда дат меньше, "
       "чем бумаг"));
 
-  for (QWidget* control :
-       {static_cast<QWidget*>(pricesButton), static_cast<QWidget*>(returnsButton),
-        static_cast<QWidget*>(simpleButton), static_cast<QWidget*>(logButton),
-        static_cast<QWidget*>(periodsTitle), static_cast<QWidget*>(periodsBox),
-        static_cast<QWidget*>(periodsNote), static_cast<QWidget*>(shrinkBox)})
-    form->addWidget(control);
+  // Three groups: what the values are, how prices become returns, how a year is counted.
+  const QList<QList<QWidget*>> groups = {{pricesButton, returnsButton},
+                                         {simpleButton, logButton},
+                                         {periodsTitle, periodsBox, periodsNote, shrinkBox}};
+  for (const QList<QWidget*>& group : groups) {
+    for (QWidget* control : group) form->addWidget(control);
+    form->addSpacing(8);
+  }
   form->addStretch();
 
   connect(values, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool checked) {
