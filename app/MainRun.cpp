@@ -75,11 +75,13 @@ void LockInputs(TfrmMain& window) {
   SetEditing(*window.sgCovTable, false);
   SetEditing(*window.veEffect, false);
   window.btnClear->setEnabled(false);
+  window.btnImport->setEnabled(false);
 }
 
 void UnlockInputs(TfrmMain& window) {
   window.btnGo->setEnabled(true);
   window.btnClear->setEnabled(true);
+  window.btnImport->setEnabled(true);
   window.sePn->setEnabled(true);
   window.edEE->setEnabled(true);
   SetEditing(*window.sgCovTable, true);

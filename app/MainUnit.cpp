@@ -124,6 +124,7 @@ void TfrmMain::CreateDesign() {
       QStringLiteral("Kelvora %1 — портфель минимального риска").arg(QLatin1String(kVersion)));
 
   CreateResultColumn();
+  CreateImportButton();
   CreateAnalysisButton();
   SetTabOrder();
   BindEvents();

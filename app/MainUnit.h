@@ -7,12 +7,14 @@
 // a running calculation to stop. Its boxes and calculators come from the services it is given.
 
 #include <QString>
+#include <QToolButton>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "MainServices.h"
 #include "calc/PackageCalcUnit.h"
+#include "problem/Problem.h"
 #include "qtplatform/Form.h"
 
 namespace kelvora {
@@ -62,6 +64,7 @@ class TfrmMain : public TForm {
   TGroupBox* gbMinRisk = nullptr;
   TStaticText* stMinRisk = nullptr;
   TEdit* edEE = nullptr;
+  QToolButton* btnImport = nullptr;
 
   // Event handlers, bound by name in the design.
   void FormCreate(TObject* Sender);
@@ -78,6 +81,9 @@ class TfrmMain : public TForm {
 
   // The analysis window's button (F3); not part of the window's original design.
   QWidget* btnAnalysis = nullptr;
+  // Shows an imported problem (MainImport.cpp): N, returns and covariances; the target
+  // return is kept.
+  void ApplyImportedProblem(const Problem& problem);
 
   // Read access for tests.
   TPackageCalculator* Calculator() const { return FCalculator; }
@@ -92,6 +98,7 @@ class TfrmMain : public TForm {
   void CreateParamsPanel();
   void CreateTables();
   void CreateResultColumn();
+  void CreateImportButton();  // MainImport.cpp
   void SetTabOrder();
   void BindEvents();
   void SetStatus(const QString& text);

@@ -162,12 +162,13 @@ class LayoutTest : public QObject {
     }
   }
 
-  void TooltipsOnlyOnTheFiveControls() {
+  void TooltipsOnlyOnTheButtonsAndIndicators() {
     QStringList withTooltip;
     for (const QWidget* w : window->findChildren<QWidget*>())
       if (!w->toolTip().isEmpty()) withTooltip << w->objectName();
     withTooltip.sort();
-    QCOMPARE(withTooltip, QStringList({"animCalc", "btnClear", "btnDepend", "btnGo", "stMinRisk"}));
+    QCOMPARE(withTooltip,
+             QStringList({"animCalc", "btnClear", "btnDepend", "btnGo", "btnImport", "stMinRisk"}));
     QVERIFY(window->toolTip().isEmpty());
     QCOMPARE(Named("animCalc")->toolTip(), QStringLiteral("Остановлен"));
   }
@@ -179,6 +180,7 @@ class LayoutTest : public QObject {
     const QPoint centre(-1, -1);
     QTest::newRow("btnGo") << "btnGo" << centre << "Начать/прервать вычисления";
     QTest::newRow("btnDepend") << "btnDepend" << centre << "Изменить режим автоустановки";
+    QTest::newRow("btnImport") << "btnImport" << centre << "Импорт истории цен…";
     QTest::newRow("sePn") << "sePn" << QPoint(10, 10) << "Число ценных бумаг в портфеле";
     QTest::newRow("grid cell") << "sgCovTable" << QPoint(10, 10)
                                << "Ковариация между ценными бумагами";
@@ -234,7 +236,7 @@ class LayoutTest : public QObject {
 
   void AccessibleNamesInRussian() {
     for (const char* name : {"sePn", "edEE", "sgCovTable", "veEffect", "veWeigth", "btnGo",
-                             "btnClear", "btnDepend", "stMinRisk"})
+                             "btnClear", "btnDepend", "btnImport", "stMinRisk"})
       QVERIFY2(!Named(name)->accessibleName().isEmpty(), name);
     QCOMPARE(Named("sePn")->accessibleName(), QStringLiteral("Число ценных бумаг"));
     QCOMPARE(Named("edEE")->accessibleName(), QStringLiteral("Доходность"));

@@ -96,6 +96,7 @@ void VerifyLook(const TfrmMain& w, TLook look) {
   QCOMPARE(w.btnGo->CurrentGlyph().toImage(),
            GlyphAsShown(busy ? "bmpBtnStop" : "bmpBtnRun", goEnabled));
   QCOMPARE(w.btnClear->isEnabled(), !busy);
+  QCOMPARE(w.btnImport->isEnabled(), !busy);
   QCOMPARE(w.sePn->isEnabled(), !busy);
   QCOMPARE(w.edEE->isEnabled(), !busy);
   QCOMPARE(Editing(*w.sgCovTable), !busy);

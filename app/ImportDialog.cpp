@@ -1,0 +1,373 @@
+// The import dialog: preview, choices and the estimate they give; and the way to it from a
+// file the user picks.
+#include "ImportDialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "estimate/EstimateError.h"
+#include "estimate/Frequency.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/FloatConvert.h"
+#include "problem/CsvTable.h"
+
+namespace kelvora {
+namespace {
+
+constexpr const char* kImportCaption = "Импорт истории цен";
+// Enough rows and columns to recognise the file; the rest is summarised below.
+constexpr int kPreviewRows = 6;
+constexpr int kPreviewColumns = 8;
+// A history larger than this is no history the window could hold.
+constexpr qint64 kMaxFileBytes = qint64{512} * 1024 * 1024;
+// Digits of the numbers shown; the tables receive every digit.
+constexpr int kShownDigits = 6;
+
+const QString kFolderKey = QStringLiteral("files/lastFolder");
+
+struct PeriodChoice {
+  int periods;
+  const char* text;
+};
+constexpr PeriodChoice kPeriodChoices[] = {
+    {kDailyPeriods, "252 — дневные"},
+    {kWeeklyPeriods, "52 — недельные"},
+    {kMonthlyPeriods, "12 — месячные"},
+    {kYearlyPeriods, "1 — годовые"},
+};
+
+template <class T>
+T* Named(T* control, const char* name, const char* accessibleName) {
+  control->setObjectName(QLatin1String(name));
+  control->setAccessibleName(QString::fromUtf8(accessibleName));
+  return control;
+}
+
+QTableWidget* ReadOnlyTable(QWidget* parent) {
+  auto* table = new QTableWidget(parent);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->setSelectionMode(QAbstractItemView::NoSelection);
+  table->setFocusPolicy(Qt::TabFocus);
+  table->verticalHeader()->setDefaultSectionSize(20);
+  table->horizontalHeader()->setDefaultSectionSize(90);
+  return table;
+}
+
+QString Shown(const std::string& text, char separator) {
+  try {
+    return QString::fromStdString(FloatToStrF(StrToFloat(text, separator), TFloatFormat::ffGeneral,
+                                              kShownDigits, 2, separator));
+  } catch (const std::exception&) {
+    return QString::fromStdString(text);
+  }
+}
+
+QSettings UserSettings() {
+  return QSettings(QStringLiteral("kelvora"), QStringLiteral("kelvora"));
+}
+
+std::string FileNameText(const QString& path) {
+  return QFileInfo(path).fileName().toStdString();
+}
+
+}  // namespace
+
+std::string CountRefusedText(int count) {
+  return "В задаче " + std::to_string(count) +
+         " ценных бумаг. Окно вмещает от 2 до 100 ценных бумаг; задачу до 2000 ценных бумаг "
+         "решает команда kelvora-solve.";
+}
+
+ImportDialog::ImportDialog(std::string_view text, const QString& fileName, QWidget* parent)
+    : QDialog(parent), separator_(DecimalSeparator()) {
+  setObjectName(QStringLiteral("ImportDialog"));
+  setWindowTitle(QString::fromUtf8(kImportCaption) + QStringLiteral(" — ") + fileName);
+  setAccessibleName(QString::fromUtf8(kImportCaption));
+  CreateControls();
+  ShowPreview(text);
+  ReadHistory(text);
+  Update();
+  fillButton->setFocus();
+}
+
+void ImportDialog::CreateControls() {
+  auto* layout = new QVBoxLayout(this);
+  auto* previewTitle = new QLabel(QStringLiteral("Первые строки файла:"), this);
+  layout->addWidget(previewTitle);
+  previewTable = Named(ReadOnlyTable(this), "previewTable", "Первые строки файла");
+  previewTable->setMaximumHeight(24 + 20 * kPreviewRows);
+  previewTitle->setBuddy(previewTable);
+  layout->addWidget(previewTable);
+
+  auto* middle = new QHBoxLayout;
+  middle->addWidget(CreateChoices());
+  middle->addWidget(CreateSummary(), 1);
+  layout->addLayout(middle);
+
+  errorLabel = Named(new QLabel(this), "errorLabel", "Ошибка");
+  errorLabel->setWordWrap(true);
+  errorLabel->setStyleSheet(QStringLiteral("color: #b00000"));
+  errorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(errorLabel);
+
+  auto* buttons = new QDialogButtonBox(this);
+  fillButton = Named(buttons->addButton(QStringLiteral("Заполнить"), QDialogButtonBox::AcceptRole),
+                     "fillButton", "Заполнить таблицы");
+  cancelButton = Named(buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole),
+                       "cancelButton", "Отмена");
+  fillButton->setDefault(true);
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+    if (readError_.empty() && result_.status == EstimateStatus::Estimated) accept();
+  });
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  layout->addWidget(buttons);
+  resize(640, 520);
+}
+
+QWidget* ImportDialog::CreateChoices() {
+  auto* box = new QGroupBox(QStringLiteral("Как читать"), this);
+  auto* form = new QVBoxLayout(box);
+
+  pricesButton =
+      Named(new QRadioButton(QStringLiteral("Цены"), box), "pricesButton", "В файле цены");
+  returnsButton = Named(new QRadioButton(QStringLiteral("Доходности за период"), box),
+                        "returnsButton", "В файле доходности");
+  auto* values = new QButtonGroup(box);
+  values->addButton(pricesButton);
+  values->addButton(returnsButton);
+  pricesButton->setChecked(true);
+
+  simpleButton = Named(new QRadioButton(QStringLiteral("Простые доходности"), box), "simpleButton",
+                       "Простые доходности");
+  logButton = Named(new QRadioButton(QStringLiteral("Логарифмические доходности"), box),
+                    "logButton", "Логарифмические доходности");
+  auto* kinds = new QButtonGroup(box);
+  kinds->addButton(simpleButton);
+  kinds->addButton(logButton);
+  simpleButton->setChecked(true);
+
+  auto* periodsTitle = new QLabel(QStringLiteral("Периодов в году:"), box);
+  periodsBox = Named(new QComboBox(box), "periodsBox", "Периодов в году");
+  for (const PeriodChoice& choice : kPeriodChoices)
+    periodsBox->addItem(QString::fromUtf8(choice.text), choice.periods);
+  periodsBox->setPlaceholderText(QStringLiteral("выберите"));
+  periodsTitle->setBuddy(periodsBox);
+  periodsNote = Named(new QLabel(box), "periodsNote", "Откуда число периодов");
+
+  shrinkBox = Named(new QCheckBox(QStringLiteral("Сжатие Ледуа–Вольфа"), box), "shrinkBox",
+                    "Сжатие Ледуа–Вольфа");
+  shrinkBox->setToolTip(QStringLiteral(
+      "Сжимает выборочную ковариацию к модели постоянной корреляции; нужно, когда дат меньше, "
+      "чем бумаг"));
+
+  // Three groups: what the values are, how prices become returns, how a year is counted.
+  const QList<QList<QWidget*>> groups = {{pricesButton, returnsButton},
+                                         {simpleButton, logButton},
+                                         {periodsTitle, periodsBox, periodsNote, shrinkBox}};
+  for (const QList<QWidget*>& group : groups) {
+    for (QWidget* control : group) form->addWidget(control);
+    form->addSpacing(8);
+  }
+  form->addStretch();
+
+  connect(values, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool checked) {
+    if (checked) Update();
+  });
+  connect(kinds, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool checked) {
+    if (checked) Update();
+  });
+  connect(periodsBox, &QComboBox::currentIndexChanged, this, [this] { Update(); });
+  connect(shrinkBox, &QCheckBox::toggled, this, [this] { Update(); });
+  return box;
+}
+
+QWidget* ImportDialog::CreateSummary() {
+  auto* box = new QGroupBox(QStringLiteral("Будет заполнено"), this);
+  auto* layout = new QVBoxLayout(box);
+  auto* form = new QFormLayout;
+  countValue = Named(new QLabel(box), "countValue", "Число бумаг");
+  rangeValue = Named(new QLabel(box), "rangeValue", "Даты");
+  droppedValue = Named(new QLabel(box), "droppedValue", "Пропущено дат");
+  intensityValue = Named(new QLabel(box), "intensityValue", "Интенсивность сжатия");
+  form->addRow(QStringLiteral("Бумаг:"), countValue);
+  form->addRow(QStringLiteral("Даты:"), rangeValue);
+  form->addRow(QStringLiteral("Пропущено дат:"), droppedValue);
+  form->addRow(QStringLiteral("Интенсивность сжатия:"), intensityValue);
+  layout->addLayout(form);
+
+  valuesTable = Named(ReadOnlyTable(box), "valuesTable", "Доходности и дисперсии за год");
+  valuesTable->setColumnCount(3);
+  valuesTable->setHorizontalHeaderLabels(
+      {QStringLiteral("Бумага"), QStringLiteral("Доходность"), QStringLiteral("Дисперсия")});
+  valuesTable->verticalHeader()->hide();
+  valuesTable->horizontalHeader()->setStretchLastSection(true);
+  layout->addWidget(valuesTable);
+  return box;
+}
+
+// The first rows as the file has them, whatever the estimation makes of them.
+void ImportDialog::ShowPreview(std::string_view text) {
+  CsvTable table;
+  try {
+    table = ReadCsvTable(text);
+  } catch (const ECsvError&) {
+    return;  // the reading of the history names the fault
+  }
+  const int rows = std::min<int>(kPreviewRows, static_cast<int>(table.rows.size()));
+  int columns = 0;
+  for (int r = 0; r < rows; ++r)
+    columns =
+        std::max(columns, static_cast<int>(table.rows[static_cast<std::size_t>(r)].fields.size()));
+  columns = std::min(columns, kPreviewColumns);
+  previewTable->setRowCount(rows);
+  previewTable->setColumnCount(columns);
+  for (int r = 0; r < rows; ++r) {
+    const CsvRow& row = table.rows[static_cast<std::size_t>(r)];
+    previewTable->setVerticalHeaderItem(r, new QTableWidgetItem(QString::number(row.line)));
+    const int fields = std::min(columns, static_cast<int>(row.fields.size()));
+    for (int c = 0; c < fields; ++c)
+      previewTable->setItem(
+          r, c,
+          new QTableWidgetItem(QString::fromStdString(row.fields[static_cast<std::size_t>(c)])));
+  }
+}
+
+void ImportDialog::ReadHistory(std::string_view text) {
+  try {
+    history_ = ReadPriceHistory(text);
+  } catch (const EEstimateError& e) {
+    readError_ = e.what();
+    return;
+  }
+  const auto count = static_cast<int>(history_->SecurityCount());
+  if (count > kMaxWindowSecurities) {
+    readError_ = CountRefusedText(count);
+    return;
+  }
+  const QSignalBlocker quiet(periodsBox);
+  if (history_->HasDates()) detected_ = PeriodsPerYearFromDates(history_->days);
+  periodsBox->setCurrentIndex(detected_ ? periodsBox->findData(*detected_) : -1);
+}
+
+EstimateOptions ImportDialog::Options() const {
+  EstimateOptions options;
+  options.values = returnsButton->isChecked() ? ValueKind::Returns : ValueKind::Prices;
+  options.returns = logButton->isChecked() ? ReturnKind::Log : ReturnKind::Simple;
+  if (periodsBox->currentIndex() >= 0) options.periodsPerYear = periodsBox->currentData().toInt();
+  options.shrink = shrinkBox->isChecked();
+  options.separator = separator_;
+  return options;
+}
+
+void ImportDialog::Update() {
+  simpleButton->setEnabled(pricesButton->isChecked());
+  logButton->setEnabled(pricesButton->isChecked());
+  if (detected_) {
+    periodsNote->setText(periodsBox->currentData().toInt() == *detected_
+                             ? QStringLiteral("определено по датам")
+                             : QStringLiteral("по датам: %1").arg(*detected_));
+  } else {
+    periodsNote->setText(history_ && history_->HasDates()
+                             ? QStringLiteral("по датам не определяется")
+                             : QStringLiteral("в файле нет дат"));
+  }
+  if (!readError_.empty()) {
+    result_ = EstimateResult{};
+    result_.status = EstimateStatus::UnreadableTable;
+    result_.message = readError_;
+    ShowError(readError_);
+    return;
+  }
+  result_ = EstimateProblem(*history_, Options());
+  if (result_.status != EstimateStatus::Estimated) {
+    ShowError(result_.message);
+    return;
+  }
+  ShowSummary();
+}
+
+void ImportDialog::ShowSummary() {
+  const EstimateReport& report = result_.report;
+  const Problem& problem = result_.problem;
+  countValue->setText(QStringLiteral("%1 (доходностей за период: %2)")
+                          .arg(report.count)
+                          .arg(static_cast<qulonglong>(report.periods)));
+  rangeValue->setText(report.firstDate.empty()
+                          ? QStringLiteral("без дат, строк: %1").arg(report.dates)
+                          : QString::fromStdString(report.firstDate + " — " + report.lastDate));
+  droppedValue->setText(QString::number(report.droppedDates));
+  intensityValue->setText(
+      report.shrinkageIntensity
+          ? QString::fromStdString(
+                FloatToStrF(*report.shrinkageIntensity, TFloatFormat::ffGeneral, 4, 2, separator_))
+          : QStringLiteral("не применяется"));
+
+  valuesTable->setRowCount(problem.count);
+  for (int k = 1; k <= problem.count; ++k) {
+    const QString name =
+        problem.HasNames() ? QString::fromStdString(problem.names[static_cast<std::size_t>(k - 1)])
+                           : QString::number(k);
+    valuesTable->setItem(k - 1, 0, new QTableWidgetItem(name));
+    valuesTable->setItem(
+        k - 1, 1,
+        new QTableWidgetItem(Shown(problem.returns[static_cast<std::size_t>(k - 1)], separator_)));
+    valuesTable->setItem(k - 1, 2, new QTableWidgetItem(Shown(problem.CovCell(k, k), separator_)));
+  }
+  errorLabel->clear();
+  errorLabel->hide();
+  fillButton->setEnabled(true);
+}
+
+void ImportDialog::ShowError(const std::string& message) {
+  for (QLabel* value : {countValue, rangeValue, droppedValue, intensityValue})
+    value->setText(QStringLiteral("—"));
+  valuesTable->setRowCount(0);
+  errorLabel->setText(QString::fromStdString(message));
+  errorLabel->show();
+  fillButton->setEnabled(false);
+}
+
+std::optional<Problem> RunImportDialog(QWidget* parent, IMessageReporter& reporter) {
+  QSettings settings = UserSettings();
+  const QString path =
+      QFileDialog::getOpenFileName(parent, QString::fromUtf8(kImportCaption),
+                                   settings.value(kFolderKey, QDir::homePath()).toString(),
+                                   QStringLiteral("Таблицы (*.csv *.txt);;Все файлы (*)"));
+  if (path.isEmpty()) return std::nullopt;
+  settings.setValue(kFolderKey, QFileInfo(path).absolutePath());
+
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    reporter.ShowError(kImportCaption, "Не удалось открыть файл «" + FileNameText(path) + "»");
+    return std::nullopt;
+  }
+  if (file.size() > kMaxFileBytes) {
+    reporter.ShowError(kImportCaption,
+                       "Файл «" + FileNameText(path) + "» больше 512 МиБ: это не история цен");
+    return std::nullopt;
+  }
+  const QByteArray bytes = file.readAll();
+  ImportDialog dialog(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                      QFileInfo(path).fileName(), parent);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Result();
+}
+
+}  // namespace kelvora

@@ -1,0 +1,92 @@
+#pragma once
+
+// «Импорт истории цен…»: a price history from a CSV file becomes a problem for the window.
+// The dialog reads the text once, shows its first rows, the choices of the estimation (prices
+// or returns, simple or log returns, periods per year, shrinkage) and what would be filled in,
+// estimating again whenever a choice changes. A history the estimation refuses, or one wider
+// than the window, shows its message and leaves «Заполнить» disabled.
+
+#include <QDialog>
+#include <QString>
+#include <optional>
+#include <string>
+
+#include "estimate/EstimateProblem.h"
+#include "estimate/PriceHistory.h"
+#include "platform/MessageReporter.h"
+#include "problem/Problem.h"
+
+class QCheckBox;
+class QComboBox;
+class QDialogButtonBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+namespace kelvora {
+
+// The refusal of a problem of `count` securities, the window holding 2 to 100; the same text
+// for an opened file and an imported history.
+std::string CountRefusedText(int count);
+
+class ImportDialog : public QDialog {
+ public:
+  // Expects: the whole text of a file and its name (for the title). Reads the history at once;
+  // a failure is shown in the dialog, not thrown.
+  ImportDialog(std::string_view text, const QString& fileName, QWidget* parent = nullptr);
+
+  // The problem «Заполнить» accepted; meaningful after exec() returned Accepted. The target
+  // return is "0": the caller keeps its own.
+  const Problem& Result() const { return result_.problem; }
+  // The estimate for the current choices (status, message, report), for display and tests.
+  const EstimateResult& Estimate() const { return result_; }
+  // The periods per year found from the dates, if any.
+  std::optional<int> DetectedPeriods() const { return detected_; }
+
+  // The controls, named by their object names.
+  QTableWidget* previewTable = nullptr;
+  QRadioButton* pricesButton = nullptr;
+  QRadioButton* returnsButton = nullptr;
+  QRadioButton* simpleButton = nullptr;
+  QRadioButton* logButton = nullptr;
+  QComboBox* periodsBox = nullptr;
+  QLabel* periodsNote = nullptr;
+  QCheckBox* shrinkBox = nullptr;
+  QLabel* countValue = nullptr;
+  QLabel* rangeValue = nullptr;
+  QLabel* droppedValue = nullptr;
+  QLabel* intensityValue = nullptr;
+  QTableWidget* valuesTable = nullptr;
+  QLabel* errorLabel = nullptr;
+  QPushButton* fillButton = nullptr;
+  QPushButton* cancelButton = nullptr;
+
+ private:
+  void CreateControls();
+  QWidget* CreateChoices();
+  QWidget* CreateSummary();
+  void ShowPreview(std::string_view text);
+  void ReadHistory(std::string_view text);
+  EstimateOptions Options() const;
+  // Estimates again for the current choices and shows the outcome.
+  void Update();
+  void ShowSummary();
+  void ShowError(const std::string& message);
+
+  std::optional<PriceHistory> history_;
+  // A failure of reading the history or of the window's bound; it outlasts every choice.
+  std::string readError_;
+  std::optional<int> detected_;
+  EstimateResult result_;
+  char separator_;
+};
+
+// Shows the standard file dialog (starting in the folder used last), reads the chosen file
+// (up to 512 MiB) and runs the import dialog on it. Returns the problem «Заполнить» accepted,
+// or nothing when the user cancelled or the file could not be read (after a box through
+// `reporter` saying so).
+std::optional<Problem> RunImportDialog(QWidget* parent,
+                                       IMessageReporter& reporter = DefaultReporter());
+
+}  // namespace kelvora

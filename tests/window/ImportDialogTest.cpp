@@ -1,0 +1,289 @@
+// «Импорт истории цен…»: the dialog's choices and what it shows for them, its refusals, and
+// the tables filled (or left alone) through the window's button, under a decimal comma.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+
+#include "ImportDialog.h"
+#include "WindowFixture.h"
+#include "platform/FloatConvert.h"
+#include "problem/TableProblem.h"
+#include "qtplatform/Edit.h"
+#include "qtplatform/SpinEdit.h"
+#include "qtplatform/StaticText.h"
+#include "qtplatform/StringGrid.h"
+#include "qtplatform/ValueListEditor.h"
+#include "support/LocaleOverride.h"
+
+using namespace kelvora;
+using namespace kelvora::testing;
+
+namespace {
+
+// Month ends: 12 periods a year. Simple returns: A 0.1 then 0.2, B 0.3 then 0.1, so per
+// month mean A 0.15, B 0.2; variance A 0.005, B 0.02; covariance -0.01 (divisor T - 1 = 1).
+constexpr const char* kMonthly =
+    "Дата;A;B\r\n"
+    "2024-01-31;100;100\r\n"
+    "2024-02-29;110;130\r\n"
+    "2024-03-31;132;143\r\n";
+// The same months, newest first, and one date left out for an empty cell.
+constexpr const char* kMonthlyGap =
+    "Дата;A;B\r\n"
+    "2024-04-30;132;143\r\n"
+    "2024-03-31;;140\r\n"
+    "2024-02-29;110;130\r\n"
+    "2024-01-31;100;100\r\n";
+
+// Per month: mean (A, B), covariance (AA, AB, BB).
+constexpr long double kMean[2] = {0.15L, 0.2L};
+constexpr long double kCov[3] = {0.005L, -0.01L, 0.02L};
+
+long double Number(const QString& text) {
+  return StrToFloat(text.toStdString(), ',');
+}
+
+bool Near(long double value, long double expected) {
+  return std::fabs(value - expected) <= 1e-12L * std::max(1.0L, std::fabs(expected));
+}
+
+QString ProblemText(const TfrmMain& w) {
+  const Problem p = ProblemFromTables(*w.sgCovTable, *w.veEffect, w.edEE->text().toStdString());
+  QString text = QString::number(p.count) + QLatin1Char('|');
+  for (const std::string& cell : p.covGrid) text += QString::fromStdString(cell) + QLatin1Char(' ');
+  for (const std::string& r : p.returns) text += QString::fromStdString(r) + QLatin1Char(' ');
+  return text + QString::fromStdString(p.targetReturn);
+}
+
+// The window's tables hold the monthly example at `periods` a year.
+void VerifyTables(const TfrmMain& w, int periods) {
+  QCOMPARE(w.sePn->Value(), 2);
+  QCOMPARE(w.sgCovTable->RowCount(), 3);
+  QCOMPARE(w.veEffect->RowCount(), 3);
+  for (int k = 1; k <= 2; ++k)
+    QVERIFY2(Near(Number(w.veEffect->Cells(1, k)), kMean[k - 1] * periods),
+             qPrintable(w.veEffect->Cells(1, k)));
+  QVERIFY(Near(Number(w.sgCovTable->Cells(1, 1)), kCov[0] * periods));
+  QVERIFY(Near(Number(w.sgCovTable->Cells(1, 2)), kCov[1] * periods));
+  QVERIFY(Near(Number(w.sgCovTable->Cells(2, 1)), kCov[1] * periods));
+  QVERIFY(Near(Number(w.sgCovTable->Cells(2, 2)), kCov[2] * periods));
+  QVERIFY(w.sgCovTable->Cells(2, 2).contains(QLatin1Char(',')));
+}
+
+// A history of `count` securities over three dates.
+std::string WideHistory(int count) {
+  std::string text = "Дата";
+  for (int k = 1; k <= count; ++k) text += ";S" + std::to_string(k);
+  for (int row = 0; row < 3; ++row) {
+    text += "\n2024-0" + std::to_string(row + 1) + "-15";
+    for (int k = 1; k <= count; ++k) text += ";" + std::to_string(100 + (row + 1) * (k % 7 + 1));
+  }
+  return text + "\n";
+}
+
+// Answers every modal dialog of type T shown while it lives, from the event loop: the step
+// runs again on each tick until the dialog has gone (a file dialog still loading its folder
+// may ignore the first accept).
+template <class T>
+class ModalAnswer {
+ public:
+  explicit ModalAnswer(std::function<void(T*)> step) {
+    QObject::connect(&timer_, &QTimer::timeout, [step] {
+      auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
+      if (dialog != nullptr && dialog->isVisible()) step(dialog);
+    });
+    timer_.start(20);
+  }
+
+ private:
+  QTimer timer_;
+};
+
+}  // namespace
+
+class ImportDialogTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TRecordingReporter reporter;
+  std::unique_ptr<TfrmMain> window;
+  std::optional<TLocaleOverride> locale;
+
+ private slots:
+  void initTestCase() {
+    // The folder used last goes to a test location, not the user's settings.
+    QStandardPaths::setTestModeEnabled(true);
+  }
+
+  void init() {
+    reporter.messages.clear();
+    locale.emplace();
+    TLocaleOverride::Set("LC_ALL", "ru_RU.UTF-8");
+    window = ShowMainWindow({&reporter, {}});
+    QVERIFY(window);
+  }
+
+  void cleanup() {
+    DestroyMainWindow(window);
+    locale.reset();
+  }
+
+  void FillWritesTheEstimateIntoTheTables() {
+    TfrmMain& w = *window;
+    w.edEE->setText(QStringLiteral("0,17"));
+    w.veWeigth->SetCells(1, 1, QStringLiteral("0,5"));
+    ImportDialog dialog(kMonthly, QStringLiteral("prices.csv"), &w);
+    QCOMPARE(dialog.DetectedPeriods(), std::optional<int>(12));
+    QCOMPARE(dialog.periodsBox->currentData().toInt(), 12);
+    QCOMPARE(dialog.periodsNote->text(), QStringLiteral("определено по датам"));
+    QCOMPARE(dialog.previewTable->rowCount(), 4);
+    QCOMPARE(dialog.previewTable->item(2, 2)->text(), QStringLiteral("130"));
+    QCOMPARE(dialog.countValue->text().left(1), QStringLiteral("2"));
+    QCOMPARE(dialog.rangeValue->text(), QStringLiteral("2024-01-31 — 2024-03-31"));
+    QVERIFY(dialog.fillButton->isEnabled());
+    QVERIFY(dialog.errorLabel->isHidden());
+
+    dialog.fillButton->click();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    w.ApplyImportedProblem(dialog.Result());
+    VerifyTables(w, 12);
+    QCOMPARE(w.edEE->text(), QStringLiteral("0,17"));
+    QCOMPARE(w.veWeigth->Cells(1, 1), w.ZeroText());
+  }
+
+  void CancelChangesNothing() {
+    TfrmMain& w = *window;
+    w.sgCovTable->SetCells(2, 1, QStringLiteral("0,3"));
+    const QString before = ProblemText(w);
+    ImportDialog dialog(kMonthly, QStringLiteral("prices.csv"), &w);
+    dialog.cancelButton->click();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(ProblemText(w), before);
+  }
+
+  void ChoicesUpdateWhatWillBeFilledIn() {
+    ImportDialog dialog(kMonthlyGap, QStringLiteral("gap.csv"), window.get());
+    QCOMPARE(dialog.droppedValue->text(), QStringLiteral("1"));
+    QCOMPARE(dialog.rangeValue->text(), QStringLiteral("2024-01-31 — 2024-04-30"));
+    QCOMPARE(dialog.intensityValue->text(), QStringLiteral("не применяется"));
+    // Over the gap A rises 110 -> 132 in one return: 0.1 and 0.2 as before.
+    QCOMPARE(dialog.valuesTable->item(0, 1)->text(), QStringLiteral("1,8"));
+
+    dialog.periodsBox->setCurrentIndex(dialog.periodsBox->findData(1));
+    QCOMPARE(dialog.periodsNote->text(), QStringLiteral("по датам: 12"));
+    QCOMPARE(dialog.valuesTable->item(0, 1)->text(), QStringLiteral("0,15"));
+    QCOMPARE(dialog.valuesTable->item(1, 2)->text(), QStringLiteral("0,02"));
+    QCOMPARE(dialog.Estimate().report.periodsPerYear, 1);
+
+    dialog.shrinkBox->setChecked(true);
+    QVERIFY(dialog.Estimate().report.shrinkageIntensity.has_value());
+    QVERIFY(dialog.intensityValue->text() != QStringLiteral("не применяется"));
+
+    dialog.logButton->setChecked(true);
+    QCOMPARE(dialog.valuesTable->item(0, 1)->text(),
+             QString::fromStdString(FloatToStrF((std::log(1.1L) + std::log(1.2L)) / 2,
+                                                TFloatFormat::ffGeneral, 6, 2, ',')));
+    dialog.returnsButton->setChecked(true);
+    QVERIFY(!dialog.logButton->isEnabled());
+  }
+
+  void WithoutDatesThePeriodsMustBeChosen() {
+    ImportDialog dialog("A;B\n100;100\n110;130\n132;143\n", QStringLiteral("nodates.csv"),
+                        window.get());
+    QCOMPARE(dialog.periodsBox->currentIndex(), -1);
+    QCOMPARE(dialog.periodsNote->text(), QStringLiteral("в файле нет дат"));
+    QVERIFY(!dialog.fillButton->isEnabled());
+    QVERIFY(!dialog.errorLabel->text().isEmpty());
+    dialog.periodsBox->setCurrentIndex(dialog.periodsBox->findData(252));
+    QVERIFY(dialog.fillButton->isEnabled());
+    QCOMPARE(dialog.valuesTable->item(0, 1)->text(), QStringLiteral("37,8"));
+  }
+
+  void ErrorsDisableFill_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("non-positive price")
+        << QStringLiteral("Дата;A;B\n2024-01-31;100;100\n2024-02-29;0;130\n2024-03-31;1;2\n")
+        << QStringLiteral("Строка 3, столбец 2 («A»)");
+    QTest::newRow("not a number")
+        << QStringLiteral("Дата;A;B\n2024-01-31;100;100\n2024-02-29;x;130\n2024-03-31;1;2\n")
+        << QStringLiteral("Строка 3, столбец 2 («A»)");
+    QTest::newRow("one date") << QStringLiteral("Дата;A;B\n2024-01-31;100;100\n") << QString();
+    QTest::newRow("101 securities") << QString::fromStdString(WideHistory(101))
+                                    << QString::fromStdString(CountRefusedText(101));
+  }
+
+  void ErrorsDisableFill() {
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    const QString before = ProblemText(*window);
+    const std::string bytes = text.toStdString();
+    ImportDialog dialog(bytes, QStringLiteral("bad.csv"), window.get());
+    QVERIFY(!dialog.fillButton->isEnabled());
+    QVERIFY(!dialog.errorLabel->isHidden());
+    QCOMPARE(dialog.errorLabel->text(), QString::fromStdString(dialog.Estimate().message));
+    QVERIFY2(dialog.errorLabel->text().startsWith(message), qPrintable(dialog.errorLabel->text()));
+    QCOMPARE(dialog.valuesTable->rowCount(), 0);
+    // An accept that slips through (Enter on the default button) does nothing.
+    QMetaObject::invokeMethod(dialog.fillButton, "click");
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(ProblemText(*window), before);
+  }
+
+  void A100SecurityHistoryFits() {
+    ImportDialog dialog(WideHistory(100), QStringLiteral("wide.csv"), window.get());
+    QVERIFY2(dialog.fillButton->isEnabled(), qPrintable(dialog.errorLabel->text()));
+    QCOMPARE(dialog.valuesTable->rowCount(), 100);
+  }
+
+  // The whole way: the button, the file dialog, the import dialog, the tables.
+  void TheButtonImportsAFile() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("prices.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(kMonthly);
+    file.close();
+
+    TfrmMain& w = *window;
+    QVERIFY(w.btnImport->isEnabled());
+    QCOMPARE(w.btnImport->toolTip(), QStringLiteral("Импорт истории цен…"));
+    const QString before = ProblemText(w);
+    for (const bool fill : {false, true}) {
+      const ModalAnswer<QFileDialog> chooseFile([path](QFileDialog* files) {
+        // As typed: selectFile leaves a focused name field alone.
+        auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name != nullptr);
+        name->setText(path);
+        static_cast<QDialog*>(files)->accept();
+      });
+      const ModalAnswer<ImportDialog> answer([fill](ImportDialog* dialog) {
+        (fill ? dialog->fillButton : dialog->cancelButton)->click();
+      });
+      w.btnImport->click();
+      if (!fill) QCOMPARE(ProblemText(w), before);
+    }
+    VerifyTables(w, 12);
+    QVERIFY(reporter.messages.empty());
+  }
+};
+
+KELVORA_WINDOW_TEST_MAIN(ImportDialogTest)
+#include "ImportDialogTest.moc"
