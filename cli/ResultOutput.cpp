@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <sstream>
 
 #include "calc/PackageCalcUnit.h"
@@ -11,6 +12,12 @@
 namespace kelvora {
 
 namespace {
+
+// A string stream that found no memory drops the rest silently: never half a result.
+std::string Finished(const std::ostringstream& text) {
+  if (!text) throw std::bad_alloc();
+  return text.str();
+}
 
 // ceil(1 + 64 * log10(2)): the digits that single out every 64-bit significand.
 constexpr int kRawDigits = 21;
@@ -77,7 +84,7 @@ std::string TextOutput(const ClosedFormResult& result, char separator) {
     text << i + 1 << '\t' << TPackageCalculator::WeightText(result.weights[i], separator) << '\n';
   }
   text << "risk\t" << ResultNumberText(result.risk, separator) << '\n';
-  return text.str();
+  return Finished(text);
 }
 
 std::string TsvOutput(const ClosedFormResult& result, const std::vector<std::string>& names,
@@ -91,7 +98,7 @@ std::string TsvOutput(const ClosedFormResult& result, const std::vector<std::str
   }
   text << "risk\t\t" << RawNumberText(result.risk) << '\t'
        << ResultNumberText(result.risk, separator) << '\n';
-  return text.str();
+  return Finished(text);
 }
 
 std::string JsonOutput(const ClosedFormResult& result, const std::vector<std::string>& names,
@@ -107,7 +114,7 @@ std::string JsonOutput(const ClosedFormResult& result, const std::vector<std::st
   }
   text << "\n  ],\n  \"risk\": {\"value\": " << JsonNumber(result.risk)
        << ", \"text\": " << JsonString(ResultNumberText(result.risk, separator)) << "}\n}\n";
-  return text.str();
+  return Finished(text);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cli/SolveModes.h"
 
+#include <new>
 #include <sstream>
 
 #include "calc/FrontierText.h"
@@ -94,6 +95,7 @@ int RunLongOnly(const Problem& problem, char separator, std::ostream& out, std::
     text << i + 1 << '\t' << ResultNumberText(portfolio.weights[i], separator) << '\n';
   }
   text << "risk\t" << ResultNumberText(portfolio.risk, separator) << '\n';
+  if (!text) throw std::bad_alloc();
   out << text.str() << std::flush;
   return kExitSolved;
 }

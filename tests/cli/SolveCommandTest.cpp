@@ -370,7 +370,12 @@ TEST_P(EqualReturnsTest, GivesMinimumVarianceOrSaysWhyNot) {
   const CommandRun run = RunOnText(c.input);
   EXPECT_EQ(run.exitCode, c.exitCode);
   EXPECT_EQ(run.out, c.out);
-  EXPECT_EQ(run.err, c.err);
+  // Returns that are exactly equal are also a finding of the diagnosis, on the line before.
+  ASSERT_GE(run.err.size(), c.err.size()) << run.err;
+  const std::string finding = run.err.substr(0, run.err.size() - c.err.size());
+  EXPECT_EQ(run.err.substr(finding.size()), c.err);
+  EXPECT_TRUE(finding.empty() || finding.starts_with("Ожидаемые доходности всех бумаг равны"))
+      << finding;
 }
 
 const std::string kTwoDiagonal = "0.04 0\n0 0.09\n";

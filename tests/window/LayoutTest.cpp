@@ -167,8 +167,8 @@ class LayoutTest : public QObject {
     for (const QWidget* w : window->findChildren<QWidget*>())
       if (!w->toolTip().isEmpty()) withTooltip << w->objectName();
     withTooltip.sort();
-    QCOMPARE(withTooltip,
-             QStringList({"animCalc", "btnClear", "btnDepend", "btnGo", "btnImport", "stMinRisk"}));
+    QCOMPARE(withTooltip, QStringList({"animCalc", "btnAnalysis", "btnClear", "btnDepend", "btnGo",
+                                       "btnImport", "stMinRisk"}));
     QVERIFY(window->toolTip().isEmpty());
     QCOMPARE(Named("animCalc")->toolTip(), QStringLiteral("Остановлен"));
   }
@@ -236,7 +236,7 @@ class LayoutTest : public QObject {
 
   void AccessibleNamesInRussian() {
     for (const char* name : {"sePn", "edEE", "sgCovTable", "veEffect", "veWeigth", "btnGo",
-                             "btnClear", "btnDepend", "btnImport", "stMinRisk"})
+                             "btnClear", "btnDepend", "btnImport", "btnAnalysis", "stMinRisk"})
       QVERIFY2(!Named(name)->accessibleName().isEmpty(), name);
     QCOMPARE(Named("sePn")->accessibleName(), QStringLiteral("Число ценных бумаг"));
     QCOMPARE(Named("edEE")->accessibleName(), QStringLiteral("Доходность"));
