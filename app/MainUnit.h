@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <string>
+#include <vector>
 
 #include "MainServices.h"
 #include "calc/PackageCalcUnit.h"
@@ -27,6 +28,7 @@ class TLabel;
 class TAnimate;
 class TStaticText;
 class TEdit;
+struct TextBlockResult;
 
 class TfrmMain : public TForm {
  public:
@@ -57,6 +59,8 @@ class TfrmMain : public TForm {
   TGroupBox* gbMinRisk = nullptr;
   TStaticText* stMinRisk = nullptr;
   TEdit* edEE = nullptr;
+  TSpeedButton* btnOpen = nullptr;
+  TSpeedButton* btnSave = nullptr;
 
   // Event handlers, bound by name in the design.
   void FormCreate(TObject* Sender);
@@ -71,9 +75,32 @@ class TfrmMain : public TForm {
   void sgCovTableSetEditText(TObject* Sender, int ACol, int ARow, const QString& Value);
   void edEEKeyPress(TObject* Sender, QChar& Key);
 
+  // Problem files (MainFiles.cpp). Opening shows the whole problem in one step, or refuses it
+  // with a box and changes nothing; saving writes the tables in the format its name asks for.
+  // Both return whether they did it.
+  bool OpenProblemFile(const QString& path);
+  bool SaveProblemFile(const QString& path);
+  // The problem kept in the user's data folder when the window was last closed.
+  static QString LastProblemPath();
+  bool OpenLastProblem();
+  void btnOpenClick(TObject* Sender);
+  void btnSaveClick(TObject* Sender);
+
+  // The clipboard (MainClipboard.cpp): the selected cells of an input table as tab-separated
+  // text; a pasted block written at the table's selection (growing N to fit), or refused with
+  // a box; the result as a table of the securities, their weights and the minimum risk.
+  void CopyCells(TStringGrid* table);
+  bool PasteCells(TStringGrid* table);
+  void CopyResult();
+
   // Read access for tests.
   TPackageCalculator* Calculator() const { return FCalculator; }
   const QString& ZeroText() const { return FZeroText; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateControls();  // the window's design
@@ -93,10 +120,24 @@ class TfrmMain : public TForm {
   void CalcFinished(TObject* Sender);
   TPackageCalculator* CreateCalculator(Extended target);
   void ShowRunError(const std::string& text);
+  void BindFileEvents();
+  void BindClipboardEvents();
+  bool ClipboardKeyDown(int key, Qt::KeyboardModifiers shift);
+  bool PasteIntoEditor(TStringGrid& table, const TextBlockResult& parsed, const QString& text);
+  // Sets N and resizes the three tables in one step, new cells holding the zero text.
+  void ResizeTables(int count);
+  // Writes the tables to `path` in the format its name asks for; the error text, or empty.
+  QString WriteProblem(const QString& path);
+  void KeepResult(const TPackageCalculator& calculator);
 
   TCalculatorFactory FCalculatorFactory;
   TPackageCalculator* FCalculator = nullptr;
   QString FZeroText;
+  // Names of the securities of the problem opened last (empty: none), kept for saving.
+  std::vector<std::string> FNames;
+  // The weights and the risk of the last run, for copying the result at full precision.
+  std::vector<Extended> FLastWeights;
+  Extended FLastRisk = 0;
 };
 
 // The one window, set by start-up.

@@ -95,6 +95,8 @@ void VerifyLook(const TfrmMain& w, TLook look) {
   QCOMPARE(w.btnGo->CurrentGlyph().toImage(),
            GlyphAsShown(busy ? "bmpBtnStop" : "bmpBtnRun", goEnabled));
   QCOMPARE(w.btnClear->isEnabled(), !busy);
+  QCOMPARE(w.btnOpen->isEnabled(), !busy);
+  QCOMPARE(w.btnSave->isEnabled(), !busy);
   QCOMPARE(w.sePn->isEnabled(), !busy);
   QCOMPARE(w.edEE->isEnabled(), !busy);
   QCOMPARE(Editing(*w.sgCovTable), !busy);
