@@ -125,10 +125,15 @@ void TfrmMain::btnOpenClick(TObject* /*Sender*/) {
   OpenProblemFile(path);
 }
 
+// A name without a suffix gets the one of the chosen type: a table unless text was chosen.
 void TfrmMain::btnSaveClick(TObject* /*Sender*/) {
-  const QString path = QFileDialog::getSaveFileName(this, QString::fromUtf8(kSaveCaption),
-                                                    LastFolder(), kFileFilter);
+  QString filter;
+  QString path = QFileDialog::getSaveFileName(this, QString::fromUtf8(kSaveCaption), LastFolder(),
+                                              kFileFilter, &filter);
   if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty())
+    path += filter.contains(QStringLiteral("(*.txt)")) ? QStringLiteral(".txt")
+                                                       : QStringLiteral(".csv");
   RememberFolder(path);
   SaveProblemFile(path);
 }
