@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <optional>
@@ -153,8 +154,10 @@ class ClipboardTest : public QObject {
     PressCtrl(Qt::Key_C);
     QCOMPARE(Clipboard(), QString("0,5\t0,00000\n0,00000\t1,25"));
 
+    // The Russian layout's letter on the key of C.
     FocusCell(w.sgCovTable, 3, 2);
-    PressCtrl(Qt::Key_C);
+    QKeyEvent cyrillicEs(QEvent::KeyPress, 0x0421, Qt::ControlModifier, QString(QChar(0x0441)));
+    QApplication::sendEvent(QApplication::focusWidget(), &cyrillicEs);
     QCOMPARE(Clipboard(), QString("1,25"));
 
     // The returns list keeps its cell editor open: its whole text selected copies the cell.

@@ -162,12 +162,14 @@ class LayoutTest : public QObject {
     }
   }
 
-  void TooltipsOnlyOnTheFiveControls() {
+  // The five of the design, and the two file buttons.
+  void TooltipsOnlyOnTheSevenControls() {
     QStringList withTooltip;
     for (const QWidget* w : window->findChildren<QWidget*>())
       if (!w->toolTip().isEmpty()) withTooltip << w->objectName();
     withTooltip.sort();
-    QCOMPARE(withTooltip, QStringList({"animCalc", "btnClear", "btnDepend", "btnGo", "stMinRisk"}));
+    QCOMPARE(withTooltip, QStringList({"animCalc", "btnClear", "btnDepend", "btnGo", "btnOpen",
+                                       "btnSave", "stMinRisk"}));
     QVERIFY(window->toolTip().isEmpty());
     QCOMPARE(Named("animCalc")->toolTip(), QStringLiteral("Остановлен"));
   }

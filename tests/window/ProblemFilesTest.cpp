@@ -3,6 +3,7 @@
 // buttons and the command line's file.
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QDir>
 #include <QMimeData>
 #include <QStandardPaths>
@@ -294,7 +295,11 @@ class ProblemFilesTest : public QObject {
     QCOMPARE(button->geometry(), geometry);
     QVERIFY(button->Flat());
     QVERIFY(!button->CurrentGlyph().isNull());
-    QCOMPARE(button->accessibleName(), accessibleName);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Button);
+    QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
+    QCOMPARE(accessible->text(QAccessible::Description), hint);
     QCOMPARE(Hint(button), hint);
     QCOMPARE(button->toolTip(), hint);
   }
