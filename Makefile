@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps build run test test-plain test-asan test-tsan bench screenshot format clean
+.PHONY: deps build run test test-plain test-asan test-tsan bench screenshot install package format clean
 
 deps:
 	@scripts/install-deps.sh
@@ -33,7 +33,7 @@ test-asan: deps
 # ThreadSanitizer over the threaded tests of the core; any report fails.
 test-tsan: deps
 	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DKELVORA_SANITIZE=thread -DKELVORA_WINDOW=OFF >/dev/null
-	cmake --build build-tsan -j $(JOBS) --target kelvora_thread_tests
+	cmake --build build-tsan -j $(JOBS) --target kelvora_thread_tests kelvora_cli_thread_tests
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --timeout 900 --output-on-failure -L thread -j $(JOBS)
 
@@ -44,6 +44,15 @@ bench: deps
 
 screenshot: build
 	QT_QPA_PLATFORM=offscreen build/app/kelvora --screenshot docs/kelvora.png
+
+# The programs, manual pages, menu entry, icons and metainfo under PREFIX (DESTDIR honoured).
+PREFIX ?= /usr/local
+install: build
+	cmake --install build --prefix $(PREFIX)
+
+# The Debian package build/kelvora_<version>_<arch>.deb, its dependencies from dpkg-shlibdeps.
+package: build
+	cmake --build build --target package
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

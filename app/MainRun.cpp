@@ -5,6 +5,9 @@
 #include <string>
 
 #include "MainUnit.h"
+#include "calc/CovarianceDiagnosis.h"
+#include "calc/NoSolutionText.h"
+#include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
 #include "platform/FloatConvert.h"
 #include "platform/MessageReporter.h"
@@ -99,6 +102,14 @@ struct TRunOutcome {
   bool resultShown = false;
 };
 
+// The cause the solver found, in the window's words.
+std::string NoSolutionMessage(TObject* sender) {
+  const auto* calculator = dynamic_cast<const TPackageCalculator*>(sender);
+  if (calculator == nullptr) return kNoSolutionText;
+  const std::string text = NoSolutionText(calculator->Result(), calculator->TargetReturn());
+  return text.empty() ? kNoSolutionText : text;
+}
+
 bool RunFailed(const TRunOutcome& outcome, TObject* sender) {
   const auto* calculator = dynamic_cast<const TPackageCalculator*>(sender);
   const bool stopAsked = calculator != nullptr && calculator->Terminated();
@@ -129,6 +140,23 @@ TPackageCalculator* TfrmMain::CreateCalculator(Extended target) {
   return new TPackageCalculator(sgCovTable, veEffect, veWeigth, target, &Reporter());
 }
 
+bool TfrmMain::CovarianceCheckPasses() {
+  TDiagnosisResult result;
+  try {
+    result = TCovarianceDiagnosis().Diagnose(
+        ReadDiagnosisInput(*sgCovTable, *veEffect, DecimalSeparator()));
+  } catch (const EConvertError&) {
+    // An unreadable cell is the load's to report.
+    FFindings.clear();
+    return true;
+  }
+  FFindings.clear();
+  for (const TCovarianceFinding& finding : result.findings) FFindings.push_back(finding.message);
+  if (result.findings.empty()) return true;
+  return Reporter().AskWarning("Проверка ковариационной матрицы", FindingsText(result.findings),
+                               "Вычислить всё равно", "Отмена");
+}
+
 // Every box of the run control goes where the calculator's go.
 void TfrmMain::ShowRunError(const std::string& text) {
   Reporter().ShowError(kErrorCaption, text);
@@ -156,17 +184,23 @@ void TfrmMain::StartCalculation() {
     ShowRunError(TargetNotANumberText(targetText));
     return;
   }
+  if (!CovarianceCheckPasses()) return;
+  RememberRunInput(targetText, *target);
   try {
     FCalculator = CreateCalculator(*target);
     const auto outcome = std::make_shared<TRunOutcome>();
     FCalculator->OnStart = MakeNotifyEvent(this, &TfrmMain::CalcStarted);
     FCalculator->OnFinish = [this, outcome](TObject* sender) {
       CalcFinished(sender);
-      if (RunFailed(*outcome, sender)) ShowRunError(kNoSolutionText);
+      if (!outcome->resultShown) AnalyseRunEnded(!RunFailed(*outcome, sender));
+      if (RunFailed(*outcome, sender)) ShowRunError(NoSolutionMessage(sender));
     };
     FCalculator->OnResult = [this, outcome](TObject* sender) {
       outcome->resultShown = true;
       CalcResult(sender);
+      if (const auto* calculator = dynamic_cast<const TPackageCalculator*>(sender)) {
+        AnalyseResult(*calculator);
+      }
     };
     FCalculator->SetPriority(TThreadPriority::tpHigher);
     FCalculator->Start();

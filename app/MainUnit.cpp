@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QStyle>
 
+#include "kelvora/Version.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Synchronizer.h"
 #include "qtplatform/Align.h"
@@ -120,9 +121,11 @@ void TfrmMain::CreateDesign() {
   sbStatus = Place(new TStatusBar(pnMain), "sbStatus", {0, 423, 662, 20}, TAlign::alBottom);
   Describe(sbStatus, QString(), QStringLiteral("Статус"));
   sbStatus->SetAutoHint(true);
-  sbStatus->Panels(2)->SetText(QStringLiteral("Kelvora 0.1 — портфель минимального риска"));
+  sbStatus->Panels(2)->SetText(
+      QStringLiteral("Kelvora %1 — портфель минимального риска").arg(QLatin1String(kVersion)));
 
   CreateResultColumn();
+  CreateAnalysisButton();
   SetTabOrder();
   BindEvents();
   CentreOnDesktop();

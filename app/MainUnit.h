@@ -7,6 +7,7 @@
 // a running calculation to stop. Its boxes and calculators come from the services it is given.
 
 #include <QString>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ class TLabel;
 class TAnimate;
 class TStaticText;
 class TEdit;
+class AnalysisWindow;
+struct AnalysisData;
+struct ProblemValues;
 struct TextBlockResult;
 
 class TfrmMain : public TForm {
@@ -75,6 +79,9 @@ class TfrmMain : public TForm {
   void sgCovTableSetEditText(TObject* Sender, int ACol, int ARow, const QString& Value);
   void edEEKeyPress(TObject* Sender, QChar& Key);
 
+  // The analysis window's button (F3); not part of the window's original design.
+  QWidget* btnAnalysis = nullptr;
+
   // Problem files (MainFiles.cpp). Opening shows the whole problem in one step, or refuses it
   // with a box and changes nothing; saving writes the tables in the format its name asks for.
   // Both return whether they did it.
@@ -95,6 +102,9 @@ class TfrmMain : public TForm {
 
   // Read access for tests.
   TPackageCalculator* Calculator() const { return FCalculator; }
+  // The analysis window, once opened.
+  AnalysisWindow* Analysis() const { return FAnalysis; }
+  void ShowAnalysisWindow();
   const QString& ZeroText() const { return FZeroText; }
 
  protected:
@@ -120,6 +130,13 @@ class TfrmMain : public TForm {
   void CalcFinished(TObject* Sender);
   TPackageCalculator* CreateCalculator(Extended target);
   void ShowRunError(const std::string& text);
+  // The covariance diagnosis before a run: true when the run may go on.
+  bool CovarianceCheckPasses();
+  // The analysis window follows the runs (MainAnalysis.cpp).
+  void CreateAnalysisButton();
+  void RememberRunInput(const QString& targetText, Extended target);
+  void AnalyseResult(const TPackageCalculator& calculator);
+  void AnalyseRunEnded(bool stopped);
   void BindFileEvents();
   void BindClipboardEvents();
   bool ClipboardKeyDown(int key, Qt::KeyboardModifiers shift);
@@ -133,6 +150,11 @@ class TfrmMain : public TForm {
   TCalculatorFactory FCalculatorFactory;
   TPackageCalculator* FCalculator = nullptr;
   QString FZeroText;
+  AnalysisWindow* FAnalysis = nullptr;
+  // What the last started run was given, and the last completed run's analysis.
+  std::shared_ptr<const AnalysisData> FRunInput;
+  std::shared_ptr<const AnalysisData> FLastAnalysis;
+  std::vector<std::string> FFindings;
   // Names of the securities of the problem opened last (empty: none), kept for saving.
   std::vector<std::string> FNames;
   // The weights and the risk of the last run, for copying the result at full precision.

@@ -1,20 +1,45 @@
 // Start-up: the application object, the one window, the event loop and the exit path.
-// `--screenshot FILE` renders the window into FILE instead of running the loop.
+// `--screenshot FILE` renders the window into FILE instead of running the loop; `--version`
+// and `--help` answer before Qt starts, so they work without a display.
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
 #include "MainUnit.h"
 #include "Startup.h"
+#include "kelvora/Version.h"
 #include "platform/Synchronizer.h"
 #include "qtplatform/Application.h"
 #include "qtplatform/QtMessageReporter.h"
 #include "qtplatform/QtSynchronizer.h"
 
 namespace {
+
+constexpr const char* kHelp =
+    "usage: kelvora [--screenshot FILE]\n"
+    "Chooses a portfolio of securities by mean-variance analysis, in a window.\n"
+    "  --screenshot FILE  renders the window into FILE (PNG) and exits\n"
+    "  --help             prints this help\n"
+    "  --version          prints the version\n";
+
+// The exit code when an argument asks for the help or the version, printed on stdout.
+std::optional<int> AnswerInfoOption(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("kelvora %s\n", kelvora::kVersion);
+      return 0;
+    }
+  }
+  return std::nullopt;
+}
 
 std::optional<QString> ScreenshotPath(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i)
@@ -45,6 +70,7 @@ int RunWindow(const std::optional<QString>& screenshot, kelvora::IMessageReporte
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const std::optional<int> answered = AnswerInfoOption(argc, argv)) return *answered;
   kelvora::Synchronizer::SetMainThread();
   const std::optional<QString> screenshot = ScreenshotPath(argc, argv);
   kelvora::TApplication app(argc, argv);

@@ -4,12 +4,17 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "calc/ClosedForm.h"
 #include "calc/PackageCalcUnit.h"
 #include "platform/CellTable.h"
 #include "platform/Synchronizer.h"
@@ -123,6 +128,46 @@ void BM_ArithmeticFloor(benchmark::State& state) {
     state.SetIterationTime(end - start);
   }
 }
+
+// The closed form with its elimination on `workers` threads (forced even below the crossover,
+// to find it), in real time: what a user waits for. Loading is not timed.
+void BM_SolveThreads(benchmark::State& state) {
+  const auto n = static_cast<std::uint32_t>(state.range(0));
+  ClosedFormOptions options;
+  options.workers = static_cast<unsigned>(state.range(1));
+  options.minParallelSize = 0;
+  const auto v = MakeMatrix(static_cast<int>(n));
+  const std::atomic<bool> neverStop{false};
+  for (auto _ : state) {
+    state.PauseTiming();
+    ClosedFormBuffers buffers(n);
+    const ClosedFormStorage s = buffers.Storage();
+    for (std::uint32_t i = 0; i < n; ++i) {
+      s.returns[i] = 0.05L + 0.01L * i;
+      for (std::uint32_t j = 0; j < n; ++j) s.cov[i][j] = v[i][j];
+    }
+    state.ResumeTiming();
+    const ClosedFormResult result = SolveClosedForm(s, 0.1L, neverStop, options);
+    if (result.status != ClosedFormStatus::Solved) state.SkipWithError("not solved");
+    benchmark::DoNotOptimize(result.risk);
+  }
+  state.counters["workers"] = static_cast<double>(options.workers);
+}
+
+// One thread and every core; from 400 on the figures of the issue, below it the crossover.
+void ThreadArguments(benchmark::internal::Benchmark* b) {
+  const auto cores = static_cast<std::int64_t>(std::max(1u, std::thread::hardware_concurrency()));
+  for (const std::int64_t n : {50, 100, 150, 200, 300, 400, 1000, 2000}) {
+    b->Args({n, 1});
+    if (cores > 1) b->Args({n, cores});
+  }
+}
+
+BENCHMARK(BM_SolveThreads)
+    ->Apply(ThreadArguments)
+    ->ArgNames({"N", "workers"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_Solve)->Arg(10)->Arg(100)->Arg(400)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArithmeticFloor)

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,10 +49,19 @@ class ClosedFormBuffers {
 
 enum class ClosedFormStatus {
   Solved,
+  // The expected returns are all equal (see ClosedFormDegeneracy) and the target is their
+  // common return: the minimum-variance portfolio, weights V^-1 1 / A, risk 1 / sqrt(A).
+  MinimumVariance,
   Stopped,
-  // A pivot that is exactly zero, or any value beyond the range: no result.
-  ZeroPivotOrOverflow,
-  // The variance came out negative (V not positive definite): weights are given, risk is NaN.
+  // A division by zero: a pivot exactly zero (or the sum A of V^-1 exactly zero). No result.
+  ZeroPivot,
+  // A value beyond the range of extended numbers, or a variance beyond that of doubles.
+  Overflow,
+  // The expected returns are all equal and the target is not their common return: no
+  // portfolio reaches it. commonReturn tells the return; no result.
+  DegenerateReturns,
+  // The variance came out negative (V not positive definite; also 1 / A for equal returns):
+  // weights are given, risk is NaN.
   NegativeVariance,
 };
 
@@ -63,25 +73,62 @@ struct ClosedFormSums {
   Extended C = 0.0L;   // m'V^-1 m
 };
 
+// The test for equal returns: the denominator A*C - B2*B2 as computed, and the bound on the
+// rounding error of that computation (zero in exact arithmetic whenever the returns are equal).
+// The returns count as equal when |denominator| <= bound.
+struct ClosedFormDegeneracy {
+  Extended denominator = 0.0L;
+  Extended bound = 0.0L;
+};
+
 struct ClosedFormResult {
   ClosedFormStatus status = ClosedFormStatus::Stopped;
-  // Valid from the sums phase on (Solved and NegativeVariance).
+  // Valid from the sums phase on (every status but Stopped, ZeroPivot and Overflow).
   ClosedFormSums sums;
-  // storage.weights, copied; empty unless Solved or NegativeVariance.
+  ClosedFormDegeneracy degeneracy;
+  // For MinimumVariance and DegenerateReturns: the return every security shares (the first
+  // return when all are the same number, else B2 / A); 0 otherwise.
+  Extended commonReturn = 0.0L;
+  // storage.weights, copied; empty unless HasWeights().
   std::vector<Extended> weights;
   // The minimum risk; NaN for NegativeVariance, -1 when there is no result.
   Extended risk = -1.0L;
 
   bool HasWeights() const {
-    return status == ClosedFormStatus::Solved || status == ClosedFormStatus::NegativeVariance;
+    return status == ClosedFormStatus::Solved || status == ClosedFormStatus::MinimumVariance ||
+           status == ClosedFormStatus::NegativeVariance;
   }
 };
 
+// Below this count of securities the elimination stays on the calling thread: its steps are
+// too short for the threads' hand-over to pay.
+inline constexpr std::uint32_t kParallelEliminationFrom = 150;
+
+// How the solve may use the machine's cores. No option changes a single bit of a result.
+struct ClosedFormOptions {
+  // Threads of the elimination, the calling thread included; 0 means one for each core.
+  unsigned workers = 0;
+  // The least count of securities that the elimination shares among threads.
+  std::uint32_t minParallelSize = kParallelEliminationFrom;
+  // Called after each completed elimination step with the number of steps done (of
+  // storage.count), on one of the solve's threads while the others wait: keep it short; it
+  // must not throw.
+  std::function<void(std::uint32_t stepsDone)> progress;
+};
+
 // Expects: storage of a complete load, solved at most once; `stop` only goes false -> true.
-// Returns: the result; on Stopped or ZeroPivotOrOverflow nothing further is usable. Runs in
-// extended precision, rounding to nearest; the floating-point status is clear on return.
+// Returns: the result; without HasWeights() there is no portfolio to show. Runs in
+// extended precision, rounding to nearest; the floating-point status is clear on return. The
+// elimination runs on options.workers threads from options.minParallelSize securities on
+// (fewer when the system has no more threads to give), with the very results, faults and
+// stops of one thread; a stop request is honoured within one elimination step.
 // Fails: std::bad_alloc when the copy of the weights cannot be allocated (before any work).
 ClosedFormResult SolveClosedForm(const ClosedFormStorage& storage, Extended targetReturn,
-                                 const std::atomic<bool>& stop);
+                                 const std::atomic<bool>& stop,
+                                 const ClosedFormOptions& options = {});
+
+// The share of the elimination's work done after `steps` of its `count` steps, 0 to 1: later
+// steps take longer, as the inverse fills up.
+double EliminationShareDone(std::uint32_t steps, std::uint32_t count);
 
 }  // namespace kelvora

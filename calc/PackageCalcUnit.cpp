@@ -180,6 +180,7 @@ bool TPackageCalculator::Solve() {
   }
   switch (FResult.status) {
     case ClosedFormStatus::Solved:
+    case ClosedFormStatus::MinimumVariance:
       FMinRisk = FResult.risk;
       return true;
     case ClosedFormStatus::NegativeVariance:
@@ -187,7 +188,9 @@ bool TPackageCalculator::Solve() {
       FMinRisk = FResult.risk;
       return true;
     case ClosedFormStatus::Stopped:
-    case ClosedFormStatus::ZeroPivotOrOverflow:
+    case ClosedFormStatus::ZeroPivot:
+    case ClosedFormStatus::Overflow:
+    case ClosedFormStatus::DegenerateReturns:
       break;
   }
   return false;

@@ -52,9 +52,11 @@ class TPackageCalculator : public TThread {
 
   // Worker thread (or the caller's). Expects a complete load. Runs the closed form on the
   // storage and keeps its result (Result()). Returns true when FWeights and FMinRisk hold the
-  // result; false on a stop request, a zero pivot or an overflow (FMinRisk stays -1). A
-  // negative variance is reported as "sqrt: DOMAIN error", gives a NaN FMinRisk and returns
-  // true. The floating-point status is clear on return.
+  // result (also the minimum-variance portfolio of equal returns at their common return);
+  // false on a stop request, a zero pivot, an overflow or equal returns with another target
+  // (FMinRisk stays -1; NoSolutionText(Result(), TargetReturn()) tells why). A negative
+  // variance is reported as "sqrt: DOMAIN error", gives a NaN FMinRisk and returns true. The
+  // floating-point status is clear on return.
   virtual bool Solve();
 
   // Read access for the owner's handlers and for tests.

@@ -4,21 +4,28 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <optional>
 #include <sstream>
 
 #include "calc/ClosedForm.h"
 #include "calc/PackageCalcUnit.h"
 #include "calc/ResultFormat.h"
+#include "cli/ClosedFormFileLoad.h"
 #include "cli/ClosedFormLoad.h"
 #include "cli/ResultOutput.h"
+#include "cli/SolveModes.h"
 #include "cli/SolveOptions.h"
+#include "cli/SolveProgress.h"
+#include "kelvora/Version.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
 #include "platform/FloatConvert.h"
 #include "platform/MessageReporter.h"
 #include "platform/Synchronizer.h"
 #include "problem/ProblemFile.h"
+#include "problem/ProblemTextFile.h"
+#include "problem/ProblemValues.h"
 #include "problem/QuotedText.h"
 
 namespace kelvora {
@@ -39,73 +46,151 @@ std::string InputName(const std::string& file) {
   return file == "-" ? std::string("standard input") : file;
 }
 
-ProblemFile ReadProblem(const std::string& file, std::istream& standardInput, char separator) {
-  if (file == "-") return ReadProblemFile(standardInput, separator);
+// The problem's input: standard input, or the file opened into `stream`.
+std::istream& OpenInput(const std::string& file, std::istream& standardInput,
+                        std::ifstream& stream) {
+  if (file == "-") return standardInput;
   std::error_code error;
   if (std::filesystem::is_directory(file, error)) {
     throw TCommandFailure{kExitBadInput, "cannot read " + file + ": it is a directory"};
   }
-  std::ifstream stream(file, std::ios::binary);
+  stream.open(file, std::ios::binary);
   if (!stream) {
     throw TCommandFailure{kExitBadInput, "cannot open " + file + ": " + std::strerror(errno)};
   }
-  return ReadProblemFile(stream, separator);
+  return stream;
 }
 
-Extended ReadTargetReturn(const ProblemFile& file, char separator) {
+Extended ReadTargetReturn(const std::string& text, std::int64_t line, char separator) {
   try {
-    return StrToFloat(file.problem.targetReturn, separator);
+    return StrToFloat(text, separator);
   } catch (const EConvertError&) {
-    throw TCommandFailure{kExitBadInput, "line " + std::to_string(file.lines.targetReturn) +
-                                             ": the target return is not a number: " +
-                                             QuotedText(file.problem.targetReturn)};
+    throw TCommandFailure{kExitBadInput,
+                          "line " + std::to_string(line) +
+                              ": the target return is not a number: " + QuotedText(text)};
   }
 }
 
-constexpr const char* kNoSolutionText =
-    "no solution found: the covariance matrix cannot be inverted by elimination without "
-    "row exchanges (a pivot became exactly zero, as with a singular matrix or a zero on "
-    "the diagonal), or a value exceeded the range of numbers";
+// The window's message alone on its line, then where the text stood in the file.
+std::string UnreadableCellMessage(const ClosedFormFileFailure& failure) {
+  return UnreadableCellText(failure.load.i, failure.load.j) + '\n' + kCommandName + ": line " +
+         std::to_string(failure.line) + ", field " + std::to_string(failure.field) + ": " +
+         ProblemCellMessage(failure.load.cell);
+}
 
-// Solves on the loaded storage as the window does; returns the result as `format` asks.
-std::string SolveLoaded(const ClosedFormStorage& storage, Extended targetReturn, char separator,
-                        const std::vector<std::string>& names, ResultOutputFormat format,
-                        std::ostream& err) {
-  const std::atomic<bool> neverStop{false};
-  const ClosedFormResult result = SolveClosedForm(storage, targetReturn, neverStop);
+// A result that does not reach its reader is no success: a full disk, a closed pipe.
+void Write(std::ostream& out, const std::string& text) {
+  errno = 0;
+  out << text << std::flush;
+  if (out) return;
+  const int error = errno;
+  throw TCommandFailure{
+      kExitFailure, std::string("cannot write the result") +
+                        (error != 0 ? std::string(": ") + std::strerror(error) : std::string())};
+}
+
+// The command's own words for a run without a result, naming its cause.
+std::string NoSolutionMessage(const ClosedFormResult& result, Extended targetReturn,
+                              char separator) {
   switch (result.status) {
-    case ClosedFormStatus::Solved:
-      break;
-    case ClosedFormStatus::NegativeVariance:
-      // The window's math-error report, on standard error.
-      err << "sqrt: DOMAIN error\n";
-      break;
-    case ClosedFormStatus::Stopped:
-    case ClosedFormStatus::ZeroPivotOrOverflow:
-      throw TCommandFailure{kExitNoSolution, kNoSolutionText};
+    case ClosedFormStatus::ZeroPivot:
+      return "no solution found: a pivot became exactly zero while inverting the covariance "
+             "matrix by elimination without row exchanges (a singular matrix, or a zero on the "
+             "diagonal)";
+    case ClosedFormStatus::Overflow:
+      return "no solution found: a value exceeded the range of numbers";
+    case ClosedFormStatus::DegenerateReturns:
+      return "no solution: the expected returns of all securities equal " +
+             ResultNumberText(result.commonReturn, separator) +
+             ", so no portfolio reaches the target return " +
+             ResultNumberText(targetReturn, separator);
+    default:
+      return "no solution found";
   }
-  return ResultOutputText(result, names, format, separator);
 }
 
-int Run(const TSolveOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
-  const char separator = options.separator.value_or(DecimalSeparator());
-  ProblemFile file = ReadProblem(options.file, in, separator);
-  const Extended targetReturn = ReadTargetReturn(file, separator);
+// Solves on the loaded storage as the window does; returns the result text.
+std::string SolveLoaded(const ClosedFormStorage& storage, Extended targetReturn, char separator,
+                        const std::vector<std::string>& names, const TSolveOptions& options,
+                        std::ostream& err) {
+  const ClosedFormResult result =
+      SolveShowingProgress(storage, targetReturn, options.threads,
+                           ShowsProgress(err, storage.count, options.quiet), err);
+  if (!result.HasWeights()) {
+    throw TCommandFailure{kExitNoSolution, NoSolutionMessage(result, targetReturn, separator)};
+  }
+  // The window's math-error report, on standard error.
+  if (result.status == ClosedFormStatus::NegativeVariance) err << "sqrt: DOMAIN error\n";
+  return ResultOutputText(result, names, options.output, separator);
+}
+
+// --check, --long-only and --frontier read the whole problem, texts and all.
+int RunMode(const TSolveOptions& options, std::istream& input, char separator, std::ostream& out,
+            std::ostream& err) {
+  const ProblemFile file = ReadProblemFile(input, separator);
+  ReadTargetReturn(file.problem.targetReturn, file.lines.targetReturn, separator);
+  try {
+    if (options.check) return RunCheck(file.problem, separator, out);
+    if (options.longOnly) return RunLongOnly(file.problem, separator, out, err);
+    return RunFrontier(file.problem, separator, out, err);
+  } catch (const EProblemValueError& error) {
+    throw TCommandFailure{kExitBadInput, error.what()};
+  }
+}
+
+// A table: read whole, then loaded, its findings quoting its texts.
+std::string SolveTable(ProblemFile& file, char separator, const TSolveOptions& options,
+                       std::ostream& err) {
+  const Extended targetReturn =
+      ReadTargetReturn(file.problem.targetReturn, file.lines.targetReturn, separator);
+  if (file.problem.count <= kMaxDiagnosedBeforeSolving) {
+    WriteFindings(DiagnoseProblem(file.problem, separator), err);
+  }
   ClosedFormBuffers buffers(static_cast<std::uint32_t>(file.problem.count));
   if (const auto failure = LoadClosedForm(file.problem, separator, buffers.Storage())) {
     throw TCommandFailure{kExitBadInput, UnreadableCellText(failure->i, failure->j), true};
   }
   const std::vector<std::string> names = std::move(file.problem.names);
   file = {};
-  out << SolveLoaded(buffers.Storage(), targetReturn, separator, names, options.output, err)
-      << std::flush;
+  return SolveLoaded(buffers.Storage(), targetReturn, separator, names, options, err);
+}
+
+// A text file: loaded row by row straight into the solver's storage, so that a large problem
+// never holds its texts and its numbers at once.
+std::string SolveText(const ClosedFormFile& file, char separator, const TSolveOptions& options,
+                      std::ostream& err) {
+  const Extended targetReturn =
+      ReadTargetReturn(file.targetReturn, file.targetReturnLine, separator);
+  if (file.failure) {
+    throw TCommandFailure{kExitBadInput, UnreadableCellMessage(*file.failure), true};
+  }
+  const ClosedFormStorage storage = file.buffers->Storage();
+  if (file.count <= kMaxDiagnosedBeforeSolving) {
+    WriteFindings(DiagnoseStorage(storage, separator), err);
+  }
+  return SolveLoaded(storage, targetReturn, separator, {}, options, err);
+}
+
+int Run(const TSolveOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
+  const char separator = options.separator.value_or(DecimalSeparator());
+  std::ifstream stream;
+  std::istream& input = OpenInput(options.file, in, stream);
+  if (options.check || options.longOnly || options.frontier) {
+    return RunMode(options, input, separator, out, err);
+  }
+  std::optional<ClosedFormFile> text;
+  ProblemFile table;
+  const ProblemFormat format = ReadProblemFileOrStream(
+      input, separator,
+      [&](std::istream& textInput) { text.emplace(LoadClosedFormFile(textInput, separator)); },
+      table);
+  Write(out, format == ProblemFormat::Text ? SolveText(*text, separator, options, err)
+                                           : SolveTable(table, separator, options, err));
   return kExitSolved;
 }
 
-}  // namespace
-
-int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
-                    std::ostream& err) {
+int RunCommand(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+               std::ostream& err) {
   TSolveOptions options;
   try {
     options = ParseSolveOptions(arguments);
@@ -114,7 +199,19 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& in,
     return kExitBadInput;
   }
   if (options.help) {
-    out << kSolveUsage << '\n';
+    out << kSolveUsage << '\n' << kSolveHelp << '\n' << std::flush;
+    if (!out) {
+      err << kCommandName << ": cannot write the usage\n";
+      return kExitFailure;
+    }
+    return kExitSolved;
+  }
+  if (options.version) {
+    out << kCommandName << ' ' << kVersion << '\n' << std::flush;
+    if (!out) {
+      err << kCommandName << ": cannot write the version\n";
+      return kExitFailure;
+    }
     return kExitSolved;
   }
   Synchronizer::SetMainThread();
@@ -127,6 +224,19 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& in,
     if (!failure.withoutPrefix) err << kCommandName << ": ";
     err << failure.message << '\n';
     return failure.exitCode;
+  }
+}
+
+}  // namespace
+
+int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+                    std::ostream& err) {
+  try {
+    return RunCommand(arguments, in, out, err);
+  } catch (const std::bad_alloc&) {
+    // Nothing is allocated here: the message is made of literals.
+    err << kCommandName << ": out of memory: the problem does not fit in the memory available\n";
+    return kExitFailure;
   }
 }
 

@@ -9,6 +9,8 @@ namespace kelvora {
 
 // Exit codes of kelvora-solve.
 inline constexpr int kExitSolved = 0;
+// The result or the usage could not be written, or memory ran out.
+inline constexpr int kExitFailure = 1;
 inline constexpr int kExitBadInput = 2;
 inline constexpr int kExitNoSolution = 3;
 

@@ -1,6 +1,9 @@
 #include "cli/SolveOptions.h"
 
+#include <charconv>
+#include <optional>
 #include <string_view>
+#include <system_error>
 
 namespace kelvora {
 
@@ -8,6 +11,7 @@ namespace {
 
 constexpr std::string_view kSeparatorOption = "--separator";
 constexpr std::string_view kOutputOption = "--output";
+constexpr std::string_view kThreadsOption = "--threads";
 
 // A separator must not be a character that a number or the file layout already gives a
 // meaning to: digits, signs, the exponent letter, field and comment marks, blanks.
@@ -36,6 +40,34 @@ ResultOutputFormat OutputFrom(const std::string& value) {
   return *format;
 }
 
+unsigned ThreadsFrom(const std::string& value) {
+  unsigned threads = 0;
+  const char* const end = value.data() + value.size();
+  const auto [at, error] = std::from_chars(value.data(), end, threads);
+  if (value.empty() || error != std::errc() || at != end || threads < 1 ||
+      threads > kMaxSolveThreads) {
+    throw EUsageError("--threads \"" + value + "\": the number of threads must be from 1 to " +
+                      std::to_string(kMaxSolveThreads));
+  }
+  return threads;
+}
+
+// The value of `--option VALUE` or `--option=VALUE` at arguments[at]; nullopt for another
+// argument. Moves `at` past a separate value.
+std::optional<std::string> OptionValue(const std::vector<std::string>& arguments, std::size_t& at,
+                                       std::string_view option, std::string_view missing) {
+  const std::string& argument = arguments[at];
+  if (argument == option) {
+    if (at + 1 == arguments.size()) throw EUsageError(std::string(missing));
+    return arguments[++at];
+  }
+  if (argument.starts_with(option) && argument.size() > option.size() &&
+      argument[option.size()] == '=') {
+    return argument.substr(option.size() + 1);
+  }
+  return std::nullopt;
+}
+
 void SetFile(TSolveOptions& options, const std::string& file) {
   if (!options.file.empty()) throw EUsageError("more than one FILE: \"" + file + "\"");
   if (file.empty()) throw EUsageError("FILE is empty");
@@ -55,21 +87,33 @@ TSolveOptions ParseSolveOptions(const std::vector<std::string>& arguments) {
       optionsEnded = true;
     } else if (argument == "--help" || argument == "-h") {
       options.help = true;
-    } else if (argument == kSeparatorOption) {
-      if (at + 1 == arguments.size()) throw EUsageError("--separator needs a character");
-      options.separator = SeparatorFrom(arguments[++at]);
-    } else if (argument.starts_with(std::string(kSeparatorOption) + "=")) {
-      options.separator = SeparatorFrom(argument.substr(kSeparatorOption.size() + 1));
-    } else if (argument == kOutputOption) {
-      if (at + 1 == arguments.size()) throw EUsageError("--output needs text, tsv or json");
-      options.output = OutputFrom(arguments[++at]);
-    } else if (argument.starts_with(std::string(kOutputOption) + "=")) {
-      options.output = OutputFrom(argument.substr(kOutputOption.size() + 1));
+    } else if (argument == "--version") {
+      options.version = true;
+    } else if (argument == "--check") {
+      options.check = true;
+    } else if (argument == "--long-only") {
+      options.longOnly = true;
+    } else if (argument == "--frontier") {
+      options.frontier = true;
+    } else if (argument == "--quiet" || argument == "-q") {
+      options.quiet = true;
+    } else if (const auto separator =
+                   OptionValue(arguments, at, kSeparatorOption, "--separator needs a character")) {
+      options.separator = SeparatorFrom(*separator);
+    } else if (const auto output =
+                   OptionValue(arguments, at, kOutputOption, "--output needs text, tsv or json")) {
+      options.output = OutputFrom(*output);
+    } else if (const auto threads =
+                   OptionValue(arguments, at, kThreadsOption, "--threads needs a number")) {
+      options.threads = ThreadsFrom(*threads);
     } else {
       throw EUsageError("unknown option \"" + argument + "\"");
     }
   }
-  if (!options.help && options.file.empty()) throw EUsageError("no FILE given");
+  if (!options.help && !options.version && options.file.empty()) throw EUsageError("no FILE given");
+  if (int{options.check} + int{options.longOnly} + int{options.frontier} > 1) {
+    throw EUsageError("--check, --long-only and --frontier exclude each other");
+  }
   return options;
 }
 

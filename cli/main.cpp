@@ -1,4 +1,5 @@
 // kelvora-solve: solves one problem file headless, with the window's loading and solver.
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -6,6 +7,8 @@
 #include "cli/SolveCommand.h"
 
 int main(int argc, char** argv) {
+  // A reader that went away is a failed write (exit 1 with a message), not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   return kelvora::RunSolveCommand(arguments, std::cin, std::cout, std::cerr);
 }

@@ -11,6 +11,16 @@ class IMessageReporter {
  public:
   virtual ~IMessageReporter() = default;
   virtual void ShowError(const std::string& caption, const std::string& text) = 0;
+  // A warning with two choices, `proceed` (the default) and `cancel`. Returns true for
+  // `proceed`. Where nobody can be asked (the command), it proceeds.
+  virtual bool AskWarning(const std::string& caption, const std::string& text,
+                          const std::string& proceed, const std::string& cancel) {
+    (void)caption;
+    (void)text;
+    (void)proceed;
+    (void)cancel;
+    return true;
+  }
 };
 
 // Writes the text alone on a line of standard error.

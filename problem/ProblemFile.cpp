@@ -127,6 +127,25 @@ ProblemFile ReadProblemFile(std::istream& in, char separator) {
   return file;
 }
 
+ProblemFormat ReadProblemFileOrStream(std::istream& in, char separator,
+                                      const std::function<void(std::istream&)>& readText,
+                                      ProblemFile& table) {
+  std::streambuf& source = *in.rdbuf();
+  std::string prefix;
+  const ProblemFormat format = DetectFormat(source, prefix);
+  if (format == ProblemFormat::Text) {
+    PrefixedStreamBuf buffer(std::move(prefix), &source);
+    std::istream text(&buffer);
+    readText(text);
+    return format;
+  }
+  ProblemCsvFile read = ReadProblemCsvFile(ReadRest(std::move(prefix), source), separator);
+  table.format = format;
+  table.problem = std::move(read.problem);
+  table.lines = std::move(read.lines);
+  return format;
+}
+
 bool WriteProblemFile(const Problem& problem, ProblemFormat format, char separator,
                       std::ostream& out) {
   return format == ProblemFormat::Text ? WriteProblemTextFile(problem, out)

@@ -6,6 +6,7 @@
 // text format (problem/ProblemTextFile.h), whose reader names what is wrong with it.
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string_view>
@@ -38,6 +39,13 @@ ProblemFile ReadProblemFile(std::istream& in, char separator);
 
 // Writes the problem in `format`; `separator` is the decimal mark of a table's numbers (the
 // text format writes texts as they are). Returns false if the stream failed.
+// For large text files: hands a text-format input to `readText` as a stream from its very
+// start (its numbers not converted), and reads a table whole into `table`.
+// Returns the format. Fails as ReadProblemFile for a table; whatever `readText` throws.
+ProblemFormat ReadProblemFileOrStream(std::istream& in, char separator,
+                                      const std::function<void(std::istream&)>& readText,
+                                      ProblemFile& table);
+
 bool WriteProblemFile(const Problem& problem, ProblemFormat format, char separator,
                       std::ostream& out);
 

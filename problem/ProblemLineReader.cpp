@@ -16,7 +16,8 @@ bool IsBlank(std::string_view line) {
 
 }  // namespace
 
-TProblemLineReader::TProblemLineReader(std::istream& in) : in_(in), buffer_(kChunkSize, '\0') {}
+TProblemLineReader::TProblemLineReader(std::istream& in, std::int64_t linesBefore)
+    : in_(in), buffer_(kChunkSize, '\0'), lineNumber_(linesBefore) {}
 
 std::optional<TProblemLine> TProblemLineReader::NextLine(std::size_t maxLength) {
   std::string line;

@@ -28,7 +28,9 @@ struct TProblemLine {
 // CR before LF.
 class TProblemLineReader {
  public:
-  explicit TProblemLineReader(std::istream& in);
+  // `linesBefore` counts lines already consumed from the file before `in` starts: numbering
+  // goes on from there.
+  explicit TProblemLineReader(std::istream& in, std::int64_t linesBefore = 0);
 
   // The next line that is neither blank nor a comment, or nothing at the end of the input.
   // Throws EProblemFileError when such a line is longer than `maxLength` bytes or the input

@@ -64,24 +64,22 @@ class TProblemFileParser {
  public:
   explicit TProblemFileParser(std::istream& in) : reader_(in) {}
 
-  ProblemTextFile Parse() {
-    ProblemTextFile file;
-    Problem& problem = file.problem;
-    problem.count = ReadCount();
+  void Parse(IProblemTextRows& rows) {
+    ProblemTextHead head;
+    head.count = ReadCount();
     const TProblemLine target = Expect(kMaxHeaderLineLength, "the target return");
-    file.lines.targetReturn = target.number;
-    problem.targetReturn = OneField(target, "the target return");
-    const std::size_t n = static_cast<std::size_t>(problem.count);
-    problem.returns = Fields(n, "the expected returns", file.lines.returns);
-    problem.covGrid.reserve(n * n);
-    file.lines.covRows.resize(n);
+    head.targetReturnLine = target.number;
+    head.targetReturn = OneField(target, "the target return");
+    const std::size_t n = static_cast<std::size_t>(head.count);
+    head.returns = Fields(n, "the expected returns", head.returnsLine);
+    rows.Head(std::move(head));
     for (std::size_t row = 1; row <= n; ++row) {
-      std::vector<std::string> fields = Fields(
-          n, "row " + std::to_string(row) + " of the covariance grid", file.lines.covRows[row - 1]);
-      std::move(fields.begin(), fields.end(), std::back_inserter(problem.covGrid));
+      std::int64_t line = 0;
+      std::vector<std::string> fields =
+          Fields(n, "row " + std::to_string(row) + " of the covariance grid", line);
+      rows.GridRow(static_cast<int>(row), line, std::move(fields));
     }
     ExpectEnd();
-    return file;
   }
 
  private:
@@ -162,8 +160,40 @@ std::vector<std::string> SplitFields(std::string_view line) {
   return line.find(';') != std::string_view::npos ? SplitAtSemicolons(line) : SplitAtBlanks(line);
 }
 
+void ReadProblemTextRows(std::istream& in, IProblemTextRows& rows) {
+  TProblemFileParser(in).Parse(rows);
+}
+
+namespace {
+
+// Keeps every part, for a reader that wants the whole problem.
+class TProblemCollector final : public IProblemTextRows {
+ public:
+  void Head(ProblemTextHead head) override {
+    Problem& problem = file.problem;
+    problem.count = head.count;
+    problem.targetReturn = std::move(head.targetReturn);
+    problem.returns = std::move(head.returns);
+    file.lines.targetReturn = head.targetReturnLine;
+    file.lines.returns = head.returnsLine;
+    const auto n = static_cast<std::size_t>(head.count);
+    problem.covGrid.reserve(n * n);
+    file.lines.covRows.reserve(n);
+  }
+  void GridRow(int /*row*/, std::int64_t line, std::vector<std::string> fields) override {
+    std::move(fields.begin(), fields.end(), std::back_inserter(file.problem.covGrid));
+    file.lines.covRows.push_back(line);
+  }
+
+  ProblemTextFile file;
+};
+
+}  // namespace
+
 ProblemTextFile ReadProblemTextFile(std::istream& in) {
-  return TProblemFileParser(in).Parse();
+  TProblemCollector collector;
+  ReadProblemTextRows(in, collector);
+  return std::move(collector.file);
 }
 
 namespace {

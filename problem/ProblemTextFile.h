@@ -42,6 +42,33 @@ std::vector<std::string> SplitFields(std::string_view line);
 // Fails: EProblemFileError naming the line and what was expected there; nothing is returned.
 ProblemTextFile ReadProblemTextFile(std::istream& in);
 
+// Everything a problem file holds before its covariance grid.
+struct ProblemTextHead {
+  int count = 0;
+  std::string targetReturn;
+  std::vector<std::string> returns;
+  std::int64_t targetReturnLine = 0;
+  std::int64_t returnsLine = 0;
+};
+
+// Receives the parts of a problem file in the file's order, while it is being read.
+class IProblemTextRows {
+ public:
+  virtual ~IProblemTextRows() = default;
+  // Once, after the line of the expected returns.
+  virtual void Head(ProblemTextHead head) = 0;
+  // For each grid row r = 1..count in turn: its line number and its count fields (grid
+  // columns 1..count).
+  virtual void GridRow(int row, std::int64_t line, std::vector<std::string> fields) = 0;
+};
+
+// Expects: as ReadProblemTextFile.
+// Returns: nothing; hands each part to `rows` as soon as its line is read, so that no more
+// than one line of the file is held at a time.
+// Fails: as ReadProblemTextFile, possibly after parts were handed over; whatever `rows`
+// throws passes through and ends the reading.
+void ReadProblemTextRows(std::istream& in, IProblemTextRows& rows);
+
 // Writes the problem in the text format, numbers as their texts. Fields are separated by a
 // space, or by "; " on a line with an empty field, so that reading gives the same texts back.
 // Names have no place in the format and are not written. Returns false if the stream failed.

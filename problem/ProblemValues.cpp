@@ -6,9 +6,7 @@
 
 namespace kelvora {
 
-namespace {
-
-std::string CellMessage(const ProblemCell& cell) {
+std::string ProblemCellMessage(const ProblemCell& cell) {
   switch (cell.kind) {
     case ProblemCell::Kind::TargetReturn:
       return "the target return is not a number: " + QuotedText(cell.text);
@@ -21,6 +19,8 @@ std::string CellMessage(const ProblemCell& cell) {
   return "the covariance in column " + std::to_string(cell.column) + ", row " +
          std::to_string(cell.row) + " is not a number: " + QuotedText(cell.text);
 }
+
+namespace {
 
 Extended Read(const std::string& text, char separator, ProblemCell::Kind kind, int column,
               int row) {
@@ -49,13 +49,23 @@ void ReadReturnsAndGrid(const Problem& problem, char separator, ProblemValues& v
 }  // namespace
 
 EProblemValueError::EProblemValueError(ProblemCell cell)
-    : std::runtime_error(CellMessage(cell)), cell_(std::move(cell)) {}
+    : std::runtime_error(ProblemCellMessage(cell)), cell_(std::move(cell)) {}
 
 ProblemValues ReadProblemValues(const Problem& problem, char separator) {
   ProblemValues values;
   values.count = problem.count;
   values.targetReturn =
       Read(problem.targetReturn, separator, ProblemCell::Kind::TargetReturn, 0, 0);
+  const auto n = static_cast<std::size_t>(problem.count);
+  values.returns.resize(n);
+  values.cov.resize(n * n);
+  ReadReturnsAndGrid(problem, separator, values);
+  return values;
+}
+
+ProblemValues ReadMatrixValues(const Problem& problem, char separator) {
+  ProblemValues values;
+  values.count = problem.count;
   const auto n = static_cast<std::size_t>(problem.count);
   values.returns.resize(n);
   values.cov.resize(n * n);

@@ -25,6 +25,10 @@ struct ProblemCell {
   std::string text;
 };
 
+// What is wrong with the cell, in English: "the covariance in column 2, row 3 is not a number:
+// "x"" (a return names its security, the target itself).
+std::string ProblemCellMessage(const ProblemCell& cell);
+
 class EProblemValueError : public std::runtime_error {
  public:
   explicit EProblemValueError(ProblemCell cell);
@@ -53,6 +57,9 @@ struct ProblemValues {
 // Fails: EProblemValueError naming the first text (in the calculator's order) that is not a
 // number.
 ProblemValues ReadProblemValues(const Problem& problem, char separator);
+
+// The same without the target return (left 0): the returns and the grid alone.
+ProblemValues ReadMatrixValues(const Problem& problem, char separator);
 
 // The first unreadable text of the returns and the grid (the target is not read), or nothing.
 std::optional<ProblemCell> FirstUnreadableCell(const Problem& problem, char separator);

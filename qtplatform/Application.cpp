@@ -4,6 +4,7 @@
 
 #include "ErrorBox.h"
 #include "Fonts.h"
+#include "kelvora/Version.h"
 
 namespace kelvora {
 
@@ -14,7 +15,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // Closing the main form ends the loop; closing a message box never does.
   setQuitOnLastWindowClosed(false);
   setApplicationName(QStringLiteral("kelvora"));
-  setApplicationVersion(QStringLiteral("0.1.0.0"));
+  setApplicationVersion(QString::fromLatin1(kFileVersion));
+  setDesktopFileName(QString::fromLatin1(kAppId));
 }
 
 void TApplication::SetTitle(const QString& title) {

@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the window need, when any is missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ make libasan8 libubsan1 libtsan2
-          qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgtest-dev libgmock-dev libbenchmark-dev
-          fonts-liberation2 xvfb xauth xfonts-base)
+packages=(
+  cmake ninja-build g++ make libasan8 libubsan1 libtsan2
+  qt6-base-dev
+  qt6-charts-dev libqt6opengl6-dev
+  qt6-svg-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libeigen3-dev
+  python3-numpy python3-cvxopt
+  fonts-liberation2 xvfb xauth xfonts-base
+  scdoc desktop-file-utils appstream man-db dpkg-dev file time
+)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

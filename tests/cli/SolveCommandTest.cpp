@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <random>
@@ -11,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "problem/ProblemTextFile.h"
 #include "cli/SolveCommand.h"
+#include "kelvora/Version.h"
+#include "problem/ProblemTextFile.h"
 
 namespace kelvora {
 namespace {
@@ -69,6 +71,8 @@ struct SolvedCase {
   std::string input;
   std::vector<std::string> arguments;
   std::string out;
+  // The covariance findings, before the answer.
+  std::string err = {};
 
   friend void PrintTo(const SolvedCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -80,7 +84,7 @@ TEST_P(SolvedTest, WritesWeightsAndRisk) {
   const CommandRun run = RunOnText(c.input, c.arguments);
   EXPECT_EQ(run.exitCode, kExitSolved) << run.err;
   EXPECT_EQ(run.out, c.out);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, c.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         SolvedCase{"UnsymmetricReadAsTheGrid",
                    "2\n0.1875\n0.125 0.25\n0.0625 0\n0.03125 0.25\n",
                    {"-"},
-                   "1\tИсключить\n2\tИсключить\nrisk\t0.3535533906\n"},
+                   "1\tИсключить\n2\tИсключить\nrisk\t0.3535533906\n",
+                   "Ковариации бумаг 1 и 2 различаются: 0 и 0.03125\n"},
         SolvedCase{"WeightsOutsideRangeExcluded",
                    "2\n0.3125\n0.125 0.25\n0.0625 0\n0 0.25\n",
                    {"-"},
@@ -265,17 +270,17 @@ INSTANTIATE_TEST_SUITE_P(
                                   "2\n0.2\n0.1 0.3\n0.25 0.25\n0.25 0.25\n",
                                   {"-"},
                                   kExitNoSolution,
-                                  "no solution found"},
+                                  "no solution found: a pivot became exactly zero"},
                       FailingCase{"ZeroFirstPivot",
                                   "2\n0.15\n0.1 0.2\n0 0.01\n0.01 0.04\n",
                                   {"-"},
                                   kExitNoSolution,
-                                  "no solution found"},
+                                  "no solution found: a pivot became exactly zero"},
                       FailingCase{"Overflow",
                                   "2\n0.15\n0.1 0.2\n1E-4000 1E4000\n1E4000 1\n",
                                   {"-"},
                                   kExitNoSolution,
-                                  "no solution found"}),
+                                  "no solution found: a value exceeded the range of numbers"}),
     [](const ::testing::TestParamInfo<FailingCase>& testCase) { return testCase.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -304,18 +309,141 @@ INSTANTIATE_TEST_SUITE_P(
         FailingCase{"Directory", "", {"/"}, kExitBadInput, "cannot read /: it is a directory"}),
     [](const ::testing::TestParamInfo<FailingCase>& testCase) { return testCase.param.name; });
 
-TEST(SolveCommandTest, UnreadableCellMessageIsAloneOnStandardError) {
-  const CommandRun run = RunOnText("2\n0.1\n0.1 0.2\n1 0\n0 1e\n");
+// The window's message stays alone on its line; the next names the file's line and field and
+// the text found. Of several unreadable texts the first in the calculator's order is named
+// (for each security: its return, then its grid column from row 1 down), not the first in
+// the file.
+struct UnreadableCase {
+  std::string name;
+  std::string input;
+  std::string err;
+
+  friend void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UnreadableCellTest : public ::testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(UnreadableCellTest, NamesCellThenFileLineAndField) {
+  const CommandRun run = RunOnText(GetParam().input);
   EXPECT_EQ(run.exitCode, kExitBadInput);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "Ошибка в ячейке 2, 2 матрицы или строке 2 таблицы доходностей\n");
+  EXPECT_EQ(run.err, GetParam().err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, UnreadableCellTest,
+    ::testing::Values(
+        UnreadableCase{"GridCell", "2\n0.1\n0.1 0.2\n1 0\n# note\n0 1e\n",
+                       "Ошибка в ячейке 2, 2 матрицы или строке 2 таблицы доходностей\n"
+                       "kelvora-solve: line 6, field 2: the covariance in column 2, row 2 is not a "
+                       "number: \"1e\"\n"},
+        UnreadableCase{"LaterLineEarlierColumn", "3\n0.1\n0.1 0.2 0.3\n1 0 x\n0 1 0\ny 0 1\n",
+                       "Ошибка в ячейке 1, 3 матрицы или строке 1 таблицы доходностей\n"
+                       "kelvora-solve: line 6, field 1: the covariance in column 1, row 3 is not a "
+                       "number: \"y\"\n"},
+        UnreadableCase{"ReturnBeforeItsColumn", "3\n0.1\n0.1 ? 0.3\n1 z 0\n0 1 0\n0 0 1\n",
+                       "Ошибка в ячейке 2, 4 матрицы или строке 2 таблицы доходностей\n"
+                       "kelvora-solve: line 3, field 2: the expected return of security 2 is not "
+                       "a number: \"?\"\n"},
+        UnreadableCase{"ColumnBeforeLaterReturn", "3\n0.1\n0.1 0.2 ?\n1 0 0\n0 1 0\n- 0 1\n",
+                       "Ошибка в ячейке 1, 3 матрицы или строке 1 таблицы доходностей\n"
+                       "kelvora-solve: line 6, field 1: the covariance in column 1, row 3 is not a "
+                       "number: \"-\"\n"}),
+    [](const ::testing::TestParamInfo<UnreadableCase>& testCase) { return testCase.param.name; });
+
+// Equal expected returns: at their common return the minimum-variance portfolio (weights
+// V^-1 1 / A, solved by hand: 9/13, 4/13 and 42/65, 8/39, 29/195), elsewhere no solution.
+struct EqualReturnsCase {
+  std::string name;
+  std::string input;
+  int exitCode;
+  std::string out;
+  std::string err;
+
+  friend void PrintTo(const EqualReturnsCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class EqualReturnsTest : public ::testing::TestWithParam<EqualReturnsCase> {};
+
+TEST_P(EqualReturnsTest, GivesMinimumVarianceOrSaysWhyNot) {
+  const EqualReturnsCase& c = GetParam();
+  const CommandRun run = RunOnText(c.input);
+  EXPECT_EQ(run.exitCode, c.exitCode);
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_EQ(run.err, c.err);
+}
+
+const std::string kTwoDiagonal = "0.04 0\n0 0.09\n";
+const std::string kThreeGrid = "0.04 0.01 0\n0.01 0.09 0.02\n0 0.02 0.16\n";
+const std::string kThreeScaled = "4e-8 1e-8 0\n1e-8 9e-8 2e-8\n0 2e-8 16e-8\n";
+const std::string kTwoMinimumVariance = "1\t0.6923076923\n2\t0.3076923077\nrisk\t0.1664100589\n";
+const std::string kThreeWeights = "1\t0.6461538462\n2\t0.2051282051\n3\t0.1487179487\n";
+
+std::string Unreachable(const std::string& common, const std::string& target) {
+  return "kelvora-solve: no solution: the expected returns of all securities equal " + common +
+         ", so no portfolio reaches the target return " + target + "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, EqualReturnsTest,
+    ::testing::Values(
+        EqualReturnsCase{"TwoAtCommonReturn", "2\n0.1\n0.1 0.1\n" + kTwoDiagonal, kExitSolved,
+                         kTwoMinimumVariance, ""},
+        EqualReturnsCase{"TwoOffCommonReturn", "2\n0.2\n0.1 0.1\n" + kTwoDiagonal, kExitNoSolution,
+                         "", Unreachable("0.1", "0.2")},
+        EqualReturnsCase{"ThreeAtCommonReturn", "3\n0.1\n0.1 0.1 0.1\n" + kThreeGrid, kExitSolved,
+                         kThreeWeights + "risk\t0.1670252553\n", ""},
+        EqualReturnsCase{"ThreeOffCommonReturn", "3\n0.15\n0.1 0.1 0.1\n" + kThreeGrid,
+                         kExitNoSolution, "", Unreachable("0.1", "0.15")},
+        // V a millionth, returns a thousand times larger: the same weights, the risk scaled.
+        EqualReturnsCase{"ScaledAtCommonReturn", "3\n100\n100 100 100\n" + kThreeScaled,
+                         kExitSolved, kThreeWeights + "risk\t0.0001670252553\n", ""},
+        EqualReturnsCase{"ScaledOffCommonReturn", "3\n150\n100 100 100\n" + kThreeScaled,
+                         kExitNoSolution, "", Unreachable("100", "150")},
+        // Texts that differ but read within rounding of each other.
+        EqualReturnsCase{"EqualWithinRounding",
+                         "2\n0.1\n0.1 0.10000000000000000001\n" + kTwoDiagonal, kExitSolved,
+                         kTwoMinimumVariance, ""},
+        // 0.125 and 0.125 + 2^-31: within the bound. The common return is their mean
+        // weighted by V^-1 1 = (16, 4).
+        EqualReturnsCase{"WithinTheBound",
+                         "2\n0.25\n0.125 0.1250000004656612873077392578125\n0.0625 0\n0 0.25\n",
+                         kExitNoSolution, "", Unreachable("0.1250000001", "0.25")},
+        // 0.125 and 0.125 + 2^-30: just above the bound, solved as usual; the constraints
+        // alone give w2 = (E - 0.125) / 2^-30 = 1/2.
+        EqualReturnsCase{"JustAboveTheBound",
+                         "2\n0.1250000004656612873077392578125\n"
+                         "0.125 0.125000000931322574615478515625\n0.0625 0\n0 0.25\n",
+                         kExitSolved, "1\t0.5\n2\t0.5\nrisk\t0.2795084972\n", ""}),
+    [](const ::testing::TestParamInfo<EqualReturnsCase>& testCase) { return testCase.param.name; });
+
+// An output that refuses every byte, as a full disk or a closed pipe does.
+class FullBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(SolveCommandTest, FailedWriteExitsOneWithMessage) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"-"}, std::vector<std::string>{"--help"}}) {
+    std::istringstream in(kThreeSecurities);
+    FullBuffer full;
+    std::ostream out(&full);
+    std::ostringstream err;
+    EXPECT_EQ(RunSolveCommand(arguments, in, out, err), kExitFailure) << arguments[0];
+    EXPECT_NE(err.str().find("kelvora-solve: cannot write the"), std::string::npos) << err.str();
+  }
 }
 
 TEST(SolveCommandTest, NegativeVarianceReportsDomainErrorAndPublishesNan) {
   const CommandRun run = RunOnText("2\n0.3\n0.1 0.2\n1 2\n2 1\n");
   EXPECT_EQ(run.exitCode, kExitSolved);
   EXPECT_EQ(run.out, "1\tИсключить\n2\tИсключить\nrisk\tNAN\n");
-  EXPECT_EQ(run.err, "sqrt: DOMAIN error\n");
+  // The diagnosis names the cause before the solver meets it.
+  EXPECT_EQ(run.err,
+            "Корреляция бумаг 1 и 2 равна 2, вне отрезка [-1; 1]: ковариация 2 при дисперсиях 1 "
+            "и 1\nКомбинация бумаг 1 и 2 имеет отрицательную дисперсию: -1\nsqrt: DOMAIN error\n");
 }
 
 // A comma locale: its separator is the default, and --separator '.' still reads points.
@@ -368,6 +496,22 @@ TEST(SolveCommandTest, HelpPrintsUsage) {
   const CommandRun run = RunOnText("", {"--help"});
   EXPECT_EQ(run.exitCode, kExitSolved);
   EXPECT_EQ(run.out.rfind("usage: kelvora-solve", 0), 0u);
+  EXPECT_NE(run.out.find("--version"), std::string::npos) << run.out;
+}
+
+// --version answers alone, with or without a FILE, and solves nothing.
+TEST(SolveCommandTest, VersionPrintsTheProjectVersion) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--version"}, std::vector<std::string>{"--version", "-"}}) {
+    const CommandRun run = RunOnText(kThreeSecurities, arguments);
+    EXPECT_EQ(run.exitCode, kExitSolved);
+    EXPECT_EQ(run.out, std::string("kelvora-solve ") + kVersion + "\n");
+    EXPECT_TRUE(run.err.empty()) << run.err;
+  }
+  // MAJOR.MINOR.PATCH, as CMake and Debian read it.
+  const std::string version = kVersion;
+  EXPECT_EQ(std::count(version.begin(), version.end(), '.'), 2) << version;
+  EXPECT_EQ(version.find_first_not_of("0123456789."), std::string::npos) << version;
 }
 
 // Junk of every kind ends with a message and exit 2, or by chance with a result; never with

@@ -14,6 +14,7 @@
 
 #include "cli/ResultOutput.h"
 #include "cli/SolveCommand.h"
+#include "cli/SolveOptions.h"
 
 namespace kelvora {
 namespace {
@@ -151,10 +152,8 @@ TEST(SolveFormatsTest, RawNumbersReadBackAsTheSameLongDouble) {
 TEST(SolveFormatsTest, BadOutputAndMalformedTablesExitWithAMessage) {
   const CommandRun output = Solve({"--output", "xml", "-"});
   EXPECT_EQ(output.exitCode, kExitBadInput);
-  EXPECT_EQ(output.err,
-            "kelvora-solve: --output \"xml\": expected text, tsv or json\n"
-            "usage: kelvora-solve [--separator C] [--output text|tsv|json] FILE   (FILE - reads "
-            "standard input)\n");
+  EXPECT_EQ(output.err, "kelvora-solve: --output \"xml\": expected text, tsv or json\n" +
+                            std::string(kSolveUsage) + "\n");
   const CommandRun table =
       Solve({"-"}, "Бумага;A;B\nДоходность;0,1;0,2\nA;1;0\nB;0;н/д\nЦелевая доходность;0,1\n");
   EXPECT_EQ(table.exitCode, kExitBadInput);

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/CellTable.h"
+#include "problem/ProblemLineReader.h"
 #include "problem/ProblemTextFile.h"
 #include "problem/ProblemValues.h"
 #include "problem/TableProblem.h"
@@ -46,6 +47,23 @@ TEST(ProblemTextFileTest, RemembersTheLineOfEachPart) {
   EXPECT_EQ(f.lines.returns, 5);
   EXPECT_EQ(f.lines.covRows, (std::vector<std::int64_t>{6, 8}));
   EXPECT_EQ(f.problem.CovCell(1, 2), "0");
+}
+
+// Line numbers past 2^31 and 2^32 without that many real lines: the reader continues the
+// numbering of lines consumed before it, and every number on the way is 64-bit.
+TEST(ProblemLineReaderTest, CountsPastTwoToTheThirtyFirstAndThirtySecond) {
+  for (const std::int64_t before : {(std::int64_t{1} << 31) - 2, (std::int64_t{1} << 32) - 2}) {
+    std::istringstream in("a\n\n# comment\nb\n" + std::string(200, 'x') + "\n");
+    TProblemLineReader reader(in, before);
+    EXPECT_EQ(reader.NextLine(100)->number, before + 1);
+    EXPECT_EQ(reader.NextLine(100)->number, before + 4);
+    try {
+      reader.NextLine(100);
+      ADD_FAILURE() << "a line over the limit was accepted";
+    } catch (const EProblemFileError& error) {
+      EXPECT_EQ(error.what(), "line " + std::to_string(before + 5) + ": longer than 100 bytes");
+    }
+  }
 }
 
 TEST(ProblemValuesTest, ReadsInTheCalculatorsOrientation) {

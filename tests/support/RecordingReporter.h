@@ -19,7 +19,15 @@ class TRecordingReporter final : public IMessageReporter {
   void ShowError(const std::string& caption, const std::string& text) override {
     messages.push_back({caption, text});
   }
+  bool AskWarning(const std::string& caption, const std::string& text, const std::string& proceed,
+                  const std::string& cancel) override {
+    warnings.push_back({caption, text + "\n[" + proceed + "|" + cancel + "]"});
+    return proceedAnswer;
+  }
   std::vector<Message> messages;
+  // Each warning asked, its text followed by the two choices in brackets.
+  std::vector<Message> warnings;
+  bool proceedAnswer = true;
 };
 
 }  // namespace kelvora::testing

@@ -162,14 +162,14 @@ class LayoutTest : public QObject {
     }
   }
 
-  // The five of the design, and the two file buttons.
-  void TooltipsOnlyOnTheSevenControls() {
+  // The five of the design, the two file buttons and the analysis button.
+  void TooltipsOnlyOnTheDesignsFiveAndTheNewButtons() {
     QStringList withTooltip;
     for (const QWidget* w : window->findChildren<QWidget*>())
       if (!w->toolTip().isEmpty()) withTooltip << w->objectName();
     withTooltip.sort();
-    QCOMPARE(withTooltip, QStringList({"animCalc", "btnClear", "btnDepend", "btnGo", "btnOpen",
-                                       "btnSave", "stMinRisk"}));
+    QCOMPARE(withTooltip, QStringList({"animCalc", "btnAnalysis", "btnClear", "btnDepend", "btnGo",
+                                       "btnOpen", "btnSave", "stMinRisk"}));
     QVERIFY(window->toolTip().isEmpty());
     QCOMPARE(Named("animCalc")->toolTip(), QStringLiteral("Остановлен"));
   }

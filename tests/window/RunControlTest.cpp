@@ -39,9 +39,10 @@ using testing::TRecordingReporter;
 const QString kIdle = QStringLiteral("Остановлен");
 const QString kRunning = QStringLiteral("Идут вычисления");
 const std::string kErrorCaption = "Ошибка";
+// The box names the cause the solver found: here a zero pivot.
 const std::string kNoSolution =
-    "Решение не найдено: при обращении ковариационной матрицы встретился нулевой ведущий "
-    "элемент или переполнение";
+    "Решение не найдено: при обращении ковариационной матрицы без перестановки строк "
+    "ведущий элемент стал равен нулю (матрица вырождена или на её диагонали стоит ноль)";
 
 // The three-security example, with '.' for the separator; Sep() swaps it for the locale's.
 using testing::example::kCovariance;

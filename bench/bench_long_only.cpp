@@ -1,0 +1,79 @@
+// The whole long-only frontier, every corner of both branches, at N = 100 and N = 1000: the
+// checks of the covariance, both critical-line walks and the corners' returns and risks.
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "calc/LongOnlyFrontier.h"
+
+namespace kelvora {
+namespace {
+
+// A factor model, as covariances of real returns tend to be: Sigma = B B' + D with a few
+// factors and specific variances, and returns spread so that most securities are held
+// somewhere along the frontier.
+struct Problem {
+  std::vector<Extended> mu;
+  std::vector<Extended> sigma;
+};
+
+Problem MakeProblem(std::uint32_t n) {
+  constexpr std::uint32_t kFactors = 5;
+  std::mt19937_64 random(n);
+  std::normal_distribution<double> normal;
+  std::uniform_real_distribution<double> uniform(0.0, 1.0);
+  std::vector<double> loadings(static_cast<std::size_t>(n) * kFactors);
+  for (double& b : loadings) b = 0.1 * normal(random);
+  Problem p{std::vector<Extended>(n), std::vector<Extended>(static_cast<std::size_t>(n) * n)};
+  for (std::uint32_t i = 0; i < n; ++i) {
+    p.mu[i] = 0.02L + 0.15L * static_cast<Extended>(uniform(random));
+    for (std::uint32_t j = 0; j <= i; ++j) {
+      Extended s = 0.0L;
+      for (std::uint32_t f = 0; f < kFactors; ++f) {
+        s += static_cast<Extended>(loadings[i * kFactors + f] * loadings[j * kFactors + f]);
+      }
+      p.sigma[i * n + j] = p.sigma[j * n + i] = s;
+    }
+    p.sigma[i * n + i] += 0.01L + 0.04L * static_cast<Extended>(uniform(random));
+  }
+  return p;
+}
+
+// The thread's own CPU time: the machine is shared, and wall time would count the waits.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+void BM_LongOnlyFrontier(benchmark::State& state) {
+  const auto n = static_cast<std::uint32_t>(state.range(0));
+  const Problem problem = MakeProblem(n);
+  std::size_t corners = 0;
+  for (auto _ : state) {
+    TLongOnlySolver solver(n, problem.mu, problem.sigma);
+    const double start = ThreadSeconds();
+    const TLongOnlyFrontier& frontier = solver.Solve();
+    const double end = ThreadSeconds();
+    if (frontier.status != TLongOnlyStatus::kSolved) state.SkipWithError("not solved");
+    corners = frontier.efficient.size() + frontier.inefficient.size();
+    benchmark::DoNotOptimize(frontier.efficient.back().risk);
+    state.SetIterationTime(end - start);
+  }
+  state.counters["corners"] = static_cast<double>(corners);
+}
+
+BENCHMARK(BM_LongOnlyFrontier)
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kelvora
+
+BENCHMARK_MAIN();

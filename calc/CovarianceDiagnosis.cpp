@@ -1,0 +1,249 @@
+#include "calc/CovarianceDiagnosis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <stdexcept>
+
+#include "calc/CovarianceSpectrum.h"
+#include "calc/DiagnosisMessages.h"
+#include "platform/DecimalSeparator.h"
+#include "platform/FloatConvert.h"
+
+namespace kelvora {
+namespace {
+
+using Matrix = TCovarianceSpectrum::Matrix;
+using Vector = TCovarianceSpectrum::Vector;
+
+constexpr Extended kEpsilon = std::numeric_limits<Extended>::epsilon();
+constexpr Extended kInfinity = std::numeric_limits<Extended>::infinity();
+// A correlation computed from an exactly perfect one may come out a few units of rounding
+// above 1; the singularity check speaks for those.
+constexpr Extended kCorrelationSlack = 16 * kEpsilon;
+// Eigenvalues this many units of rounding (times N and the largest magnitude) from zero are
+// zero: the eigensolver cannot tell their sign.
+constexpr Extended kZeroSlack = 4 * kEpsilon;
+
+// Half of each rather than half of the sum, which could overflow.
+Extended Mean(Extended a, Extended b) {
+  return a / 2 + b / 2;
+}
+
+// The securities that carry most of an eigenvector.
+struct TNamedSecurities {
+  std::vector<std::uint32_t> numbers;  // 1-based, ascending
+  bool open = false;                   // cut short at kMaxNamed
+};
+
+TNamedSecurities NameCarriers(const Vector& v) {
+  const auto n = static_cast<std::uint32_t>(v.size());
+  std::vector<std::uint32_t> order(n);
+  std::iota(order.begin(), order.end(), 0u);
+  std::stable_sort(order.begin(), order.end(),
+                   [&v](std::uint32_t a, std::uint32_t b) { return v(a) * v(a) > v(b) * v(b); });
+  const Extended wanted = TCovarianceDiagnosis::kCarriedShare * v.squaredNorm();
+  TNamedSecurities named;
+  Extended carried = 0.0L;
+  for (std::uint32_t k = 0; k < n; ++k) {
+    if (!named.numbers.empty() && carried >= wanted) break;
+    if (named.numbers.size() == TCovarianceDiagnosis::kMaxNamed) {
+      named.open = true;
+      break;
+    }
+    carried += v(order[k]) * v(order[k]);
+    named.numbers.push_back(order[k] + 1);
+  }
+  std::sort(named.numbers.begin(), named.numbers.end());
+  return named;
+}
+
+// One run of the checks over one input, filling one result.
+class TChecks {
+ public:
+  TChecks(const TDiagnosisInput& input, char separator, TDiagnosisResult& result)
+      : in_(input), n_(input.count), separator_(separator), out_(result) {}
+
+  void Asymmetry() {
+    for (std::uint32_t i = 0; i < n_; ++i) {
+      for (std::uint32_t j = i + 1; j < n_; ++j) {
+        if (in_.Cov(i, j) == in_.Cov(j, i)) continue;
+        // Row i, column j first: the cell above the diagonal, as the grid is read.
+        Add(TFindingKind::fkAsymmetry, {i + 1, j + 1}, {in_.Cov(j, i), in_.Cov(i, j)},
+            diagnosis::AsymmetryMessage(i + 1, j + 1, CellText(j, i), CellText(i, j)));
+      }
+    }
+  }
+
+  void Variances() {
+    for (std::uint32_t i = 0; i < n_; ++i) {
+      if (in_.Cov(i, i) > 0.0L) continue;
+      Add(TFindingKind::fkNonPositiveVariance, {i + 1}, {in_.Cov(i, i)},
+          diagnosis::VarianceMessage(i + 1, CellText(i, i)));
+    }
+  }
+
+  void Correlations() {
+    for (std::uint32_t i = 0; i < n_; ++i) {
+      for (std::uint32_t j = i + 1; j < n_; ++j) Correlation(i, j);
+    }
+  }
+
+  void Spectrum() {
+    if (n_ < 2) {
+      out_.spectrum = TSpectrumStatus::ssTooSmall;
+      out_.condition = std::numeric_limits<Extended>::quiet_NaN();
+      return;
+    }
+    Matrix s(n_, n_);
+    for (std::uint32_t i = 0; i < n_; ++i) {
+      for (std::uint32_t j = 0; j < n_; ++j) s(i, j) = Mean(in_.Cov(i, j), in_.Cov(j, i));
+    }
+    TCovarianceSpectrum spectrum(s);
+    if (!spectrum.Converged()) {
+      out_.spectrum = TSpectrumStatus::ssNotConverged;
+      out_.condition = std::numeric_limits<Extended>::quiet_NaN();
+      return;
+    }
+    out_.spectrum = TSpectrumStatus::ssComputed;
+    const Vector& lambda = spectrum.Values();  // ascending
+    out_.eigenvalues.assign(lambda.data(), lambda.data() + lambda.size());
+    const Extended largest = std::max(std::fabs(lambda(0)), std::fabs(lambda(n_ - 1)));
+    const Extended zero = static_cast<Extended>(n_) * kZeroSlack * largest;
+    for (std::uint32_t k = 0; k < n_ && lambda(k) < -zero; ++k) {
+      const TNamedSecurities named = NameCarriers(spectrum.Direction(k));
+      if (ReportedVariance(named)) continue;
+      Add(TFindingKind::fkNotPositiveDefinite, named.numbers, {lambda(k)},
+          diagnosis::NegativeVarianceMessage(named.numbers, named.open, Shown(lambda(k))));
+    }
+    Singularity(spectrum, zero, largest);
+  }
+
+  void Returns() {
+    if (n_ < 2) return;
+    const auto differs = [this](Extended r) { return r != in_.returns[0]; };
+    if (std::any_of(in_.returns.begin(), in_.returns.end(), differs)) return;
+    Add(TFindingKind::fkEqualReturns, {}, {in_.returns[0]},
+        diagnosis::EqualReturnsMessage(in_.returnText(1)));
+  }
+
+ private:
+  void Correlation(std::uint32_t i, std::uint32_t j) {
+    const Extended vi = in_.Cov(i, i);
+    const Extended vj = in_.Cov(j, j);
+    if (!(vi > 0.0L && vj > 0.0L)) return;  // reported as a variance already
+    const Extended c = Mean(in_.Cov(i, j), in_.Cov(j, i));
+    // Divided one root at a time: the product of two variances could overflow.
+    const Extended rho = c / std::sqrt(vi) / std::sqrt(vj);
+    if (!(std::fabs(rho) > 1.0L + kCorrelationSlack)) return;
+    std::vector<std::string> covTexts{CellText(j, i)};
+    if (in_.Cov(i, j) != in_.Cov(j, i)) covTexts.push_back(CellText(i, j));
+    Add(TFindingKind::fkCorrelationOutOfRange, {i + 1, j + 1}, {rho, c},
+        diagnosis::CorrelationMessage(i + 1, j + 1, Shown(rho), covTexts, CellText(i, i),
+                                      CellText(j, j)));
+  }
+
+  void Singularity(TCovarianceSpectrum& spectrum, Extended zero, Extended largest) {
+    if (largest == 0.0L) {  // the zero matrix: its variances say it all
+      out_.condition = kInfinity;
+      return;
+    }
+    const Vector& lambda = spectrum.Values();
+    Eigen::Index smallest = 0;
+    lambda.cwiseAbs().minCoeff(&smallest);
+    const Extended least = lambda(smallest);
+    const bool singular = std::fabs(least) <= zero;
+    out_.condition = singular ? kInfinity : largest / std::fabs(least);
+    // A direction already reported as negative is not named twice.
+    if (least < -zero || !(out_.condition > TCovarianceDiagnosis::kConditionLimit)) return;
+    const TNamedSecurities named = NameCarriers(spectrum.Direction(smallest));
+    if (ReportedVariance(named)) return;
+    Add(TFindingKind::fkNearlySingular, named.numbers, {out_.condition, least},
+        diagnosis::DependenceMessage(named.numbers, named.open,
+                                     singular ? std::string() : Shown(out_.condition)));
+  }
+
+  // A direction that is one security whose variance was found not positive: said already.
+  bool ReportedVariance(const TNamedSecurities& named) const {
+    if (named.open || named.numbers.size() != 1) return false;
+    const std::uint32_t i = named.numbers[0] - 1;
+    return !(in_.Cov(i, i) > 0.0L);
+  }
+
+  // The text of the cell holding V(i, j).
+  std::string CellText(std::uint32_t i, std::uint32_t j) const {
+    return in_.covText(static_cast<int>(i + 1), static_cast<int>(j + 1));
+  }
+
+  std::string Shown(Extended value) const {
+    return FloatToStrF(value, TFloatFormat::ffGeneral, TCovarianceDiagnosis::kShownPrecision, 0,
+                       separator_);
+  }
+
+  void Add(TFindingKind kind, std::vector<std::uint32_t> securities, std::vector<Extended> values,
+           std::string message) {
+    out_.findings.push_back({kind, std::move(securities), std::move(values), std::move(message)});
+  }
+
+  const TDiagnosisInput& in_;
+  std::uint32_t n_;
+  char separator_;
+  TDiagnosisResult& out_;
+};
+
+}  // namespace
+
+TDiagnosisInput ReadDiagnosisInput(const ICellTable& covGrid, const ICellTable& returnsList,
+                                   char separator) {
+  TDiagnosisInput input;
+  const int rows = covGrid.RowCount();
+  input.count = rows > 1 ? static_cast<std::uint32_t>(rows - 1) : 0;
+  const std::uint32_t n = input.count;
+  input.cov.resize(static_cast<std::size_t>(n) * n);
+  input.returns.resize(n);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const int column = static_cast<int>(i + 1);
+    input.returns[i] = StrToFloat(returnsList.Cell(1, column), separator);
+    for (std::uint32_t j = 0; j < n; ++j) {
+      input.cov[i * n + j] = StrToFloat(covGrid.Cell(column, static_cast<int>(j + 1)), separator);
+    }
+  }
+  input.covText = [&covGrid](int column, int row) { return covGrid.Cell(column, row); };
+  input.returnText = [&returnsList](int row) { return returnsList.Cell(1, row); };
+  return input;
+}
+
+TCovarianceDiagnosis::TCovarianceDiagnosis(char separator) : separator_(separator) {}
+
+TCovarianceDiagnosis::TCovarianceDiagnosis() : separator_(DecimalSeparator()) {}
+
+TDiagnosisResult TCovarianceDiagnosis::Diagnose(const TDiagnosisInput& input) const {
+  const std::size_t n = input.count;
+  if (input.cov.size() != n * n || input.returns.size() != n || !input.covText ||
+      !input.returnText) {
+    throw std::invalid_argument("covariance diagnosis: inconsistent input");
+  }
+  TDiagnosisResult result;
+  TChecks checks(input, separator_, result);
+  checks.Asymmetry();
+  checks.Variances();
+  checks.Correlations();
+  checks.Spectrum();
+  checks.Returns();
+  if (!result.findings.empty()) result.status = TDiagnosisStatus::dsFindings;
+  return result;
+}
+
+std::string FindingsText(const std::vector<TCovarianceFinding>& findings) {
+  std::string text;
+  const std::size_t listed = std::min(findings.size(), kListedFindings);
+  for (std::size_t k = 0; k < listed; ++k) {
+    if (k > 0) text += '\n';
+    text += findings[k].message;
+  }
+  if (findings.size() > listed) text += '\n' + diagnosis::MoreMessage(findings.size() - listed);
+  return text;
+}
+
+}  // namespace kelvora

@@ -1,0 +1,130 @@
+#pragma once
+
+// Checks the covariance matrix and the expected returns before a run and names, in Russian and
+// by security number, what would make the minimum-risk answer misleading: a grid that is not
+// symmetric, a variance that is not positive, an impossible correlation, a matrix that is not
+// positive definite or nearly singular, and returns that cannot steer the choice.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/CellTable.h"
+#include "platform/Extended.h"
+
+namespace kelvora {
+
+// In the order the findings are listed.
+enum class TFindingKind : std::uint8_t {
+  fkAsymmetry,              // cells (i, j) and (j, i) of the grid hold different values
+  fkNonPositiveVariance,    // a diagonal cell <= 0
+  fkCorrelationOutOfRange,  // |cov| > sqrt(var_i * var_j), both variances positive
+  fkNotPositiveDefinite,    // a negative eigenvalue of the symmetrised matrix
+  fkNearlySingular,         // condition number above kConditionLimit, or singular
+  fkEqualReturns,           // every expected return is the same
+};
+
+// One thing wrong with the problem.
+//   securities: 1-based numbers, ascending (empty for fkEqualReturns: it concerns all).
+//   values, by kind:
+//     fkAsymmetry             {cell (column b, row a), cell (column a, row b)}, a < b
+//     fkNonPositiveVariance   {the variance}
+//     fkCorrelationOutOfRange {the correlation, the covariance used (mean of the two cells)}
+//     fkNotPositiveDefinite   {the eigenvalue}
+//     fkNearlySingular        {the condition number (+inf when singular), the eigenvalue
+//                              smallest in magnitude}
+//     fkEqualReturns          {the common return}
+//   message: one Russian sentence quoting the cells' texts as the tables show them and the
+//   computed numbers in the general format with the diagnosis's separator.
+struct TCovarianceFinding {
+  TFindingKind kind{};
+  std::vector<std::uint32_t> securities;
+  std::vector<Extended> values;
+  std::string message;
+};
+
+// The problem as the solver loads it, with the texts the findings quote.
+struct TDiagnosisInput {
+  std::uint32_t count = 0;
+  // count * count values: cov[i * count + j] = V(i, j) = the value of the grid cell
+  // (column i + 1, row j + 1), the seed's column-wise reading.
+  std::vector<Extended> cov;
+  // count values: returns[k] is the expected return of security k + 1.
+  std::vector<Extended> returns;
+  // The text of the grid cell (column, row), both from 1, as the grid shows it.
+  std::function<std::string(int column, int row)> covText;
+  // The text of the expected return of security `row` (from 1).
+  std::function<std::string(int row)> returnText;
+
+  Extended Cov(std::uint32_t i, std::uint32_t j) const { return cov[i * count + j]; }
+};
+
+// Reads the input from the window's tables the way the solver loads them: N = grid rows - 1,
+// numbers read with `separator`. The texts are read from the tables when a finding quotes
+// them, so both tables must outlive the returned input.
+// Throws EConvertError for an unreadable cell (without showing anything: the solver's load
+// reports it).
+TDiagnosisInput ReadDiagnosisInput(const ICellTable& covGrid, const ICellTable& returnsList,
+                                   char separator);
+
+enum class TDiagnosisStatus : std::uint8_t { dsClean, dsFindings };
+
+// Whether the eigenvalue checks (not positive definite, nearly singular) ran.
+enum class TSpectrumStatus : std::uint8_t {
+  ssComputed,
+  ssTooSmall,      // fewer than two securities: the variance check says all there is
+  ssNotConverged,  // the eigensolver gave up; those two checks are skipped
+};
+
+struct TDiagnosisResult {
+  TDiagnosisStatus status = TDiagnosisStatus::dsClean;
+  TSpectrumStatus spectrum = TSpectrumStatus::ssTooSmall;
+  // Eigenvalues of the symmetrised matrix, ascending; empty unless ssComputed.
+  std::vector<Extended> eigenvalues;
+  // Largest over smallest eigenvalue magnitude; +inf when singular, NaN unless ssComputed.
+  Extended condition = 0.0L;
+  // Every finding, in the order of TFindingKind, then by security numbers (negative
+  // eigenvalues most negative first). Not truncated: FindingsText lists the first ten.
+  std::vector<TCovarianceFinding> findings;
+};
+
+class TCovarianceDiagnosis {
+ public:
+  // Above this condition number the matrix counts as nearly singular.
+  static constexpr Extended kConditionLimit = 1e12L;
+  // An eigenvector is named by its largest components until their squares carry this share
+  // of it, at most kMaxNamed ("и других" follows when cut short). A direction that is one
+  // security whose variance is not positive is not reported again.
+  static constexpr Extended kCarriedShare = 0.9L;
+  static constexpr std::size_t kMaxNamed = 5;
+  // Significant digits of the numbers the diagnosis computes (correlation, eigenvalue,
+  // condition number).
+  static constexpr int kShownPrecision = 4;
+
+  // Formats computed numbers with `separator`.
+  explicit TCovarianceDiagnosis(char separator);
+  // The same with the locale's separator, read at construction.
+  TCovarianceDiagnosis();
+
+  // Expects: cov holds count * count values and returns count, all finite; covText and
+  // returnText are set and answer for 1..count.
+  // Returns every finding (none for a clean problem) and the spectrum behind checks 4 and 5.
+  // An eigenvalue within rounding of zero (|λ| <= count * 4ε * max|λ|) counts as zero: not
+  // negative, but it makes the matrix singular.
+  // Fails: throws std::invalid_argument when the sizes disagree or a text source is missing.
+  TDiagnosisResult Diagnose(const TDiagnosisInput& input) const;
+
+ private:
+  char separator_;
+};
+
+// The findings listed at most.
+inline constexpr std::size_t kListedFindings = 10;
+
+// One message a line (no trailing newline): the first kListedFindings findings, then
+// «и ещё K» when K more remain. Empty for no findings.
+std::string FindingsText(const std::vector<TCovarianceFinding>& findings);
+
+}  // namespace kelvora

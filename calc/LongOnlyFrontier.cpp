@@ -1,0 +1,346 @@
+#include "calc/LongOnlyFrontier.h"
+
+#include <Eigen/Cholesky>
+#include <Eigen/Core>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "calc/CriticalLine.h"
+#include "platform/FloatConvert.h"
+
+namespace kelvora {
+namespace {
+
+constexpr Extended kSymmetryTolerance = 1e-12L;
+constexpr int kRangePrecision = 10;
+constexpr int kRangeDigits = 0;
+
+const char* const kStoppedText = "Расчёт остановлен";
+const char* const kInvalidSizeText =
+    "Неверный размер задачи: нужны N доходностей и матрица ковариаций N × N, N ≥ 1";
+const char* const kNotFiniteText =
+    "Среди доходностей или элементов матрицы ковариаций есть значение, не являющееся конечным "
+    "числом";
+const char* const kNotPositiveDefiniteText =
+    "Матрица ковариаций не положительно определена, а расчёт без коротких продаж требует "
+    "положительно определённой матрицы";
+const char* const kBreakdownText =
+    "Матрица ковариаций слишком близка к вырожденной: из-за ошибок округления построить "
+    "границу без коротких продаж не удалось";
+
+std::string RangeText(Extended value) {
+  return FloatToStrF(value, TFloatFormat::ffGeneral, kRangePrecision, kRangeDigits);
+}
+
+std::string OutOfRangeText(Extended low, Extended high) {
+  return "Доходность портфеля вне диапазона [" + RangeText(low) + "; " + RangeText(high) +
+         "], достижимого без коротких продаж";
+}
+
+std::string NotSymmetricText(std::uint32_t i, std::uint32_t j) {
+  const std::string a = std::to_string(i + 1);
+  const std::string b = std::to_string(j + 1);
+  return "Матрица ковариаций несимметрична: элементы (" + a + ", " + b + ") и (" + b + ", " + a +
+         ") различаются, а расчёт без коротких продаж требует симметричной матрицы";
+}
+
+TLongOnlyStatus FromLine(TLineStatus status) {
+  switch (status) {
+    case TLineStatus::kDone:
+      return TLongOnlyStatus::kSolved;
+    case TLineStatus::kStopped:
+      return TLongOnlyStatus::kStopped;
+    case TLineStatus::kNotPositiveDefinite:
+      return TLongOnlyStatus::kNotPositiveDefinite;
+    case TLineStatus::kBreakdown:
+      break;
+  }
+  return TLongOnlyStatus::kNumericalBreakdown;
+}
+
+std::string MessageOf(TLongOnlyStatus status) {
+  switch (status) {
+    case TLongOnlyStatus::kStopped:
+      return kStoppedText;
+    case TLongOnlyStatus::kInvalidSize:
+      return kInvalidSizeText;
+    case TLongOnlyStatus::kNotFinite:
+      return kNotFiniteText;
+    case TLongOnlyStatus::kNotPositiveDefinite:
+      return kNotPositiveDefiniteText;
+    case TLongOnlyStatus::kNumericalBreakdown:
+      return kBreakdownText;
+    case TLongOnlyStatus::kSolved:
+    case TLongOnlyStatus::kNotSymmetric:
+    case TLongOnlyStatus::kTargetOutOfRange:
+      break;
+  }
+  return {};
+}
+
+bool Stopped(const std::atomic<bool>* stop) {
+  return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
+
+// Weights of the interpolation between two corners, divided by their sum like a corner's.
+std::vector<Extended> Interpolate(const std::vector<Extended>& low,
+                                  const std::vector<Extended>& high, Extended t) {
+  std::vector<Extended> weights(low.size());
+  Extended sum = 0.0L;
+  for (std::size_t i = 0; i < low.size(); ++i) {
+    // Both ends are >= 0 and t is in (0, 1), so no rounding takes this below zero.
+    weights[i] = std::max(low[i] + t * (high[i] - low[i]), 0.0L);
+    sum += weights[i];
+  }
+  for (Extended& w : weights) w /= sum;
+  return weights;
+}
+
+}  // namespace
+
+std::vector<const TCornerPortfolio*> TLongOnlyFrontier::ByReturn() const {
+  std::vector<const TCornerPortfolio*> corners;
+  if (status != TLongOnlyStatus::kSolved) return corners;
+  for (std::size_t i = 0; i + 1 < inefficient.size(); ++i) corners.push_back(&inefficient[i]);
+  for (auto it = efficient.rbegin(); it != efficient.rend(); ++it) corners.push_back(&*it);
+  return corners;
+}
+
+TLongOnlySolver::TLongOnlySolver(std::uint32_t n, std::vector<Extended> returns,
+                                 std::vector<Extended> covariance)
+    : n_(n), returns_(std::move(returns)), cov_(std::move(covariance)) {}
+
+void TLongOnlySolver::Fail(TLongOnlyStatus status, std::string message) {
+  frontier_.status = status;
+  frontier_.message = message.empty() ? MessageOf(status) : std::move(message);
+  frontier_.efficient.clear();
+  frontier_.inefficient.clear();
+}
+
+const TLongOnlyFrontier& TLongOnlySolver::Solve(const std::atomic<bool>* stop) {
+  frontier_ = TLongOnlyFrontier{};
+  const TLongOnlyStatus checked = Check();
+  if (checked != TLongOnlyStatus::kSolved) return frontier_;
+  if (Stopped(stop)) {
+    Fail(TLongOnlyStatus::kStopped, {});
+    return frontier_;
+  }
+  ScaleForWalk();
+  TLongOnlyStatus status = SolveBranch(true, stop, frontier_.efficient);
+  if (status == TLongOnlyStatus::kSolved) {
+    status = SolveBranch(false, stop, frontier_.inefficient);
+  }
+  if (status != TLongOnlyStatus::kSolved) {
+    Fail(status, {});
+    return frontier_;
+  }
+  frontier_.status = TLongOnlyStatus::kSolved;
+  return frontier_;
+}
+
+// ---- Checks -----------------------------------------------------------------------------
+
+TLongOnlyStatus TLongOnlySolver::Check() {
+  const std::size_t n = n_;
+  if (n == 0 || returns_.size() != n || cov_.size() != n * n) {
+    Fail(TLongOnlyStatus::kInvalidSize, {});
+    return frontier_.status;
+  }
+  const auto finite = [](Extended x) { return std::isfinite(x); };
+  if (!std::all_of(returns_.begin(), returns_.end(), finite) ||
+      !std::all_of(cov_.begin(), cov_.end(), finite)) {
+    Fail(TLongOnlyStatus::kNotFinite, {});
+    return frontier_.status;
+  }
+  const auto [low, high] = std::minmax_element(returns_.begin(), returns_.end());
+  frontier_.minReturn = *low;
+  frontier_.maxReturn = *high;
+  if (!CheckSymmetric()) return frontier_.status;
+  if (!CheckPositiveDefinite()) {
+    Fail(TLongOnlyStatus::kNotPositiveDefinite, {});
+    return frontier_.status;
+  }
+  return TLongOnlyStatus::kSolved;
+}
+
+bool TLongOnlySolver::CheckSymmetric() {
+  for (std::uint32_t i = 0; i < n_; ++i) {
+    for (std::uint32_t j = i + 1; j < n_; ++j) {
+      Extended& upper = cov_[i * n_ + j];
+      Extended& lower = cov_[j * n_ + i];
+      const Extended scale = std::sqrt(std::fabs(cov_[i * n_ + i] * cov_[j * n_ + j]));
+      if (std::fabs(upper - lower) > kSymmetryTolerance * scale) {
+        Fail(TLongOnlyStatus::kNotSymmetric, NotSymmetricText(i, j));
+        return false;
+      }
+      upper = lower = upper + (lower - upper) / 2;
+    }
+  }
+  return true;
+}
+
+bool TLongOnlySolver::CheckPositiveDefinite() {
+  using Matrix = Eigen::Matrix<Extended, Eigen::Dynamic, Eigen::Dynamic>;
+  const Eigen::Map<const Matrix> sigma(cov_.data(), n_, n_);
+  const Eigen::LLT<Matrix> cholesky(sigma);
+  return cholesky.info() == Eigen::Success;
+}
+
+// ---- Branches ---------------------------------------------------------------------------
+
+// The walks keep Sigma's elements as pairs of doubles, exact only within the double range. A
+// power of four (exact, and its square root too) brings the largest variance into [1, 4);
+// every covariance is then at most 4 in magnitude, and the weights do not change.
+void TLongOnlySolver::ScaleForWalk() {
+  Extended largest = 0.0L;
+  for (std::uint32_t i = 0; i < n_; ++i) largest = std::max(largest, cov_[i * n_ + i]);
+  walkExponent_ = -(std::ilogb(largest) >> 1);
+  walkCov_ = cov_;
+  for (Extended& x : walkCov_) x = std::ldexp(x, 2 * walkExponent_);
+}
+
+TLongOnlyStatus TLongOnlySolver::SolveBranch(bool efficient, const std::atomic<bool>* stop,
+                                             std::vector<TCornerPortfolio>& corners) {
+  std::vector<Extended> slopes = returns_;
+  if (!efficient) {
+    for (Extended& s : slopes) s = -s;
+  }
+  const Extended top = *std::max_element(slopes.begin(), slopes.end());
+  std::vector<std::uint32_t> tied;
+  for (std::uint32_t i = 0; i < n_; ++i) {
+    if (slopes[i] == top) tied.push_back(i);
+  }
+  std::vector<std::uint32_t> start;
+  const TLongOnlyStatus started = TiedStart(tied, stop, start);
+  if (started != TLongOnlyStatus::kSolved) return started;
+
+  TCriticalLine line(n_, slopes, walkCov_);
+  const TLongOnlyStatus status = FromLine(line.Run(start, stop));
+  if (status != TLongOnlyStatus::kSolved) return status;
+  corners = line.TakeCorners();
+  for (TCornerPortfolio& corner : corners) {
+    // The walk's Sigma is scale^2 times the problem's: its lambda is scale^2 times as large and
+    // its risk scale times.
+    corner.lambda = std::ldexp(corner.lambda, -2 * walkExponent_);
+    corner.risk = std::ldexp(corner.risk, -walkExponent_);
+    FinishCorner(corner);
+  }
+  return TLongOnlyStatus::kSolved;
+}
+
+// The branch starts from the least-variance long-only portfolio of the securities tied at the
+// top. That is itself the end (lambda = 0) of a critical line over the tied block alone, with
+// made-up distinct slopes so that its own start is a single security.
+TLongOnlyStatus TLongOnlySolver::TiedStart(const std::vector<std::uint32_t>& tied,
+                                           const std::atomic<bool>* stop,
+                                           std::vector<std::uint32_t>& start) const {
+  const std::uint32_t m = static_cast<std::uint32_t>(tied.size());
+  if (m == 1) {
+    start = tied;
+    return TLongOnlyStatus::kSolved;
+  }
+  std::vector<Extended> block(static_cast<std::size_t>(m) * m);
+  std::vector<Extended> slopes(m);
+  for (std::uint32_t r = 0; r < m; ++r) {
+    slopes[r] = static_cast<Extended>(r);
+    for (std::uint32_t c = 0; c < m; ++c) block[r * m + c] = walkCov_[tied[r] * n_ + tied[c]];
+  }
+  TCriticalLine line(m, slopes, block);
+  const TLongOnlyStatus status = FromLine(line.Run({m - 1}, stop));
+  if (status != TLongOnlyStatus::kSolved) return status;
+  const std::vector<Extended>& weights = line.Corners().back().weights;
+  start.clear();
+  for (std::uint32_t r = 0; r < m; ++r) {
+    if (weights[r] > 0.0L) start.push_back(tied[r]);
+  }
+  return TLongOnlyStatus::kSolved;
+}
+
+// The corner's return (its risk comes from the walk). A corner whose held securities share one
+// return has exactly that return; this makes the ends of the branches exactly min mu and max mu.
+void TLongOnlySolver::FinishCorner(TCornerPortfolio& corner) const {
+  Extended ret = 0.0L;
+  bool shared = true;
+  Extended heldReturn = 0.0L;
+  bool any = false;
+  for (std::uint32_t i = 0; i < n_; ++i) {
+    if (corner.weights[i] == 0.0L) continue;
+    ret += returns_[i] * corner.weights[i];
+    if (any && returns_[i] != heldReturn) shared = false;
+    heldReturn = returns_[i];
+    any = true;
+  }
+  corner.ret = shared ? heldReturn : ret;
+}
+
+Extended TLongOnlySolver::Variance(const std::vector<Extended>& weights) const {
+  std::vector<std::uint32_t> held;
+  for (std::uint32_t i = 0; i < n_; ++i) {
+    if (weights[i] != 0.0L) held.push_back(i);
+  }
+  Extended variance = 0.0L;
+  for (const std::uint32_t r : held) {
+    const Extended* const row = cov_.data() + static_cast<std::size_t>(r) * n_;
+    Extended sum = 0.0L;
+    for (const std::uint32_t c : held) sum += row[c] * weights[c];
+    variance += weights[r] * sum;
+  }
+  return std::max(variance, 0.0L);
+}
+
+// ---- One target -------------------------------------------------------------------------
+
+TLongOnlyPortfolio TLongOnlySolver::PortfolioAt(Extended target) const {
+  TLongOnlyPortfolio result;
+  result.status = frontier_.status;
+  result.message = frontier_.message;
+  result.minReturn = frontier_.minReturn;
+  result.maxReturn = frontier_.maxReturn;
+  if (frontier_.status != TLongOnlyStatus::kSolved) return result;
+  if (!(target >= frontier_.minReturn && target <= frontier_.maxReturn)) {
+    result.status = TLongOnlyStatus::kTargetOutOfRange;
+    result.message = OutOfRangeText(frontier_.minReturn, frontier_.maxReturn);
+    return result;
+  }
+
+  const std::vector<const TCornerPortfolio*> corners = frontier_.ByReturn();
+  // Rounding can leave adjacent corners a hair out of order where the return barely moves;
+  // the nearest corner then stands in for a bracket.
+  const TCornerPortfolio* nearest = corners.front();
+  bool found = false;
+  for (std::size_t i = 0; i < corners.size() && !found; ++i) {
+    const TCornerPortfolio& low = *corners[i];
+    if (std::fabs(low.ret - target) < std::fabs(nearest->ret - target)) nearest = &low;
+    if (low.ret == target) {
+      result.weights = low.weights;
+      found = true;
+    } else if (i + 1 < corners.size() && low.ret < target && target < corners[i + 1]->ret) {
+      const TCornerPortfolio& high = *corners[i + 1];
+      result.weights =
+          Interpolate(low.weights, high.weights, (target - low.ret) / (high.ret - low.ret));
+      found = true;
+    }
+  }
+  if (!found) result.weights = nearest->weights;
+
+  Extended ret = 0.0L;
+  for (std::uint32_t i = 0; i < n_; ++i) ret += returns_[i] * result.weights[i];
+  result.ret = ret;
+  result.risk = std::sqrt(Variance(result.weights));
+  result.status = TLongOnlyStatus::kSolved;
+  result.message.clear();
+  return result;
+}
+
+TLongOnlyPortfolio SolveLongOnly(std::uint32_t n, std::vector<Extended> returns,
+                                 std::vector<Extended> covariance, Extended target,
+                                 const std::atomic<bool>* stop) {
+  TLongOnlySolver solver(n, std::move(returns), std::move(covariance));
+  solver.Solve(stop);
+  return solver.PortfolioAt(target);
+}
+
+}  // namespace kelvora

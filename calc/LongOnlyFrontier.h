@@ -1,0 +1,122 @@
+#pragma once
+
+// The long-only minimum-risk portfolio: minimise w'Sigma w subject to sum w = 1, mu'w = E and
+// w >= 0, exactly, through the corner portfolios of the whole long-only frontier (critical line
+// algorithm). Between two adjacent corners the optimal weights are linear in E, so the
+// portfolio for any target is the interpolation between the two corners around it.
+//
+// Two branches meet at the long-only minimum-variance portfolio: the efficient one from the
+// highest return down to it, the inefficient one from the lowest return up to it. Together they
+// give a portfolio for every E in [min mu, max mu].
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "calc/CornerPortfolio.h"
+#include "platform/Extended.h"
+
+namespace kelvora {
+
+enum class TLongOnlyStatus : std::uint8_t {
+  kSolved,
+  kStopped,              // the stop flag was set; no result
+  kInvalidSize,          // N = 0, or the returns or the matrix do not hold N, N x N values
+  kNotFinite,            // a return or a covariance is infinite or not a number
+  kNotSymmetric,         // Sigma(i, j) and Sigma(j, i) differ beyond rounding
+  kNotPositiveDefinite,  // Sigma has no Cholesky factor (or loses it to rounding on the way)
+  kTargetOutOfRange,     // E outside [min mu, max mu]
+  kNumericalBreakdown,   // rounding made the corner walk cycle; Sigma is too near singular
+};
+
+// The corners of both branches, or why there are none.
+struct TLongOnlyFrontier {
+  TLongOnlyStatus status = TLongOnlyStatus::kInvalidSize;
+  std::string message;  // Russian, for the user; empty when solved
+  // The attainable range of returns; set whenever the sizes are valid and the values finite.
+  Extended minReturn = 0.0L;
+  Extended maxReturn = 0.0L;
+  // From the highest return (first, ret == maxReturn exactly) down to the minimum-variance
+  // corner (last, lambda == 0). Empty unless solved.
+  std::vector<TCornerPortfolio> efficient;
+  // From the lowest return (first, ret == minReturn exactly) up to the minimum-variance
+  // corner (last). lambda is the trade-off of the branch on -mu.
+  std::vector<TCornerPortfolio> inefficient;
+
+  // Returns the corners of both branches by increasing return, the minimum-variance corner
+  // once (the efficient branch's); empty unless solved. Pointers into this object.
+  std::vector<const TCornerPortfolio*> ByReturn() const;
+};
+
+// The long-only portfolio for one target, or why there is none.
+struct TLongOnlyPortfolio {
+  TLongOnlyStatus status = TLongOnlyStatus::kInvalidSize;
+  std::string message;        // Russian, empty when solved
+  Extended minReturn = 0.0L;  // the attainable range, as in the frontier
+  Extended maxReturn = 0.0L;
+  std::vector<Extended> weights;  // N weights in [0, 1] summing to one to a few ulps
+  Extended ret = 0.0L;            // mu'w of those weights (the target up to rounding)
+  Extended risk = 0.0L;           // sqrt(w'Sigma w) of those weights: the minimum risk
+};
+
+class TLongOnlySolver {
+ public:
+  // Copies the problem: N securities, `returns` mu (N values) and `covariance` Sigma (N x N,
+  // row-major: Sigma(i, j) = covariance[i * N + j]). Checks nothing yet.
+  TLongOnlySolver(std::uint32_t n, std::vector<Extended> returns, std::vector<Extended> covariance);
+
+  // Checks the problem, then computes the corners of both branches. Polls `stop` (may be null;
+  // the calculator's TerminatedFlag() fits) between corners and returns kStopped, with no
+  // corners, once it is set.
+  // Returns the frontier (also kept for PortfolioAt and Frontier()). Fails with kInvalidSize,
+  // kNotFinite, kNotSymmetric (naming the first pair, 1-based), kNotPositiveDefinite or
+  // kNumericalBreakdown, each with its message.
+  // Sigma(i, j) and Sigma(j, i) count as equal when they differ by at most 1e-12 times
+  // sqrt(|Sigma(i, i) Sigma(j, j)|), so that a matrix written out in double still passes; the
+  // solver then works on the mean of the two.
+  const TLongOnlyFrontier& Solve(const std::atomic<bool>* stop = nullptr);
+
+  // The frontier of the last Solve (status kInvalidSize before any Solve).
+  const TLongOnlyFrontier& Frontier() const { return frontier_; }
+
+  // Expects a Solve before. Returns the portfolio of least risk with return `target`: the
+  // corner itself when the target is a corner's return, else the exact interpolation of the
+  // weights of the two corners around it; risk is computed from the returned weights.
+  // Fails with the frontier's status when it did not solve, and with kTargetOutOfRange
+  // outside [min mu, max mu] (or a NaN target), with the message «Доходность портфеля вне
+  // диапазона [a; b], достижимого без коротких продаж» (a and b in the general format with
+  // 10 digits and the locale's decimal separator).
+  TLongOnlyPortfolio PortfolioAt(Extended target) const;
+
+  std::uint32_t Count() const { return n_; }
+
+ private:
+  TLongOnlyStatus Check();
+  void ScaleForWalk();
+  bool CheckSymmetric();
+  bool CheckPositiveDefinite();
+  TLongOnlyStatus SolveBranch(bool efficient, const std::atomic<bool>* stop,
+                              std::vector<TCornerPortfolio>& corners);
+  TLongOnlyStatus TiedStart(const std::vector<std::uint32_t>& tied, const std::atomic<bool>* stop,
+                            std::vector<std::uint32_t>& start) const;
+  void FinishCorner(TCornerPortfolio& corner) const;
+  Extended Variance(const std::vector<Extended>& weights) const;
+  void Fail(TLongOnlyStatus status, std::string message);
+
+  std::uint32_t n_;
+  std::vector<Extended> returns_;
+  std::vector<Extended> cov_;
+  // Sigma times 4^walkExponent_, for the corner walks.
+  std::vector<Extended> walkCov_;
+  int walkExponent_ = 0;
+  TLongOnlyFrontier frontier_;
+};
+
+// Convenience for a single answer: solves the frontier of the problem and returns the
+// portfolio at `target` (see TLongOnlySolver).
+TLongOnlyPortfolio SolveLongOnly(std::uint32_t n, std::vector<Extended> returns,
+                                 std::vector<Extended> covariance, Extended target,
+                                 const std::atomic<bool>* stop = nullptr);
+
+}  // namespace kelvora

@@ -1,0 +1,94 @@
+#include "cli/ClosedFormFileLoad.h"
+
+#include <utility>
+
+#include "platform/Exceptions.h"
+#include "platform/FloatConvert.h"
+#include "problem/ProblemTextFile.h"
+
+namespace kelvora {
+
+namespace {
+
+bool Read(const std::string& text, char separator, Extended& value) {
+  try {
+    value = StrToFloat(text, separator);
+    return true;
+  } catch (const EConvertError&) {
+    return false;
+  }
+}
+
+// Rows arrive in the file's order, row by row, but a failure is named in the calculator's
+// order, column by column: every row is read and the earliest failing position kept.
+class TClosedFormFileLoader final : public IProblemTextRows {
+ public:
+  explicit TClosedFormFileLoader(char separator) : separator_(separator) {}
+
+  void Head(ProblemTextHead head) override {
+    file_.count = head.count;
+    file_.targetReturn = std::move(head.targetReturn);
+    file_.targetReturnLine = head.targetReturnLine;
+    const auto n = static_cast<std::uint32_t>(head.count);
+    file_.buffers = std::make_unique<ClosedFormBuffers>(n);
+    storage_ = file_.buffers->Storage();
+    for (std::uint32_t i = 0; i < n; ++i) {
+      if (Read(head.returns[i], separator_, storage_.returns[i])) continue;
+      // The column counter left over from the security before: 0 for the first, else n.
+      const std::uint32_t j = i == 0 ? 0 : n;
+      const int security = static_cast<int>(i + 1);
+      Fail(Position{i, -1},
+           ClosedFormFileFailure{
+               {i, j, {ProblemCell::Kind::Return, 1, security, std::move(head.returns[i])}},
+               head.returnsLine,
+               security});
+      return;
+    }
+  }
+
+  void GridRow(int row, std::int64_t line, std::vector<std::string> fields) override {
+    const auto j = static_cast<std::uint32_t>(row - 1);
+    for (std::uint32_t i = 0; i < storage_.count; ++i) {
+      // Cell (column i + 1, row j + 1) is V[i][j]; past the earliest failure, nothing counts.
+      const Position at{i, static_cast<std::int64_t>(j)};
+      if (first_ && !(at < *first_)) break;
+      if (Read(fields[i], separator_, storage_.cov[i][j])) continue;
+      const int column = static_cast<int>(i + 1);
+      Fail(at, ClosedFormFileFailure{
+                   {i, j, {ProblemCell::Kind::CovCell, column, row, std::move(fields[i])}},
+                   line,
+                   column});
+    }
+  }
+
+  ClosedFormFile Take() { return std::move(file_); }
+
+ private:
+  // Where a text is read in the calculator's order: security i's return at (i, -1), grid
+  // cell (column i + 1, row j + 1) at (i, j).
+  struct Position {
+    std::uint32_t i;
+    std::int64_t j;
+    bool operator<(const Position& other) const { return i != other.i ? i < other.i : j < other.j; }
+  };
+
+  void Fail(Position at, ClosedFormFileFailure failure) {
+    first_ = at;
+    file_.failure = std::move(failure);
+  }
+
+  const char separator_;
+  ClosedFormFile file_;
+  ClosedFormStorage storage_;
+  std::optional<Position> first_;
+};
+
+}  // namespace
+
+ClosedFormFile LoadClosedFormFile(std::istream& in, char separator) {
+  TClosedFormFileLoader loader(separator);
+  ReadProblemTextRows(in, loader);
+  return loader.Take();
+}
+
+}  // namespace kelvora

@@ -1,0 +1,42 @@
+#pragma once
+
+// Loads a problem file straight into the closed form's working storage while reading it, so
+// that the texts of the grid never exist all at once: the peak is the solver's storage plus
+// one line.
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "calc/ClosedForm.h"
+#include "cli/ClosedFormLoad.h"
+
+namespace kelvora {
+
+// The first unreadable text in the calculator's order (for each security i: its return, then
+// grid column i + 1 from row 1 down), with where it stood in the file.
+struct ClosedFormFileFailure {
+  ClosedFormLoadFailure load;
+  std::int64_t line = 0;
+  // Counted from 1 along the line.
+  int field = 0;
+};
+
+struct ClosedFormFile {
+  int count = 0;
+  std::string targetReturn;
+  std::int64_t targetReturnLine = 0;
+  // V and m as read; unset where a text did not read (then `failure` says where first).
+  std::unique_ptr<ClosedFormBuffers> buffers;
+  std::optional<ClosedFormFileFailure> failure;
+};
+
+// Expects: a stream at the start of a text problem file; numbers use `separator`.
+// Returns: the loaded problem, the target return still as its text.
+// Fails: EProblemFileError for a layout error (as ReadProblemTextFile); std::bad_alloc when
+// the working storage cannot be had.
+ClosedFormFile LoadClosedFormFile(std::istream& in, char separator);
+
+}  // namespace kelvora

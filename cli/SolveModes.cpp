@@ -1,0 +1,113 @@
+#include "cli/SolveModes.h"
+
+#include <sstream>
+
+#include "calc/FrontierText.h"
+#include "calc/LongOnlyFrontier.h"
+#include "calc/ResultFormat.h"
+#include "cli/SolveCommand.h"
+#include "problem/ProblemValues.h"
+
+namespace kelvora {
+
+namespace {
+
+constexpr const char* kCommandName = "kelvora-solve";
+
+TDiagnosisInput DiagnosisInput(const Problem& problem, const ProblemValues& values) {
+  TDiagnosisInput input;
+  input.count = static_cast<std::uint32_t>(values.count);
+  input.cov = values.cov;
+  input.returns = values.returns;
+  input.covText = [&problem](int column, int row) { return problem.CovCell(column, row); };
+  input.returnText = [&problem](int row) {
+    return problem.returns[static_cast<std::size_t>(row - 1)];
+  };
+  return input;
+}
+
+TLongOnlySolver LongOnlySolver(const Problem& problem, char separator, Extended& target) {
+  ProblemValues values = ReadProblemValues(problem, separator);
+  target = values.targetReturn;
+  return TLongOnlySolver(static_cast<std::uint32_t>(values.count), std::move(values.returns),
+                         std::move(values.cov));
+}
+
+}  // namespace
+
+std::vector<TCovarianceFinding> DiagnoseProblem(const Problem& problem, char separator) {
+  ProblemValues values;
+  try {
+    values = ReadMatrixValues(problem, separator);
+  } catch (const EProblemValueError&) {
+    return {};
+  }
+  return TCovarianceDiagnosis(separator).Diagnose(DiagnosisInput(problem, values)).findings;
+}
+
+std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage, char separator) {
+  const std::uint32_t n = storage.count;
+  TDiagnosisInput input;
+  input.count = n;
+  input.cov.resize(static_cast<std::size_t>(n) * n);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    for (std::uint32_t j = 0; j < n; ++j)
+      input.cov[static_cast<std::size_t>(i) * n + j] = storage.cov[i][j];
+  }
+  input.returns.assign(storage.returns, storage.returns + n);
+  input.covText = [&input, separator](int column, int row) {
+    return ResultNumberText(
+        input.Cov(static_cast<std::uint32_t>(column - 1), static_cast<std::uint32_t>(row - 1)),
+        separator);
+  };
+  input.returnText = [&input, separator](int row) {
+    return ResultNumberText(input.returns[static_cast<std::size_t>(row - 1)], separator);
+  };
+  return TCovarianceDiagnosis(separator).Diagnose(input).findings;
+}
+
+void WriteFindings(const std::vector<TCovarianceFinding>& findings, std::ostream& err) {
+  if (findings.empty()) return;
+  err << FindingsText(findings) << '\n';
+}
+
+int RunCheck(const Problem& problem, char separator, std::ostream& out) {
+  // An unreadable text is the caller's to report, before it gets here.
+  (void)ReadMatrixValues(problem, separator);
+  const std::vector<TCovarianceFinding> findings = DiagnoseProblem(problem, separator);
+  WriteFindings(findings, out);
+  out.flush();
+  return findings.empty() ? kExitSolved : kExitFindings;
+}
+
+int RunLongOnly(const Problem& problem, char separator, std::ostream& out, std::ostream& err) {
+  Extended target = 0;
+  TLongOnlySolver solver = LongOnlySolver(problem, separator, target);
+  solver.Solve();
+  const TLongOnlyPortfolio portfolio = solver.PortfolioAt(target);
+  if (portfolio.status != TLongOnlyStatus::kSolved) {
+    err << kCommandName << ": " << portfolio.message << '\n';
+    return kExitNoSolution;
+  }
+  std::ostringstream text;
+  for (std::size_t i = 0; i < portfolio.weights.size(); ++i) {
+    text << i + 1 << '\t' << ResultNumberText(portfolio.weights[i], separator) << '\n';
+  }
+  text << "risk\t" << ResultNumberText(portfolio.risk, separator) << '\n';
+  out << text.str() << std::flush;
+  return kExitSolved;
+}
+
+int RunFrontier(const Problem& problem, char separator, std::ostream& out, std::ostream& err) {
+  Extended target = 0;
+  TLongOnlySolver solver = LongOnlySolver(problem, separator, target);
+  const TLongOnlyFrontier& frontier = solver.Solve();
+  if (frontier.status != TLongOnlyStatus::kSolved) {
+    err << kCommandName << ": " << frontier.message << '\n';
+    return kExitNoSolution;
+  }
+  out << FrontierTsv(frontier, separator) << std::flush;
+  return kExitSolved;
+}
+
+}  // namespace kelvora

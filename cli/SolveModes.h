@@ -1,0 +1,42 @@
+#pragma once
+
+// What kelvora-solve does besides the closed-form answer: the covariance diagnosis (alone
+// with --check, or as warnings before the answer), the long-only portfolio (--long-only) and
+// the corner portfolios of the long-only frontier (--frontier).
+
+#include <ostream>
+#include <vector>
+
+#include "calc/ClosedForm.h"
+#include "calc/CovarianceDiagnosis.h"
+#include "problem/Problem.h"
+
+namespace kelvora {
+
+inline constexpr int kExitFindings = 4;
+// Above this N the diagnosis before an answer is skipped: its eigenvalues would cost a
+// noticeable share of the solve. --check diagnoses at any N.
+inline constexpr int kMaxDiagnosedBeforeSolving = 500;
+
+// Expects: texts using `separator`. Returns the findings; an unreadable text gives none
+// (the load reports it).
+std::vector<TCovarianceFinding> DiagnoseProblem(const Problem& problem, char separator);
+
+// The same on loaded storage (before the solve changes it), for a problem whose texts are
+// gone: the values are quoted as the command would print them.
+std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage, char separator);
+
+// Writes the findings, one a line, to `err` (nothing when there are none).
+void WriteFindings(const std::vector<TCovarianceFinding>& findings, std::ostream& err);
+
+// --check: prints the findings to `out`; returns 0 without findings, 4 with. Fails:
+// EProblemValueError for an unreadable return or cell.
+int RunCheck(const Problem& problem, char separator, std::ostream& out);
+
+// --long-only and --frontier. Fails: EProblemValueError for an unreadable number. Returns 0 with
+// the weights ("k<TAB>weight", "risk<TAB>value") or the corner table written to `out`, or 3 with
+// the reason on `err`.
+int RunLongOnly(const Problem& problem, char separator, std::ostream& out, std::ostream& err);
+int RunFrontier(const Problem& problem, char separator, std::ostream& out, std::ostream& err);
+
+}  // namespace kelvora

@@ -1,0 +1,107 @@
+// kelvora-estimate through its testable entry point: what it writes, its options, its
+// failures and exit codes.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/EstimateCommand.h"
+#include "problem/ProblemTextFile.h"
+
+namespace kelvora {
+namespace {
+
+struct CommandRun {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+CommandRun Estimate(const std::string& input, std::vector<std::string> arguments) {
+  arguments.push_back("-");
+  std::istringstream in(input);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int exitCode = RunEstimateCommand(arguments, in, out, err);
+  return {exitCode, out.str(), err.str()};
+}
+
+// Newest first, one date with an empty cell.
+const std::string kPrices =
+    "Date;A;B;C\n2024-01-09;1;2;\n2024-01-08;1;2;8\n2024-01-05;2;2;2\n2024-01-04;1;4;2\n"
+    "2024-01-03;2;2;4\n2024-01-02;1;1;1\n";
+
+TEST(EstimateCommandTest, WritesTheReportAsCommentsAndTheLibrarysProblem) {
+  const CommandRun run = Estimate(kPrices, {"--shrink", "--target", "0.2"});
+  ASSERT_EQ(run.exitCode, kExitEstimated) << run.err;
+  EXPECT_EQ(run.err, "");
+  for (const char* part :
+       {"бумаг: 3 (A; B; C)", "пропущено дат: 1", "доходностей: 4", "даты: 2024-01-02 – 2024-01-08",
+        "от новых к старым", "периодов в году: 252 (по датам)", "интенсивность сжатия: "}) {
+    EXPECT_NE(run.out.find(part), std::string::npos) << part << "\n" << run.out;
+  }
+  std::istringstream written(run.out);
+  const Problem problem = ReadProblemTextFile(written).problem;
+  EstimateOptions options;
+  options.shrink = true;
+  options.targetReturn = "0.2";
+  Problem expected = EstimateProblem(kPrices, options).problem;
+  expected.names.clear();  // the text format has no names
+  EXPECT_EQ(problem, expected);
+}
+
+TEST(EstimateCommandTest, OptionsReachTheEstimate) {
+  const CommandRun run = Estimate("1;1;3\n-0,5;1;-0,5\n1;-0,5;0\n-0,5;0;3\n",
+                                  {"--returns", "--periods-per-year=12", "--separator", ","});
+  ASSERT_EQ(run.exitCode, kExitEstimated) << run.err;
+  // 12 x the mean of 1, -0.5, 1, -0.5.
+  EXPECT_NE(run.out.find("\n3\n0\n3 4,5 16,5\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("периодов в году: 12\n"), std::string::npos) << run.out;
+
+  const CommandRun log = Estimate(kPrices, {"--log", "--periods-per-year", "1"});
+  ASSERT_EQ(log.exitCode, kExitEstimated) << log.err;
+  // ln 2 / 4, the mean of B.
+  EXPECT_NE(log.out.find("\n3\n0\n0 0.173286795139986327"), std::string::npos) << log.out;
+}
+
+TEST(EstimateCommandTest, BadCommandLinesAndHistoriesExitWithTwo) {
+  const std::vector<std::vector<std::string>> badLines = {{"--periods-per-year", "0"},
+                                                          {"--periods-per-year=x"},
+                                                          {"--target", "abc"},
+                                                          {"--returns", "--log"},
+                                                          {"--unknown"},
+                                                          {"--separator", "1"},
+                                                          {"other.csv"},
+                                                          {"--periods-per-year"}};
+  for (const auto& arguments : badLines) {
+    const CommandRun run = Estimate(kPrices, arguments);
+    EXPECT_EQ(run.exitCode, kExitBadHistory) << arguments[0];
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("usage: kelvora-estimate"), std::string::npos) << run.err;
+  }
+  const CommandRun bad = Estimate("Date;A;B\n2024-01-02;1;2\n2024-01-03;1;x\n", {});
+  EXPECT_EQ(bad.exitCode, kExitBadHistory);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err,
+            "kelvora-estimate: standard input: Строка 3, столбец 3 («B»): не число: «x»\n");
+
+  std::istringstream in;
+  std::ostringstream out, err;
+  EXPECT_EQ(RunEstimateCommand({"/nonexistent/prices.csv"}, in, out, err), kExitBadHistory);
+  EXPECT_NE(err.str().find("cannot open /nonexistent/prices.csv"), std::string::npos);
+}
+
+TEST(EstimateCommandTest, HelpAndVersion) {
+  std::istringstream in;
+  std::ostringstream help, version, err;
+  EXPECT_EQ(RunEstimateCommand({"--help"}, in, help, err), kExitEstimated);
+  EXPECT_TRUE(help.str().starts_with("usage: kelvora-estimate")) << help.str();
+  EXPECT_EQ(RunEstimateCommand({"--version"}, in, version, err), kExitEstimated);
+  EXPECT_EQ(version.str(), "kelvora-estimate " KELVORA_VERSION "\n");
+  EXPECT_EQ(err.str(), "");
+}
+
+}  // namespace
+}  // namespace kelvora

@@ -1,0 +1,98 @@
+// kelvora-solve's modes beside the closed-form answer: --check, --long-only, --frontier.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/SolveCommand.h"
+#include "cli/SolveModes.h"
+
+namespace kelvora {
+namespace {
+
+struct CommandRun {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+CommandRun RunCommand(std::vector<std::string> arguments, const std::string& input = {}) {
+  std::istringstream in(input);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int exitCode = RunSolveCommand(arguments, in, out, err);
+  return {exitCode, out.str(), err.str()};
+}
+
+std::string Example(const char* name) {
+  return std::string(KELVORA_EXAMPLES_DIR) + "/" + name;
+}
+
+// Three securities; the target decides whether the long-only answer exists.
+std::string ThreeSecurities(const char* target) {
+  return std::string("3\n") + target + "\n0.1 0.15 0.2\n0.04 0.01 0\n0.01 0.09 0.02\n0 0.02 0.16\n";
+}
+
+struct CheckCase {
+  const char* file;
+  int exitCode;
+  std::string findings;
+};
+
+TEST(SolveModesTest, CheckPrintsTheFindingsOfEachExample) {
+  const CheckCase cases[] = {
+      {"three-securities.txt", kExitSolved, ""},
+      {"unsymmetric-2x2.txt", kExitFindings, "Ковариации бумаг 1 и 2 различаются: 0 и 0.03125\n"},
+      {"not-positive-definite.txt", kExitFindings,
+       "Корреляция бумаг 1 и 2 равна 2, вне отрезка [-1; 1]: ковариация 2 при дисперсиях 1 и "
+       "1\nКомбинация бумаг 1 и 2 имеет отрицательную дисперсию: -1\n"},
+      {"singular-2x2.txt", kExitFindings, "Бумаги 1 и 2 линейно зависимы: матрица вырождена\n"},
+  };
+  for (const CheckCase& c : cases) {
+    const CommandRun run = RunCommand({"--separator", ".", "--check", Example(c.file)});
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.file << run.err;
+    EXPECT_EQ(run.out, c.findings) << c.file;
+  }
+}
+
+TEST(SolveModesTest, LongOnlyMatchesTheFreeAnswerWhereNoWeightIsShortAndRefusesTheUnreachable) {
+  // At 0.15 every free weight lies in [0, 1], so both answers agree.
+  const CommandRun inside =
+      RunCommand({"--long-only", "--separator", ".", "-"}, ThreeSecurities("0.15"));
+  EXPECT_EQ(inside.exitCode, kExitSolved) << inside.err;
+  EXPECT_EQ(inside.out, "1\t0.3409090909\n2\t0.3181818182\n3\t0.3409090909\nrisk\t0.1971386222\n");
+  // At the highest return only the last security can be held.
+  const CommandRun top =
+      RunCommand({"--long-only", "--separator", ".", "-"}, ThreeSecurities("0.2"));
+  EXPECT_EQ(top.out, "1\t0\n2\t0\n3\t1\nrisk\t0.4\n");
+  const CommandRun beyond =
+      RunCommand({"--long-only", "--separator", ".", "-"}, ThreeSecurities("0.25"));
+  EXPECT_EQ(beyond.exitCode, kExitNoSolution);
+  EXPECT_EQ(beyond.out, "");
+  EXPECT_NE(beyond.err.find("вне диапазона [0.1; 0.2]"), std::string::npos) << beyond.err;
+}
+
+TEST(SolveModesTest, FrontierListsCornersByReturnFromLowestToHighest) {
+  const CommandRun run =
+      RunCommand({"--frontier", "--separator", ".", "-"}, ThreeSecurities("0.15"));
+  ASSERT_EQ(run.exitCode, kExitSolved) << run.err;
+  std::istringstream lines(run.out);
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(lines, line);) rows.push_back(line);
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows.front(), "0.1\t0.2\t1\t0\t0");
+  EXPECT_EQ(rows.back(), "0.2\t0.4\t0\t0\t1");
+}
+
+TEST(SolveModesTest, ModesExcludeEachOtherAndNeedReadableNumbers) {
+  EXPECT_EQ(RunCommand({"--check", "--frontier", "-"}).exitCode, kExitBadInput);
+  const CommandRun bad =
+      RunCommand({"--long-only", "--separator", ".", "-"}, "2\n0.1\n0.1 x\n0.04 0\n0 0.09\n");
+  EXPECT_EQ(bad.exitCode, kExitBadInput);
+  EXPECT_NE(bad.err.find("expected return of security 2"), std::string::npos) << bad.err;
+}
+
+}  // namespace
+}  // namespace kelvora
