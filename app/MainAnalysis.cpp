@@ -109,6 +109,7 @@ void TfrmMain::RememberRunInput(const QString& targetText, Extended target) {
         InputFromValues(ReadProblemValues(problem, DecimalSeparator()), targetText);
     input->target = target;
     input->findings = FFindings;
+    if (static_cast<int>(FNames.size()) == input->count) input->names = FNames;
     FRunInput = std::move(input);
   } catch (const EProblemValueError&) {
     // The run's load reports the cell; there will be nothing to analyse.

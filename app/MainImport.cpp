@@ -55,14 +55,9 @@ void TfrmMain::CreateImportButton() {
   });
 }
 
-// The target return stays as the user typed it; the old result no longer belongs to the tables.
+// The target return stays as the user typed it.
 void TfrmMain::ApplyImportedProblem(const Problem& problem) {
-  sgCovTable->SetEditorMode(false);
-  veEffect->SetEditorMode(false);
-  sePn->SetValue(problem.count);
-  WriteProblemToTables(problem, *sgCovTable, *veEffect);
-  for (int k = 1; k <= problem.count; ++k) veWeigth->SetCells(1, k, FZeroText);
-  stMinRisk->setText(QStringLiteral("0"));
+  ShowProblem(problem, false);
 }
 
 }  // namespace kelvora

@@ -76,12 +76,16 @@ void LockInputs(TfrmMain& window) {
   SetEditing(*window.veEffect, false);
   window.btnClear->setEnabled(false);
   window.btnImport->setEnabled(false);
+  window.btnOpen->setEnabled(false);
+  window.btnSave->setEnabled(false);
 }
 
 void UnlockInputs(TfrmMain& window) {
   window.btnGo->setEnabled(true);
   window.btnClear->setEnabled(true);
   window.btnImport->setEnabled(true);
+  window.btnOpen->setEnabled(true);
+  window.btnSave->setEnabled(true);
   window.sePn->setEnabled(true);
   window.edEE->setEnabled(true);
   SetEditing(*window.sgCovTable, true);
@@ -236,6 +240,7 @@ void TfrmMain::CalcStarted(TObject* /*Sender*/) {
 void TfrmMain::CalcResult(TObject* Sender) {
   const auto* calculator = dynamic_cast<const TPackageCalculator*>(Sender);
   if (calculator == nullptr) return;
+  KeepResult(*calculator);
   stMinRisk->setText(QString::fromStdString(
       FloatToStrF(calculator->MinRisk(), TFloatFormat::ffGeneral, kRiskPrecision, kRiskDigits)));
 }

@@ -3,6 +3,7 @@
 #include "MainUnit.h"
 
 #include <QGuiApplication>
+#include <QStyle>
 
 #include "kelvora/Version.h"
 #include "platform/DecimalSeparator.h"
@@ -175,6 +176,21 @@ void TfrmMain::CreateParamsPanel() {
   animCalc->SetClip(QStringLiteral("aviFindFile"));
   Describe(animCalc, QStringLiteral("Состояние вычислений"), QStringLiteral("Остановлен"), true);
 
+  btnOpen = Place(new TSpeedButton(pnParams), "btnOpen", {392, 20, 30, 30});
+  btnOpen->SetFlat(true);
+  btnOpen->SetIconGlyph(QIcon::fromTheme(QStringLiteral("document-open"),
+                                         style()->standardIcon(QStyle::SP_DialogOpenButton)),
+                        {22, 22});
+  Describe(btnOpen, QStringLiteral("Открыть задачу…"), QStringLiteral("Открыть задачу… (Ctrl+O)"),
+           true);
+  btnSave = Place(new TSpeedButton(pnParams), "btnSave", {424, 20, 30, 30});
+  btnSave->SetFlat(true);
+  btnSave->SetIconGlyph(QIcon::fromTheme(QStringLiteral("document-save"),
+                                         style()->standardIcon(QStyle::SP_DialogSaveButton)),
+                        {22, 22});
+  Describe(btnSave, QStringLiteral("Сохранить задачу…"),
+           QStringLiteral("Сохранить задачу… (Ctrl+S)"), true);
+
   edEE = Place(new TEdit(pnParams), "edEE", {110, 35, 121, 19});
   Describe(edEE, QStringLiteral("Доходность"), QString());
   lbER->setBuddy(edEE);
@@ -260,6 +276,8 @@ void TfrmMain::BindEvents() {
   veEffect->OnGetEditMask = [this](TObject* sender, int col, int row, QString& value) {
     veEffectGetEditMask(sender, col, row, value);
   };
+  BindFileEvents();
+  BindClipboardEvents();
 }
 
 void TfrmMain::FormCreate(TObject* /*Sender*/) {

@@ -34,6 +34,7 @@ class TEdit;
 class AnalysisWindow;
 struct AnalysisData;
 struct ProblemValues;
+struct TextBlockResult;
 
 class TfrmMain : public TForm {
  public:
@@ -65,6 +66,8 @@ class TfrmMain : public TForm {
   TStaticText* stMinRisk = nullptr;
   TEdit* edEE = nullptr;
   QToolButton* btnImport = nullptr;
+  TSpeedButton* btnOpen = nullptr;
+  TSpeedButton* btnSave = nullptr;
 
   // Event handlers, bound by name in the design.
   void FormCreate(TObject* Sender);
@@ -84,6 +87,26 @@ class TfrmMain : public TForm {
   // Shows an imported problem (MainImport.cpp): N, returns and covariances; the target
   // return is kept.
   void ApplyImportedProblem(const Problem& problem);
+  // Shows a problem in the tables in one step, with its target return when asked.
+  void ShowProblem(const Problem& problem, bool withTarget);
+
+  // Problem files (MainFiles.cpp). Opening shows the whole problem in one step, or refuses it
+  // with a box and changes nothing; saving writes the tables in the format its name asks for.
+  // Both return whether they did it.
+  bool OpenProblemFile(const QString& path);
+  bool SaveProblemFile(const QString& path);
+  // The problem kept in the user's data folder when the window was last closed.
+  static QString LastProblemPath();
+  bool OpenLastProblem();
+  void btnOpenClick(TObject* Sender);
+  void btnSaveClick(TObject* Sender);
+
+  // The clipboard (MainClipboard.cpp): the selected cells of an input table as tab-separated
+  // text; a pasted block written at the table's selection (growing N to fit), or refused with
+  // a box; the result as a table of the securities, their weights and the minimum risk.
+  void CopyCells(TStringGrid* table);
+  bool PasteCells(TStringGrid* table);
+  void CopyResult();
 
   // Read access for tests.
   TPackageCalculator* Calculator() const { return FCalculator; }
@@ -91,6 +114,11 @@ class TfrmMain : public TForm {
   AnalysisWindow* Analysis() const { return FAnalysis; }
   void ShowAnalysisWindow();
   const QString& ZeroText() const { return FZeroText; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateControls();  // the window's design
@@ -118,6 +146,15 @@ class TfrmMain : public TForm {
   void RememberRunInput(const QString& targetText, Extended target);
   void AnalyseResult(const TPackageCalculator& calculator);
   void AnalyseRunEnded(bool stopped);
+  void BindFileEvents();
+  void BindClipboardEvents();
+  bool ClipboardKeyDown(int key, Qt::KeyboardModifiers shift);
+  bool PasteIntoEditor(TStringGrid& table, const TextBlockResult& parsed, const QString& text);
+  // Sets N and resizes the three tables in one step, new cells holding the zero text.
+  void ResizeTables(int count);
+  // Writes the tables to `path` in the format its name asks for; the error text, or empty.
+  QString WriteProblem(const QString& path);
+  void KeepResult(const TPackageCalculator& calculator);
 
   TCalculatorFactory FCalculatorFactory;
   TPackageCalculator* FCalculator = nullptr;
@@ -127,6 +164,11 @@ class TfrmMain : public TForm {
   std::shared_ptr<const AnalysisData> FRunInput;
   std::shared_ptr<const AnalysisData> FLastAnalysis;
   std::vector<std::string> FFindings;
+  // Names of the securities of the problem opened last (empty: none), kept for saving.
+  std::vector<std::string> FNames;
+  // The weights and the risk of the last run, for copying the result at full precision.
+  std::vector<Extended> FLastWeights;
+  Extended FLastRisk = 0;
 };
 
 // The one window, set by start-up.

@@ -18,4 +18,16 @@ int RunGuardedStartup(const std::function<int()>& startUp, IMessageReporter& rep
   return 1;
 }
 
+std::optional<QString> ProblemFileArgument(const QStringList& arguments) {
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (argument == QStringLiteral("--screenshot")) {
+      ++i;
+    } else if (!argument.startsWith(QLatin1Char('-'))) {
+      return argument;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace kelvora

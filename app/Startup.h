@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "platform/MessageReporter.h"
 
@@ -12,5 +15,9 @@ namespace kelvora {
 // one) and gives exit code 1: a start-up that failed must not report success to whoever
 // started it.
 int RunGuardedStartup(const std::function<int()>& startUp, IMessageReporter& reporter);
+
+// The problem file named on the command line (`kelvora FILE`): the first argument after the
+// program's name that is not an option nor the value of `--screenshot`.
+std::optional<QString> ProblemFileArgument(const QStringList& arguments);
 
 }  // namespace kelvora

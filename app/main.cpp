@@ -60,6 +60,8 @@ int RunWindow(const std::optional<QString>& screenshot, kelvora::IMessageReporte
   kelvora::frmMain = new kelvora::TfrmMain(kelvora::TMainServices{&reporter, {}});
   QApplication::setWindowIcon(kelvora::frmMain->windowIcon());
   kelvora::frmMain->show();
+  if (const auto file = kelvora::ProblemFileArgument(QCoreApplication::arguments()))
+    kelvora::frmMain->OpenProblemFile(*file);
   if (screenshot) return SaveScreenshot(*kelvora::frmMain, *screenshot);
   QApplication::exec();
   return 0;

@@ -107,7 +107,16 @@ QVariant TGridCellModel::data(const QModelIndex& index, int role) const {
   return Text(GridCol(index), GridRow(index));
 }
 
+void TGridCellModel::SetHeaderHints(const QStringList& hints) {
+  headerHints_ = hints;
+}
+
 QVariant TGridCellModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role == Qt::ToolTipRole) {
+    const int k = section + (orientation == Qt::Horizontal ? fixedCols_ : fixedRows_);
+    const QString hint = headerHints_.value(k);
+    return hint.isEmpty() ? QVariant() : QVariant(hint);
+  }
   if (role != Qt::DisplayRole) return {};
   if (orientation == Qt::Horizontal)
     return fixedRows_ > 0 ? Text(section + fixedCols_, 0) : QString();

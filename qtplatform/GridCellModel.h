@@ -8,6 +8,7 @@
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace kelvora {
@@ -30,6 +31,8 @@ class TGridCellModel : public QAbstractTableModel {
   void SetRows(int rows);
   void SetCols(int cols);
   void InsertRowAt(int row);
+  // Tooltips of the headers: hints[k] for row k and column k.
+  void SetHeaderHints(const QStringList& hints);
   void RemoveRowAt(int row);
 
   QModelIndex IndexOf(int col, int row) const;
@@ -54,6 +57,7 @@ class TGridCellModel : public QAbstractTableModel {
   int fixedCols_ = 0;
   int fixedRows_ = 0;
   bool editable_ = false;
+  QStringList headerHints_;
 };
 
 }  // namespace kelvora

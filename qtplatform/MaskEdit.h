@@ -27,6 +27,9 @@ class TMaskEdit : public QLineEdit {
   QString MaskedText() const;
   // Whether the mask is in force for the current text.
   bool Masked() const { return !mask_.isEmpty() && !unmasked_; }
+  // Types `text` at the caret as the user would, character by character: what no position
+  // takes is refused. A pasted field goes in this way, so that it cannot bypass the mask.
+  void TypeText(const QString& text);
   // Whether the user has changed the text since the editor was made.
   bool EditedByUser() const { return editedByUser_; }
 
@@ -43,7 +46,6 @@ class TMaskEdit : public QLineEdit {
 
  private:
   static bool IsNavigation(const QKeyEvent* event);
-  void TypeText(const QString& text);
   void Show(int caret);
   int SelectionLength() const;
 

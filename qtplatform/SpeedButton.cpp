@@ -40,6 +40,12 @@ void TSpeedButton::SetGlyph(const QImage& bitmap, int numGlyphs) {
   update();
 }
 
+void TSpeedButton::SetIconGlyph(const QIcon& icon, QSize size) {
+  FEnabledGlyph = icon.pixmap(size, devicePixelRatio(), QIcon::Normal);
+  FDisabledGlyph = icon.pixmap(size, devicePixelRatio(), QIcon::Disabled);
+  update();
+}
+
 QPixmap TSpeedButton::CurrentGlyph() const {
   if (!isEnabled() && !FDisabledGlyph.isNull()) return FDisabledGlyph;
   return FEnabledGlyph;

@@ -7,6 +7,7 @@
 // share a GroupIndex are exclusive, and AllowAllUp lets a click raise the down button again.
 
 #include <QAbstractButton>
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
 
@@ -19,6 +20,8 @@ class TSpeedButton : public QAbstractButton, public TObject {
   explicit TSpeedButton(QWidget* parent = nullptr);
 
   void SetGlyph(const QImage& bitmap, int numGlyphs = 2);
+  // The icon's normal and disabled pictures at `size` in place of a glyph bitmap.
+  void SetIconGlyph(const QIcon& icon, QSize size);
   // The image drawn in the current state (for tests and painting).
   QPixmap CurrentGlyph() const;
 

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <climits>
 
 #include "GridCellDelegate.h"
 #include "GridCellModel.h"
@@ -42,10 +43,10 @@ struct TStringGrid::Impl final : IGridEditHost {
     view->horizontalHeader()->setSectionResizeMode(
         options.testFlag(goColSizing) ? QHeaderView::Interactive : QHeaderView::Fixed);
     const bool editing = options.testFlag(goEditing);
-    // A block can be dragged out only while cells are not being edited.
-    view->setSelectionMode(!editing && options.testFlag(goRangeSelect)
-                               ? QAbstractItemView::ContiguousSelection
-                               : QAbstractItemView::SingleSelection);
+    // A click on a cell still selects just that cell; a click on the current one opens
+    // its editor.
+    view->setSelectionMode(options.testFlag(goRangeSelect) ? QAbstractItemView::ContiguousSelection
+                                                           : QAbstractItemView::SingleSelection);
     view->horizontalScrollBar()->setTracking(options.testFlag(goThumbTracking));
     view->verticalScrollBar()->setTracking(options.testFlag(goThumbTracking));
     view->SetAlwaysShowEditor(options.testFlag(goAlwaysShowEditor));
@@ -166,6 +167,32 @@ int TStringGrid::Row() const {
 void TStringGrid::SetCurrentCell(int col, int row) {
   const QModelIndex index = d_->model.IndexOf(col, row);
   if (index.isValid()) d_->view->setCurrentIndex(index);
+}
+
+TGridRect TStringGrid::Selection() const {
+  const QItemSelection selection = d_->view->selectionModel()->selection();
+  if (selection.isEmpty()) return {Col(), Row(), Col(), Row()};
+  // Contiguous selection gives one rectangle; its pieces are joined all the same.
+  TGridRect rect{INT_MAX, INT_MAX, -1, -1};
+  for (const QItemSelectionRange& range : selection) {
+    rect.Left = std::min(rect.Left, d_->model.GridCol(range.topLeft()));
+    rect.Top = std::min(rect.Top, d_->model.GridRow(range.topLeft()));
+    rect.Right = std::max(rect.Right, d_->model.GridCol(range.bottomRight()));
+    rect.Bottom = std::max(rect.Bottom, d_->model.GridRow(range.bottomRight()));
+  }
+  return rect;
+}
+
+void TStringGrid::SetSelection(const TGridRect& rect) {
+  const QModelIndex topLeft = d_->model.IndexOf(rect.Left, rect.Top);
+  const QModelIndex bottomRight = d_->model.IndexOf(rect.Right, rect.Bottom);
+  if (!topLeft.isValid() || !bottomRight.isValid()) return;
+  d_->view->selectionModel()->select(QItemSelection(topLeft, bottomRight),
+                                     QItemSelectionModel::ClearAndSelect);
+}
+
+void TStringGrid::SetHeaderHints(const QStringList& hints) {
+  d_->model.SetHeaderHints(hints);
 }
 
 bool TStringGrid::EditorMode() const {

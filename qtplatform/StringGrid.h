@@ -5,6 +5,7 @@
 
 #include <QFlags>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -29,6 +30,15 @@ enum TGridOption : unsigned {
 };
 Q_DECLARE_FLAGS(TGridOptions, TGridOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TGridOptions)
+
+// A rectangle of cells, (column, row) of its corners, both inclusive.
+struct TGridRect {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+  bool operator==(const TGridRect&) const = default;
+};
 
 // Asked each time the cell editor is placed on a cell: set `value` to the cell's edit mask.
 using TGetEditEvent = std::function<void(TObject* sender, int col, int row, QString& value)>;
@@ -63,6 +73,15 @@ class TStringGrid : public QWidget, public TObject, public ICellTable {
   int Col() const;
   int Row() const;
   void SetCurrentCell(int col, int row);
+
+  // The selected block: with goRangeSelect a drag, Shift+click, Shift+arrows or Ctrl+A
+  // select a rectangle; otherwise, or with nothing selected, the current cell.
+  TGridRect Selection() const;
+  void SetSelection(const TGridRect& rect);
+
+  // A hint per row and column header, shown as its tooltip: hints[k] belongs to row k and
+  // column k (the fixed ones included); an empty text shows none.
+  void SetHeaderHints(const QStringList& hints);
 
   // Whether the cell editor is open; opening it on the current cell asks OnGetEditMask.
   bool EditorMode() const;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
@@ -51,6 +52,8 @@ void CloseWhenHeld(const std::shared_ptr<kelvora::testing::TSolveGate>& gate, Tf
 int main(int argc, char** argv) {
   // Any locale of the caller: the texts above use '.'.
   setenv("LC_ALL", "C.UTF-8", 1);
+  // A closed window keeps its problem in the test folders, not in the user's own.
+  QStandardPaths::setTestModeEnabled(true);
   kelvora::Synchronizer::SetMainThread();
   kelvora::TApplication app(argc, argv);
   kelvora::TQtSynchronizer synchronizer;

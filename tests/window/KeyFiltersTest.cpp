@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <cstdlib>
@@ -374,6 +375,8 @@ class TargetReturnKeysTest : public QObject {
 }  // namespace kelvora
 
 int main(int argc, char** argv) {
+  // A closed window keeps its problem in the test folders, not in the user's own.
+  QStandardPaths::setTestModeEnabled(true);
   QApplication app(argc, argv);
   int failures = 0;
   {

@@ -162,13 +162,14 @@ class LayoutTest : public QObject {
     }
   }
 
-  void TooltipsOnlyOnTheButtonsAndIndicators() {
+  // The five of the design and the new buttons: files, import, analysis.
+  void TooltipsOnlyOnTheDesignsFiveAndTheNewButtons() {
     QStringList withTooltip;
     for (const QWidget* w : window->findChildren<QWidget*>())
       if (!w->toolTip().isEmpty()) withTooltip << w->objectName();
     withTooltip.sort();
     QCOMPARE(withTooltip, QStringList({"animCalc", "btnAnalysis", "btnClear", "btnDepend", "btnGo",
-                                       "btnImport", "stMinRisk"}));
+                                       "btnImport", "btnOpen", "btnSave", "stMinRisk"}));
     QVERIFY(window->toolTip().isEmpty());
     QCOMPARE(Named("animCalc")->toolTip(), QStringLiteral("Остановлен"));
   }

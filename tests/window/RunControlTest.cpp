@@ -97,6 +97,8 @@ void VerifyLook(const TfrmMain& w, TLook look) {
            GlyphAsShown(busy ? "bmpBtnStop" : "bmpBtnRun", goEnabled));
   QCOMPARE(w.btnClear->isEnabled(), !busy);
   QCOMPARE(w.btnImport->isEnabled(), !busy);
+  QCOMPARE(w.btnOpen->isEnabled(), !busy);
+  QCOMPARE(w.btnSave->isEnabled(), !busy);
   QCOMPARE(w.sePn->isEnabled(), !busy);
   QCOMPARE(w.edEE->isEnabled(), !busy);
   QCOMPARE(Editing(*w.sgCovTable), !busy);

@@ -3,6 +3,7 @@
 // Shared set-up of the window tests: the application object and a window that is created,
 // shown and destroyed per test (handed a recorder in place of the standard error box).
 
+#include <QStandardPaths>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -56,11 +57,14 @@ T* Control(QWidget* window, const char* name) {
 
 }  // namespace kelvora::testing
 
-// A QTest main on the program's own application object, with the recorder installed.
+// A QTest main on the program's own application object, with the recorder installed. The
+// user's folders are the test ones: a closed window keeps its problem there, not in the
+// user's own data folder.
 #define KELVORA_WINDOW_TEST_MAIN(TestClass)                     \
   int main(int argc, char** argv) {                             \
     Q_INIT_RESOURCE(resources);                                 \
     kelvora::Synchronizer::SetMainThread();                     \
+    QStandardPaths::setTestModeEnabled(true);                   \
     kelvora::TApplication app(argc, argv);                      \
     kelvora::TApplication::SetTitle(QStringLiteral("Kelvora")); \
     TestClass test;                                             \

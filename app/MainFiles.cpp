@@ -1,0 +1,265 @@
+// Problem files in the window: opening (the button, Ctrl+O, a dropped file, the command
+// line), saving (the button, Ctrl+S), and the problem kept in the user's data folder when the
+// window closes.
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <utility>
+
+#include "ImportDialog.h"
+#include "MainUnit.h"
+#include "problem/ProblemFile.h"
+#include "problem/TableProblem.h"
+#include "qtplatform/Edit.h"
+#include "qtplatform/SpeedButton.h"
+#include "qtplatform/SpinEdit.h"
+#include "qtplatform/StaticText.h"
+#include "qtplatform/StringGrid.h"
+#include "qtplatform/ValueListEditor.h"
+
+namespace kelvora {
+namespace {
+
+constexpr const char* kOpenCaption = "Открыть задачу";
+constexpr const char* kSaveCaption = "Сохранить задачу";
+const QString kFolderKey = QStringLiteral("files/lastFolder");
+const QString kFileFilter = QStringLiteral(
+    "Задачи (*.csv *.txt);;Таблицы (*.csv);;Текст kelvora-solve (*.txt);;Все файлы (*)");
+
+QSettings UserSettings() {
+  return QSettings(QStringLiteral("kelvora"), QStringLiteral("kelvora"));
+}
+
+QString LastFolder() {
+  return UserSettings().value(kFolderKey, QDir::homePath()).toString();
+}
+
+void RememberFolder(const QString& path) {
+  UserSettings().setValue(kFolderKey, QFileInfo(path).absolutePath());
+}
+
+std::string FileNameText(const QString& path) {
+  return QFileInfo(path).fileName().toStdString();
+}
+
+// The first local file among dropped URLs.
+std::optional<QString> DroppedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) return std::nullopt;
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) return url.toLocalFile();
+  return std::nullopt;
+}
+
+// The window's security names as header hints: hints[k] for security k.
+QStringList NameHints(const std::vector<std::string>& names) {
+  if (names.empty()) return {};
+  QStringList hints{QString()};
+  for (const std::string& name : names) hints << QString::fromStdString(name);
+  return hints;
+}
+
+}  // namespace
+
+QString TfrmMain::LastProblemPath() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+         QStringLiteral("/last-problem.csv");
+}
+
+void TfrmMain::BindFileEvents() {
+  btnOpen->OnClick = MakeNotifyEvent(this, &TfrmMain::btnOpenClick);
+  btnSave->OnClick = MakeNotifyEvent(this, &TfrmMain::btnSaveClick);
+  setAcceptDrops(true);
+  // A path dropped on the target return would land in it as text.
+  edEE->setAcceptDrops(false);
+  // Ctrl+O and Ctrl+S from anywhere in the window, as the buttons would.
+  const TKeyEvent formKeys = OnKeyDown;
+  OnKeyDown = [this, formKeys](TObject* sender, int& key, Qt::KeyboardModifiers shift) {
+    if (formKeys) formKeys(sender, key, shift);
+    if (shift != Qt::ControlModifier) return;
+    // The Russian layout's letters on the same keys.
+    TSpeedButton* button = nullptr;
+    if (key == Qt::Key_O || key == 0x0429) button = btnOpen;
+    if (key == Qt::Key_S || key == 0x042B) button = btnSave;
+    if (button == nullptr) return;
+    key = 0;
+    if (button->isEnabled()) button->Click();
+  };
+}
+
+// With a last problem kept, a menu offers it next to the file dialog.
+void TfrmMain::btnOpenClick(TObject* /*Sender*/) {
+  if (QFileInfo::exists(LastProblemPath())) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("mnOpen"));
+    QAction* fromFile = menu.addAction(QStringLiteral("Открыть файл…"));
+    QAction* last = menu.addAction(QStringLiteral("Последняя задача (сохранена при закрытии)"));
+    const QAction* chosen = menu.exec(btnOpen->mapToGlobal(QPoint(0, btnOpen->height())));
+    if (chosen == last) {
+      OpenLastProblem();
+      return;
+    }
+    if (chosen != fromFile) return;
+  }
+  const QString path = QFileDialog::getOpenFileName(this, QString::fromUtf8(kOpenCaption),
+                                                    LastFolder(), kFileFilter);
+  if (path.isEmpty()) return;
+  RememberFolder(path);
+  OpenProblemFile(path);
+}
+
+// A name without a suffix gets the one of the chosen type: a table unless text was chosen.
+void TfrmMain::btnSaveClick(TObject* /*Sender*/) {
+  QString filter;
+  QString path = QFileDialog::getSaveFileName(this, QString::fromUtf8(kSaveCaption), LastFolder(),
+                                              kFileFilter, &filter);
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty())
+    path += filter.contains(QStringLiteral("(*.txt)")) ? QStringLiteral(".txt")
+                                                       : QStringLiteral(".csv");
+  RememberFolder(path);
+  SaveProblemFile(path);
+}
+
+bool TfrmMain::OpenLastProblem() {
+  return OpenProblemFile(LastProblemPath());
+}
+
+// Everything is read and checked before the first cell changes.
+bool TfrmMain::OpenProblemFile(const QString& path) {
+  if (FCalculator != nullptr) return false;
+  const char separator = FZeroText.at(1).toLatin1();
+  std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
+  if (!in) {
+    Reporter().ShowError(kOpenCaption, "Не удалось открыть файл «" + FileNameText(path) + "»");
+    return false;
+  }
+  ProblemFile file;
+  try {
+    file = ReadProblemFile(in, separator);
+  } catch (const EProblemFileError& e) {
+    Reporter().ShowError(kOpenCaption, "Файл «" + FileNameText(path) + "»: " + e.what());
+    return false;
+  }
+  Problem& problem = file.problem;
+  if (problem.count < kMinSecurities || problem.count > kMaxWindowSecurities) {
+    Reporter().ShowError(kOpenCaption, CountRefusedText(problem.count));
+    return false;
+  }
+  ConvertNumberTexts(problem, separator);
+
+  ShowProblem(problem, true);
+  return true;
+}
+
+// One repaint for the whole problem; the old result no longer belongs to the tables.
+void TfrmMain::ShowProblem(const Problem& problem, bool withTarget) {
+  setUpdatesEnabled(false);
+  sgCovTable->SetEditorMode(false);
+  veEffect->SetEditorMode(false);
+  ResizeTables(problem.count);
+  WriteProblemToTables(problem, *sgCovTable, *veEffect);
+  for (int k = 1; k <= problem.count; ++k) veWeigth->SetCells(1, k, FZeroText);
+  if (withTarget) edEE->setText(QString::fromStdString(problem.targetReturn));
+  stMinRisk->setText(QStringLiteral("0"));
+  FLastWeights.clear();
+  FNames = problem.names;
+  const QStringList hints = NameHints(FNames);
+  for (TStringGrid* table :
+       {static_cast<TStringGrid*>(sgCovTable), static_cast<TStringGrid*>(veEffect),
+        static_cast<TStringGrid*>(veWeigth)})
+    table->SetHeaderHints(hints);
+  setUpdatesEnabled(true);
+}
+
+bool TfrmMain::SaveProblemFile(const QString& path) {
+  const QString error = WriteProblem(path);
+  if (error.isEmpty()) return true;
+  Reporter().ShowError(kSaveCaption, "Не удалось сохранить файл «" + FileNameText(path) +
+                                         "»: " + error.toStdString());
+  return false;
+}
+
+// The tables as a calculation reads them: blanks the masks left are repaired first.
+QString TfrmMain::WriteProblem(const QString& path) {
+  NormalizeTables();
+  Problem problem = ProblemFromTables(*sgCovTable, *veEffect, edEE->text().toStdString());
+  if (!FNames.empty()) {
+    problem.names = FNames;
+    problem.names.resize(static_cast<std::size_t>(problem.count));
+    for (int k = 1; k <= problem.count; ++k) {
+      std::string& name = problem.names[static_cast<std::size_t>(k - 1)];
+      if (name.empty()) name = std::to_string(k);
+    }
+  }
+  std::ostringstream text;
+  const ProblemFormat format = ProblemFormatForFileName(QFile::encodeName(path).toStdString());
+  if (!WriteProblemFile(problem, format, FZeroText.at(1).toLatin1(), text))
+    return QStringLiteral("не удалось записать текст задачи");
+  QSaveFile file(path);
+  const std::string bytes = text.str();
+  if (!file.open(QIODevice::WriteOnly) ||
+      file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+          static_cast<qint64>(bytes.size()) ||
+      !file.commit())
+    return file.errorString();
+  return {};
+}
+
+// The sizes change once; the spin edit is set without its row-by-row resize.
+void TfrmMain::ResizeTables(int count) {
+  const int old = sgCovTable->RowCount() - 1;
+  const TNotifyEvent change = std::exchange(sePn->OnChange, TNotifyEvent());
+  sePn->SetValue(count);
+  sePn->OnChange = change;
+  sgCovTable->SetRowCount(count + 1);
+  sgCovTable->SetColCount(count + 1);
+  veEffect->SetRowCount(count + 1);
+  veWeigth->SetRowCount(count + 1);
+  for (int k = old + 1; k <= count; ++k) {
+    const QString number = QString::number(k);
+    sgCovTable->SetCells(0, k, number);
+    sgCovTable->SetCells(k, 0, number);
+    for (int other = 1; other <= k; ++other) {
+      sgCovTable->SetCells(k, other, FZeroText);
+      sgCovTable->SetCells(other, k, FZeroText);
+    }
+    for (TValueListEditor* list : {veEffect, veWeigth}) {
+      list->SetCells(0, k, number);
+      list->SetCells(1, k, FZeroText);
+    }
+  }
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  // A problem that cannot be kept is not worth a box while the window closes.
+  if (QDir().mkpath(QFileInfo(LastProblemPath()).absolutePath()))
+    (void)WriteProblem(LastProblemPath());
+  TForm::closeEvent(event);
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+  if (FCalculator == nullptr && DroppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+// The drop is answered first: a box opened inside it would hold up the program it came from.
+void TfrmMain::dropEvent(QDropEvent* event) {
+  const std::optional<QString> path = DroppedFile(event->mimeData());
+  if (!path) return;
+  event->acceptProposedAction();
+  QTimer::singleShot(0, this, [this, file = *path] { OpenProblemFile(file); });
+}
+
+}  // namespace kelvora

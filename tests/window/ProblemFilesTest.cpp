@@ -1,0 +1,327 @@
+// Problem files in the window: opening in one step at N = 5 and 100, refused files that change
+// nothing, saving and opening again, the problem kept over a close, a dropped file, the
+// buttons and the command line's file.
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QDir>
+#include <QMimeData>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "Startup.h"
+#include "WindowFixture.h"
+#include "problem/ProblemFile.h"
+#include "qtplatform/Edit.h"
+#include "qtplatform/Hint.h"
+#include "qtplatform/Panel.h"
+#include "qtplatform/SpeedButton.h"
+#include "qtplatform/SpinEdit.h"
+#include "qtplatform/StaticText.h"
+#include "qtplatform/StringGrid.h"
+#include "qtplatform/ValueListEditor.h"
+#include "support/LocaleOverride.h"
+
+using namespace kelvora;
+using namespace kelvora::testing;
+
+namespace {
+
+// A problem whose every number is told apart by its text: cell (c, r) reads 0.0ccrrr.
+Problem NumberedProblem(int n, bool named) {
+  Problem problem = Problem::WithCount(n);
+  for (int r = 1; r <= n; ++r) {
+    for (int c = 1; c <= n; ++c)
+      problem.CovCell(c, r) = QStringLiteral("0.0%1%2")
+                                  .arg(c, 3, 10, QLatin1Char('0'))
+                                  .arg(r, 3, 10, QLatin1Char('0'))
+                                  .toStdString();
+    problem.returns[static_cast<std::size_t>(r - 1)] = "0.1" + std::to_string(r);
+    if (named) problem.names.push_back("Бумага №" + std::to_string(r));
+  }
+  problem.targetReturn = "0.125";
+  return problem;
+}
+
+QString WithComma(const std::string& text) {
+  return QString::fromStdString(text).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// Everything the window shows of a problem, for comparing before and after.
+struct TShown {
+  int count = 0;
+  QStringList cells;
+  bool operator==(const TShown&) const = default;
+};
+
+TShown Shown(const TfrmMain& w) {
+  TShown shown{w.sePn->Value(), {}};
+  for (int r = 0; r < w.sgCovTable->RowCount(); ++r)
+    for (int c = 0; c < w.sgCovTable->ColCount(); ++c) shown.cells << w.sgCovTable->Cells(c, r);
+  for (int r = 0; r < w.veEffect->RowCount(); ++r)
+    shown.cells << w.veEffect->Cells(0, r) << w.veEffect->Cells(1, r);
+  for (int r = 0; r < w.veWeigth->RowCount(); ++r)
+    shown.cells << w.veWeigth->Cells(0, r) << w.veWeigth->Cells(1, r);
+  shown.cells << w.edEE->text() << w.stMinRisk->text();
+  return shown;
+}
+
+QString HeaderHint(TStringGrid* grid, Qt::Orientation orientation, int section) {
+  const auto* model = qobject_cast<QAbstractItemView*>(grid->focusProxy())->model();
+  return model->headerData(section, orientation, Qt::ToolTipRole).toString();
+}
+
+bool WriteText(const QString& path, const std::string& text) {
+  std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+bool WriteProblem(const QString& path, const Problem& problem, ProblemFormat format) {
+  std::ostringstream text;
+  return WriteProblemFile(problem, format, '.', text) && WriteText(path, text.str());
+}
+
+}  // namespace
+
+class ProblemFilesTest : public QObject {
+  Q_OBJECT
+
+ private:
+  TRecordingReporter reporter;
+  std::unique_ptr<TfrmMain> window;
+  std::optional<TLocaleOverride> locale;
+  QTemporaryDir folder;
+
+  QString PathOf(const QString& name) const { return folder.filePath(name); }
+
+  // Every cell of `problem` as the window shows it under a comma separator.
+  void VerifyShows(const Problem& problem) {
+    const TfrmMain& w = *window;
+    const int n = problem.count;
+    QCOMPARE(w.sePn->Value(), n);
+    QCOMPARE(w.sgCovTable->RowCount(), n + 1);
+    QCOMPARE(w.sgCovTable->ColCount(), n + 1);
+    QCOMPARE(w.veEffect->RowCount(), n + 1);
+    QCOMPARE(w.veWeigth->RowCount(), n + 1);
+    for (int r = 1; r <= n; ++r) {
+      const QString number = QString::number(r);
+      QCOMPARE(w.sgCovTable->Cells(0, r), number);
+      QCOMPARE(w.sgCovTable->Cells(r, 0), number);
+      QCOMPARE(w.veEffect->Cells(0, r), number);
+      QCOMPARE(w.veWeigth->Cells(0, r), number);
+      QCOMPARE(w.veWeigth->Cells(1, r), w.ZeroText());
+      QCOMPARE(w.veEffect->Cells(1, r),
+               WithComma(problem.returns[static_cast<std::size_t>(r - 1)]));
+      for (int c = 1; c <= n; ++c)
+        QCOMPARE(w.sgCovTable->Cells(c, r), WithComma(problem.CovCell(c, r)));
+    }
+    QCOMPARE(w.edEE->text(), WithComma(problem.targetReturn));
+  }
+
+ private slots:
+  void initTestCase() { QVERIFY(folder.isValid()); }
+
+  void init() {
+    reporter.messages.clear();
+    locale.emplace();
+    TLocaleOverride::Set("LC_ALL", "ru_RU.UTF-8");
+    QFile::remove(TfrmMain::LastProblemPath());
+    window = ShowMainWindow({&reporter, {}});
+    QVERIFY(window);
+  }
+
+  void cleanup() {
+    DestroyMainWindow(window);
+    locale.reset();
+  }
+
+  void opensEveryCellInOneStep_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("table");
+    QTest::newRow("5, table with names") << 5 << true;
+    QTest::newRow("5, text") << 5 << false;
+    QTest::newRow("100, table with names") << 100 << true;
+    QTest::newRow("100, text") << 100 << false;
+  }
+
+  // From a grown window down to 5 as well as up from 3 to 100.
+  void opensEveryCellInOneStep() {
+    QFETCH(int, count);
+    QFETCH(bool, table);
+    window->sePn->SetValue(7);
+    const Problem problem = NumberedProblem(count, table);
+    const QString path = PathOf(table ? "open.csv" : "open.txt");
+    QVERIFY(WriteProblem(path, problem, table ? ProblemFormat::Csv : ProblemFormat::Text));
+
+    QVERIFY(window->OpenProblemFile(path));
+    QVERIFY(reporter.messages.empty());
+    VerifyShows(problem);
+    if (table) {
+      QCOMPARE(HeaderHint(window->sgCovTable, Qt::Horizontal, count - 1),
+               QString("Бумага №%1").arg(count));
+      QCOMPARE(HeaderHint(window->sgCovTable, Qt::Vertical, 0), QString("Бумага №1"));
+      QCOMPARE(HeaderHint(window->veEffect, Qt::Vertical, 1), QString("Бумага №2"));
+      QCOMPARE(HeaderHint(window->veWeigth, Qt::Vertical, 1), QString("Бумага №2"));
+    } else {
+      QVERIFY(HeaderHint(window->sgCovTable, Qt::Horizontal, 0).isEmpty());
+    }
+  }
+
+  void refusedFileChangesNothing_data() {
+    QTest::addColumn<QString>("content");  // empty: no such file
+    QTest::addColumn<QString>("message");
+    std::ostringstream large;
+    WriteProblemFile(NumberedProblem(101, false), ProblemFormat::Text, '.', large);
+    const QString refusal =
+        "Окно вмещает от 2 до 100 ценных бумаг; задачу до 2000 ценных бумаг "
+        "решает команда kelvora-solve";
+    QTest::newRow("101 securities") << QString::fromStdString(large.str()) << refusal;
+    QTest::newRow("malformed table")
+        << QString("Бумага;А;Б\nДоходность;0,1;x\nА;1;0\nБ;0;1\nЦелевая доходность;0,1\n")
+        << QString("«refused.txt»: ");
+    QTest::newRow("no such file") << QString() << QString("Не удалось открыть файл «refused.txt»");
+  }
+
+  void refusedFileChangesNothing() {
+    QFETCH(QString, content);
+    QFETCH(QString, message);
+    const QString path = PathOf("refused.txt");
+    QFile::remove(path);
+    if (!content.isEmpty()) QVERIFY(WriteText(path, content.toStdString()));
+    window->sgCovTable->SetCells(2, 1, QStringLiteral("0,5"));
+    window->veWeigth->SetCells(1, 1, QStringLiteral("0,25"));
+    const TShown before = Shown(*window);
+
+    QVERIFY(!window->OpenProblemFile(path));
+    QCOMPARE(reporter.messages.size(), std::size_t{1});
+    QVERIFY2(QString::fromStdString(reporter.messages[0].text).contains(message),
+             reporter.messages[0].text.c_str());
+    QVERIFY(Shown(*window) == before);
+  }
+
+  // What the window shows is saved as typed (blanks the masks leave repaired) and comes back
+  // the same, names included, in both formats.
+  void savedProblemOpensAgainTheSame_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("table") << QString("saved.csv");
+    QTest::newRow("text") << QString("saved.txt");
+  }
+
+  void savedProblemOpensAgainTheSame() {
+    QFETCH(QString, name);
+    const Problem problem = NumberedProblem(4, true);
+    QVERIFY(WriteProblem(PathOf("named.csv"), problem, ProblemFormat::Csv));
+    QVERIFY(window->OpenProblemFile(PathOf("named.csv")));
+    window->sgCovTable->SetCells(3, 2, QStringLiteral(" 0,7"));
+    window->veEffect->SetCells(1, 4, QStringLiteral("0,25"));
+    const TShown expected = [&] {
+      TShown shown = Shown(*window);
+      shown.cells.replaceInStrings(QStringLiteral(" 0,7"), QStringLiteral("0,7"));
+      return shown;
+    }();
+    QVERIFY(window->SaveProblemFile(PathOf(name)));
+
+    window->sePn->SetValue(2);
+    window->btnClear->Click();
+    QVERIFY(window->OpenProblemFile(PathOf(name)));
+    QVERIFY(reporter.messages.empty());
+    QVERIFY(Shown(*window) == expected);
+    if (name.endsWith(".csv"))
+      QCOMPARE(HeaderHint(window->veEffect, Qt::Vertical, 3), QString("Бумага №4"));
+  }
+
+  // Start-up still shows zeros; the last problem is offered and comes back whole.
+  void lastProblemSurvivesCloseAndReopen() {
+    window->sePn->SetValue(4);
+    window->sgCovTable->SetCells(4, 3, QStringLiteral("0,125"));
+    window->veEffect->SetCells(1, 4, QStringLiteral("0,3"));
+    window->edEE->setText(QStringLiteral("0,2"));
+    const TShown closed = Shown(*window);
+    window->close();
+    DestroyMainWindow(window);
+    QVERIFY(TfrmMain::LastProblemPath().startsWith(
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+    QVERIFY(QFile::exists(TfrmMain::LastProblemPath()));
+
+    window = ShowMainWindow({&reporter, {}});
+    QVERIFY(window);
+    QCOMPARE(window->sePn->Value(), 3);
+    QCOMPARE(window->sgCovTable->Cells(1, 1), window->ZeroText());
+    QVERIFY(window->OpenLastProblem());
+    QVERIFY(Shown(*window) == closed);
+  }
+
+  void droppedFileOpens() {
+    const Problem problem = NumberedProblem(6, true);
+    QVERIFY(WriteProblem(PathOf("dropped.csv"), problem, ProblemFormat::Csv));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(PathOf("dropped.csv"))});
+    const QPoint at = window->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    QVERIFY(drop.isAccepted());
+    QTRY_COMPARE(window->sePn->Value(), 6);
+    VerifyShows(problem);
+  }
+
+  void buttonsSitInTheFreePartOfTheParameterPanel_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("accessibleName");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("open") << "btnOpen" << QRect(392, 20, 30, 30) << "Открыть задачу…"
+                          << "Открыть задачу… (Ctrl+O)";
+    QTest::newRow("save") << "btnSave" << QRect(424, 20, 30, 30) << "Сохранить задачу…"
+                          << "Сохранить задачу… (Ctrl+S)";
+  }
+
+  void buttonsSitInTheFreePartOfTheParameterPanel() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, accessibleName);
+    QFETCH(QString, hint);
+    auto* button = Control<TSpeedButton>(window.get(), name.toLatin1().constData());
+    QVERIFY(button);
+    QCOMPARE(button->parentWidget(), static_cast<QWidget*>(window->pnParams));
+    QCOMPARE(button->geometry(), geometry);
+    QVERIFY(button->Flat());
+    QVERIFY(!button->CurrentGlyph().isNull());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Button);
+    QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
+    QCOMPARE(accessible->text(QAccessible::Description), hint);
+    QCOMPARE(Hint(button), hint);
+    QCOMPARE(button->toolTip(), hint);
+  }
+
+  void commandLineNamesTheFile_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("none") << QStringList{"kelvora"} << QString();
+    QTest::newRow("file") << QStringList{"kelvora", "a.csv"} << QString("a.csv");
+    QTest::newRow("after screenshot")
+        << QStringList{"kelvora", "--screenshot", "x.png", "b.txt"} << QString("b.txt");
+    QTest::newRow("screenshot only")
+        << QStringList{"kelvora", "--screenshot", "x.png"} << QString();
+  }
+
+  void commandLineNamesTheFile() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    QCOMPARE(ProblemFileArgument(arguments).value_or(QString()), file);
+  }
+};
+
+KELVORA_WINDOW_TEST_MAIN(ProblemFilesTest)
+
+#include "ProblemFilesTest.moc"
