@@ -122,7 +122,7 @@ void AnalysisWindow::CreateControls() {
   chart_ = new QChart();
   chart_->setLocalizeNumbers(true);
   chart_->setLocale(NumberLocale());
-  chart_->legend()->setAlignment(Qt::AlignBottom);
+  chart_->legend()->setAlignment(Qt::AlignRight);
   view_ = new AnalysisChartView(chart_, this);
   view_->setObjectName(QStringLiteral("chartView"));
   view_->setAccessibleName(QStringLiteral("Граница эффективности"));
@@ -141,7 +141,8 @@ void AnalysisWindow::CreateControls() {
   splitter->addWidget(view_);
   splitter->addWidget(table_);
   splitter->setStretchFactor(0, 3);
-  splitter->setStretchFactor(1, 2);
+  splitter->setStretchFactor(1, 1);
+  splitter->setSizes({460, 180});
 
   pointer_ = new QLabel(this);
   pointer_->setObjectName(QStringLiteral("pointerLabel"));
@@ -222,8 +223,9 @@ void AnalysisWindow::FillChart() {
                        kUnconstrainedColour, 11, optional(curves_.minVariance)));
   all.push_back(
       Points(QStringLiteral("Портфель цели"), "runSeries", Qt::red, 12, optional(curves_.run)));
+  // Drawn over the run's portfolio, smaller, so that both show where they coincide.
   all.push_back(Points(QStringLiteral("Без коротких продаж: цель"), "longOnlyTargetSeries",
-                       kLongOnlyColour, 12, optional(curves_.longOnlyTarget)));
+                       kLongOnlyColour, 8, optional(curves_.longOnlyTarget)));
 
   auto* axisX = new QValueAxis();
   axisX->setTitleText(QStringLiteral("Риск (стандартное отклонение)"));
