@@ -11,16 +11,6 @@ std::string AnalysisData::SecurityLabel(int k) const {
   return std::to_string(k);
 }
 
-Extended PortfolioVariance(const AnalysisData& data, const std::vector<Extended>& weights) {
-  Extended sum = 0.0L;
-  for (int i = 0; i < data.count; ++i) {
-    Extended row = 0.0L;
-    for (int j = 0; j < data.count; ++j) row += data.V(i, j) * weights[static_cast<std::size_t>(j)];
-    sum += weights[static_cast<std::size_t>(i)] * row;
-  }
-  return sum;
-}
-
 namespace {
 
 // x'Vy, for the three quadratic forms of a segment.
@@ -64,6 +54,10 @@ std::vector<FrontierPoint> LongOnlyCurve(const AnalysisData& data) {
 }
 
 }  // namespace
+
+Extended PortfolioVariance(const AnalysisData& data, const std::vector<Extended>& weights) {
+  return Bilinear(data, weights, weights);
+}
 
 AnalysisCurves BuildAnalysisCurves(const AnalysisData& data) {
   AnalysisCurves curves;
