@@ -91,14 +91,14 @@ void TStringGrid::SetCells(int col, int row, const QString& text) {
 int TStringGrid::RowCount() const {
   return d_->model.Rows();
 }
-void TStringGrid::SetRowCount(int rows) {
-  d_->model.SetRows(std::max(rows, d_->model.FixedRows() + 1));
+void TStringGrid::SetRowCount(int rows, const QString& fill) {
+  d_->model.SetRows(std::max(rows, d_->model.FixedRows() + 1), fill);
 }
 int TStringGrid::ColCount() const {
   return d_->model.Cols();
 }
-void TStringGrid::SetColCount(int cols) {
-  d_->model.SetCols(std::max(cols, d_->model.FixedCols() + 1));
+void TStringGrid::SetColCount(int cols, const QString& fill) {
+  d_->model.SetCols(std::max(cols, d_->model.FixedCols() + 1), fill);
 }
 
 void TStringGrid::InsertEmptyRow(int row) {

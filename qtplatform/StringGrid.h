@@ -45,10 +45,12 @@ class TStringGrid : public QWidget, public TObject, public ICellTable {
   // Writing from code raises no OnSetEditText.
   void SetCells(int col, int row, const QString& text);
 
+  // Add or remove rows (columns) at the end, all at once; the new cells outside the fixed
+  // row and column hold `fill`.
   int RowCount() const override;
-  void SetRowCount(int rows);  // adds or removes rows at the end
+  void SetRowCount(int rows, const QString& fill = QString());
   int ColCount() const;
-  void SetColCount(int cols);  // adds or removes columns at the end
+  void SetColCount(int cols, const QString& fill = QString());
   void SetFixedCols(int cols);
   void SetFixedRows(int rows);
   void SetDefaultColWidth(int width);

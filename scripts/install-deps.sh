@@ -3,6 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ make libasan8 libubsan1 libtsan2
           qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgtest-dev libgmock-dev libbenchmark-dev
+          qt6-base-private-dev qt6-translations-l10n
           fonts-liberation2 xvfb xauth xfonts-base)
 missing=()
 for p in "${packages[@]}"; do
