@@ -223,8 +223,8 @@ void TfrmMain::CreateResultColumn() {
       Place(new TStaticText(QStringLiteral("0"), gbMinRisk), "stMinRisk", {10, 23, 120, 19});
   stMinRisk->SetColor(kMoneyGreen);
   stMinRisk->setFont(SansFont(13, true));
-  Describe(stMinRisk, QStringLiteral("Минимальный риск"),
-           QStringLiteral("Вычисленный минимальный риск"), true);
+  // No name of its own: a screen reader reads the value itself, inside its titled box.
+  Describe(stMinRisk, QString(), QStringLiteral("Вычисленный минимальный риск"), true);
 }
 
 // Tab goes round sePn, edEE, sgCovTable, veEffect; nothing else takes the focus by Tab.

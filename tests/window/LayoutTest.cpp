@@ -233,12 +233,13 @@ class LayoutTest : public QObject {
   }
 
   void AccessibleNamesInRussian() {
-    for (const char* name : {"sePn", "edEE", "sgCovTable", "veEffect", "veWeigth", "btnGo",
-                             "btnClear", "btnDepend", "stMinRisk"})
+    for (const char* name :
+         {"sePn", "edEE", "sgCovTable", "veEffect", "veWeigth", "btnGo", "btnClear", "btnDepend"})
       QVERIFY2(!Named(name)->accessibleName().isEmpty(), name);
     QCOMPARE(Named("sePn")->accessibleName(), QStringLiteral("Число ценных бумаг"));
     QCOMPARE(Named("edEE")->accessibleName(), QStringLiteral("Доходность"));
-    QCOMPARE(Named("stMinRisk")->accessibleName(), QStringLiteral("Минимальный риск"));
+    // The minimum risk is read as its value (the accessibility tests follow it).
+    QVERIFY(Named("stMinRisk")->accessibleName().isEmpty());
   }
 };
 
