@@ -135,7 +135,7 @@ void TfrmMain::CreateParamsPanel() {
   btnGo = Place(new TSpeedButton(pnParams), "btnGo", {60, 15, 40, 40});
   btnGo->SetFlat(true);
   Describe(btnGo, QStringLiteral("Начать/прервать вычисления"),
-           QStringLiteral("Начать/прервать вычисления"), true);
+           QStringLiteral("Начать/прервать вычисления (F9, Ctrl+Enter)"), true);
 
   btnClear = Place(new TSpeedButton(pnParams), "btnClear", {10, 15, 40, 40});
   btnClear->SetFlat(true);
@@ -292,10 +292,6 @@ void TfrmMain::FormCreate(TObject* /*Sender*/) {
 void TfrmMain::SetStatus(const QString& text) {
   sbStatus->Panels(1)->SetText(text);
   SetHint(animCalc, text);
-}
-
-void TfrmMain::FormKeyDown(TObject* /*Sender*/, int& Key, Qt::KeyboardModifiers /*Shift*/) {
-  if (Key == Qt::Key_Escape) close();
 }
 
 void TfrmMain::FormDestroy(TObject* /*Sender*/) {

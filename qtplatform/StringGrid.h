@@ -86,13 +86,18 @@ class TStringGrid : public QWidget, public TObject, public ICellTable {
 
  protected:
   bool event(QEvent* event) override;
-  // The last column takes the client width that the others leave, less 2.
+  // The last column takes the client width that the others leave, less 2, and more when its
+  // widest text or its title needs more (a horizontal scroll bar then shows the rest).
   void LetLastColumnFill();
+  // The width column `col` needs to show its texts and its title uncut.
+  int ContentWidth(int col) const;
   // Inserts an empty row before `row`; removes row `row`.
   void InsertEmptyRow(int row);
   void RemoveRow(int row);
 
  private:
+  void FitLastColumn();
+
   struct Impl;
   Impl* d_;
 };
