@@ -1,9 +1,11 @@
-// Keyboard filters for the security count and the target return.
+// The window's keys: Esc and the run keys anywhere, the filters of the security count and the
+// target return.
 #include <algorithm>
 
 #include "MainUnit.h"
 #include "platform/DecimalSeparator.h"
 #include "qtplatform/Edit.h"
+#include "qtplatform/SpeedButton.h"
 #include "qtplatform/SpinEdit.h"
 
 namespace kelvora {
@@ -21,7 +23,26 @@ bool IsSeparatorKey(QChar key) {
   return key == u'.' || key == u',';
 }
 
+// F9 and Ctrl+Enter (either Enter key) start and stop a run from anywhere in the window.
+bool IsRunKey(int key, Qt::KeyboardModifiers shift) {
+  const Qt::KeyboardModifiers held = shift & ~Qt::KeypadModifier;
+  if (key == Qt::Key_F9) return held == Qt::NoModifier;
+  return (key == Qt::Key_Return || key == Qt::Key_Enter) && held == Qt::ControlModifier;
+}
+
 }  // namespace
+
+// Previews every key of the window. Esc closes it (not consumed). A run key clicks btnGo
+// when btnGo takes clicks, so it starts and stops exactly as the button does; it is consumed
+// either way, so that a cell editor never sees it.
+void TfrmMain::FormKeyDown(TObject* /*Sender*/, int& Key, Qt::KeyboardModifiers Shift) {
+  if (Key == Qt::Key_Escape) {
+    close();
+  } else if (IsRunKey(Key, Shift)) {
+    Key = 0;
+    if (btnGo->isEnabled()) btnGo->Click();
+  }
+}
 
 // The window's key preview (Esc) and the spin edit's own arrow step have run before this.
 // A changed value raises sePnChange, so the tables are resized before this returns. The

@@ -1,6 +1,4 @@
 // Input tables: resizing, edit masks, mirroring, clearing, normalising.
-#include <QCoreApplication>
-
 #include "MainUnit.h"
 #include "qtplatform/Edit.h"
 #include "qtplatform/SpeedButton.h"
@@ -9,33 +7,32 @@
 #include "qtplatform/ValueListEditor.h"
 
 namespace kelvora {
+namespace {
 
-// The count is read afresh at every test: pending messages are processed between the steps,
-// so the loops end at whatever the spin edit shows when they test it.
+QString WithoutBlanks(QString text) {
+  return text.remove(QLatin1Char(' '));
+}
+
+}  // namespace
+
+// Each table grows or shrinks in one step, new cells already holding the zero text, so that
+// views and screen readers hear of one change a table (row by row, a screen reader that had
+// read the cells took minutes over N = 100). Nothing yields to the event loop in between: a
+// click or a key that arrives meanwhile is handled after the resize, on tables of one size.
 void TfrmMain::sePnChange(TObject* /*Sender*/) {
-  const int old = sgCovTable->RowCount();
+  const int old = sgCovTable->RowCount() - 1;
+  const int count = sePn->Value();
   sePn->setEnabled(false);
-  sgCovTable->SetRowCount(sePn->Value() + 1);
-  sgCovTable->SetColCount(sePn->Value() + 1);
-  if (sePn->Value() < old) {
-    for (int k = old - 1; k >= sePn->Value() + 1; --k) {
-      veWeigth->DeleteRow(k);
-      veEffect->DeleteRow(k);
-      QCoreApplication::processEvents();
-    }
-  } else {
-    for (int k = old; k <= sePn->Value(); ++k) {
-      for (int r = 1; r <= sePn->Value(); ++r) {
-        sgCovTable->SetCells(k, r, FZeroText);
-        sgCovTable->SetCells(r, k, FZeroText);
-        QCoreApplication::processEvents();
-      }
-      const QString number = QString::number(k);
-      sgCovTable->SetCells(0, k, number);
-      sgCovTable->SetCells(k, 0, number);
-      veWeigth->InsertRow(number, FZeroText, true);
-      veEffect->InsertRow(number, FZeroText, true);
-    }
+  sgCovTable->SetRowCount(count + 1, FZeroText);
+  sgCovTable->SetColCount(count + 1, FZeroText);
+  veWeigth->SetRowCount(count + 1, FZeroText);
+  veEffect->SetRowCount(count + 1, FZeroText);
+  for (int k = old + 1; k <= count; ++k) {
+    const QString number = QString::number(k);
+    sgCovTable->SetCells(0, k, number);
+    sgCovTable->SetCells(k, 0, number);
+    veWeigth->SetCells(0, k, number);
+    veEffect->SetCells(0, k, number);
   }
   sePn->setEnabled(true);
   sePn->setFocus();
@@ -71,18 +68,17 @@ void TfrmMain::sgCovTableSetEditText(TObject* /*Sender*/, int ACol, int ARow,
   if (btnDepend->Down() && ACol != ARow) sgCovTable->SetCells(ARow, ACol, Value);
 }
 
-// The masks leave blanks for positions never typed: in the grid they are dropped (an empty
-// sign position vanishes), in the returns a blank digit reads as 0 where it stands.
+// An open cell editor is handed back first: written back after the tables were read, it
+// would show a text other than the one used. The masks leave a blank for every position
+// never typed; dropping them keeps each typed digit in its place ("7 ," reads 7, "5 ,5" 5,5,
+// and an empty sign position vanishes).
 void TfrmMain::NormalizeTables() {
+  sgCovTable->SetEditorMode(false);
+  veEffect->SetEditorMode(false);
   for (int i = 1; i < sgCovTable->RowCount(); ++i) {
-    for (int r = 1; r < sgCovTable->ColCount(); ++r) {
-      QString text = sgCovTable->Cells(i, r);
-      text.remove(QLatin1Char(' '));
-      sgCovTable->SetCells(i, r, text);
-    }
-    QString value = veEffect->Cells(1, i);
-    value.replace(QLatin1Char(' '), QLatin1Char('0'));
-    veEffect->SetCells(1, i, value);
+    for (int r = 1; r < sgCovTable->ColCount(); ++r)
+      sgCovTable->SetCells(i, r, WithoutBlanks(sgCovTable->Cells(i, r)));
+    veEffect->SetCells(1, i, WithoutBlanks(veEffect->Cells(1, i)));
   }
 }
 

@@ -140,7 +140,7 @@ void TfrmMain::CreateParamsPanel() {
   btnGo = Place(new TSpeedButton(pnParams), "btnGo", {60, 15, 40, 40});
   btnGo->SetFlat(true);
   Describe(btnGo, QStringLiteral("Начать/прервать вычисления"),
-           QStringLiteral("Начать/прервать вычисления"), true);
+           QStringLiteral("Начать/прервать вычисления (F9, Ctrl+Enter)"), true);
 
   btnClear = Place(new TSpeedButton(pnParams), "btnClear", {10, 15, 40, 40});
   btnClear->SetFlat(true);
@@ -243,8 +243,8 @@ void TfrmMain::CreateResultColumn() {
       Place(new TStaticText(QStringLiteral("0"), gbMinRisk), "stMinRisk", {10, 23, 120, 19});
   stMinRisk->SetColor(kMoneyGreen);
   stMinRisk->setFont(SansFont(13, true));
-  Describe(stMinRisk, QStringLiteral("Минимальный риск"),
-           QStringLiteral("Вычисленный минимальный риск"), true);
+  // No name of its own: a screen reader reads the value itself, inside its titled box.
+  Describe(stMinRisk, QString(), QStringLiteral("Вычисленный минимальный риск"), true);
 }
 
 // Tab goes round sePn, edEE, sgCovTable, veEffect; nothing else takes the focus by Tab.
@@ -314,10 +314,6 @@ void TfrmMain::FormCreate(TObject* /*Sender*/) {
 void TfrmMain::SetStatus(const QString& text) {
   sbStatus->Panels(1)->SetText(text);
   SetHint(animCalc, text);
-}
-
-void TfrmMain::FormKeyDown(TObject* /*Sender*/, int& Key, Qt::KeyboardModifiers /*Shift*/) {
-  if (Key == Qt::Key_Escape) close();
 }
 
 void TfrmMain::FormDestroy(TObject* /*Sender*/) {

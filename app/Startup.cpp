@@ -1,11 +1,24 @@
 #include "Startup.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QString>
+#include <QTranslator>
 
 #include "platform/Exceptions.h"
 #include "qtplatform/ErrorBox.h"
 
 namespace kelvora {
+
+QTranslator* LoadQtTranslations(QCoreApplication& app) {
+  auto* translator = new QTranslator(&app);
+  if (translator->load(QStringLiteral("qtbase_ru"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+      QCoreApplication::installTranslator(translator))
+    return translator;
+  delete translator;
+  return nullptr;
+}
 
 int RunGuardedStartup(const std::function<int()>& startUp, IMessageReporter& reporter) {
   try {

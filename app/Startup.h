@@ -7,7 +7,15 @@
 
 #include "platform/MessageReporter.h"
 
+class QCoreApplication;
+class QTranslator;
+
 namespace kelvora {
+
+// Installs Qt's own Russian texts (standard buttons, the edit menus) into `app`, from Qt's
+// translations directory. Returns the installed translator, owned by `app`, or nullptr when
+// they were not found: those texts then stay English and nothing else changes.
+QTranslator* LoadQtTranslations(QCoreApplication& app);
 
 // Runs the start-up steps in `startUp` (create and show the window, run the event loop) and
 // returns its exit code. An exception that escapes them is shown in the standard error box

@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
   kelvora::Synchronizer::SetMainThread();
   const std::optional<QString> screenshot = ScreenshotPath(argc, argv);
   kelvora::TApplication app(argc, argv);
+  kelvora::LoadQtTranslations(app);
   kelvora::TQtSynchronizer synchronizer;
   kelvora::TQtMessageReporter reporter;
   // The window and start-up are handed the reporter; the default serves what escapes to

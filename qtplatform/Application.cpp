@@ -19,12 +19,21 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setDesktopFileName(QString::fromLatin1(kAppId));
 }
 
+namespace {
+QString& TitleStore() {
+  static QString title;
+  return title;
+}
+}  // namespace
+
+// Kept out of Qt's application display name: the window system would append that to every
+// window's caption ("Ошибка — Kelvora") unless the caption ended with it.
 void TApplication::SetTitle(const QString& title) {
-  setApplicationDisplayName(title);
+  TitleStore() = title;
 }
 
 QString TApplication::Title() {
-  return applicationDisplayName();
+  return TitleStore().isEmpty() ? applicationName() : TitleStore();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

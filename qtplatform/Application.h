@@ -12,7 +12,8 @@ class TApplication : public QApplication {
  public:
   TApplication(int& argc, char** argv);
 
-  // Names the application on the taskbar and in the standard error box.
+  // Names the application in the standard error box (its main window carries the same
+  // caption). Until it is set, the application name. Windows show exactly their own captions.
   static void SetTitle(const QString& title);
   static QString Title();
 

@@ -1,7 +1,6 @@
 #include "ErrorBox.h"
 
-#include <QGuiApplication>
-
+#include "Application.h"
 #include "platform/Exceptions.h"
 #include "platform/MessageReporter.h"
 
@@ -13,8 +12,7 @@ QString ErrorBoxText(const QString& message) {
 }
 
 void ShowErrorBox(const QString& message, IMessageReporter& reporter) {
-  reporter.ShowError(QGuiApplication::applicationDisplayName().toStdString(),
-                     ErrorBoxText(message).toStdString());
+  reporter.ShowError(TApplication::Title().toStdString(), ErrorBoxText(message).toStdString());
 }
 
 void ShowCurrentException(IMessageReporter& reporter) {

@@ -1,6 +1,12 @@
 #include "GridCellDelegate.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QToolTip>
+
+#include "GridView.h"
 
 namespace kelvora {
 
@@ -50,6 +56,59 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   if (!host_.DrawsFocusSelected() && view && view->currentIndex() == index)
     cell.state &= ~QStyle::State_Selected;
   QStyledItemDelegate::paint(painter, cell, index);
+}
+
+// The text room as the style draws a cell's text: the text rectangle less a margin each side.
+QRect TGridCellDelegate::TextRoom(const QStyleOptionViewItem& option, const QModelIndex& index,
+                                  int* textWidth) const {
+  QStyleOptionViewItem cell(option);
+  initStyleOption(&cell, index);
+  const QWidget* widget = cell.widget;
+  const QStyle* style = widget ? widget->style() : QApplication::style();
+  const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget);
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+  *textWidth = cell.fontMetrics.horizontalAdvance(cell.text);
+  return text.adjusted(margin, 0, -margin, 0);
+}
+
+bool TGridCellDelegate::TextIsElided(const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const {
+  int width = 0;
+  return width > TextRoom(option, index, &width).width();
+}
+
+bool TGridCellDelegate::TextIsCut(const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
+  int width = 0;
+  QRect room = TextRoom(option, index, &width);
+  if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
+    room &= view->viewport()->rect();
+  return width > room.width();
+}
+
+bool TGridCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                  const QStyleOptionViewItem& option, const QModelIndex& index) {
+  if (event == nullptr || view == nullptr || event->type() != QEvent::ToolTip)
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+  if (index.isValid() && TextIsCut(option, index)) {
+    QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view->viewport(),
+                       option.rect);
+  } else {
+    QToolTip::hideText();
+  }
+  return true;
+}
+
+// Tab in the editor moves to the next cell; with Ctrl it leaves the table. Losing the focus
+// hands the editor's text back.
+bool TGridCellDelegate::eventFilter(QObject* editor, QEvent* event) {
+  bool forward = true;
+  if (event->type() == QEvent::KeyPress &&
+      TGridView::IsLeaveKey(*static_cast<QKeyEvent*>(event), forward)) {
+    host_.LeaveTable(forward);
+    return true;
+  }
+  return QStyledItemDelegate::eventFilter(editor, event);
 }
 
 }  // namespace kelvora

@@ -20,6 +20,8 @@ class IGridEditHost {
   virtual bool StoringEditedText() const = 0;
   // Without goDrawFocusSelected the current cell is drawn unselected.
   virtual bool DrawsFocusSelected() const = 0;
+  // Ctrl+Tab or Ctrl+Shift+Tab in the editor: the focus leaves the table.
+  virtual void LeaveTable(bool forward) = 0;
 };
 
 class TGridCellDelegate : public QStyledItemDelegate {
@@ -40,8 +42,22 @@ class TGridCellDelegate : public QStyledItemDelegate {
                             const QModelIndex& index) const override;
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;
+  // A cell whose text is cut shows its full text as a tooltip; other cells show none.
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override;
+  // Whether the cell's text is wider than the room the cell gives it, and so drawn elided.
+  bool TextIsElided(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+  // Whether part of the text cannot be seen: elided, or past the edge of the view.
+  bool TextIsCut(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
+ protected:
+  bool eventFilter(QObject* editor, QEvent* event) override;
 
  private:
+  // The room for the cell's text; `textWidth` receives the width the text needs.
+  QRect TextRoom(const QStyleOptionViewItem& option, const QModelIndex& index,
+                 int* textWidth) const;
+
   IGridEditHost& host_;
   mutable QPointer<TMaskEdit> editor_;
 };

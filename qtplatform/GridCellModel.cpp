@@ -36,14 +36,18 @@ void TGridCellModel::SetText(int col, int row, const QString& text) {
   }
 }
 
-void TGridCellModel::SetRows(int rows) {
+void TGridCellModel::SetRows(int rows, const QString& fill) {
   rows = std::max(rows, 0);
   const int first = std::max(Rows(), fixedRows_) - fixedRows_;
   const int last = std::max(rows, fixedRows_) - fixedRows_ - 1;
   if (rows > Rows()) {
     if (last >= first) beginInsertRows(QModelIndex(), first, last);
-    cells_.resize(static_cast<std::size_t>(rows),
-                  std::vector<QString>(static_cast<std::size_t>(cols_)));
+    std::vector<QString> filled(static_cast<std::size_t>(cols_), fill);
+    for (int c = 0; c < std::min(fixedCols_, cols_); ++c)
+      filled[static_cast<std::size_t>(c)].clear();
+    const int old = Rows();
+    for (int r = old; r < rows; ++r)
+      cells_.push_back(r < fixedRows_ ? std::vector<QString>(filled.size()) : filled);
     if (last >= first) endInsertRows();
   } else if (rows < Rows()) {
     const bool visible = Rows() > fixedRows_ && last + 1 <= first - 1;
@@ -53,7 +57,7 @@ void TGridCellModel::SetRows(int rows) {
   }
 }
 
-void TGridCellModel::SetCols(int cols) {
+void TGridCellModel::SetCols(int cols, const QString& fill) {
   cols = std::max(cols, 0);
   if (cols == cols_) return;
   const int first = std::max(cols_, fixedCols_) - fixedCols_;
@@ -66,8 +70,14 @@ void TGridCellModel::SetCols(int cols) {
     else
       beginRemoveColumns(QModelIndex(), last + 1, first - 1);
   }
+  const int old = cols_;
   cols_ = cols;
-  for (auto& row : cells_) row.resize(static_cast<std::size_t>(cols));
+  for (std::size_t r = 0; r < cells_.size(); ++r) {
+    const bool fixed = static_cast<int>(r) < fixedRows_;
+    cells_[r].resize(static_cast<std::size_t>(cols));
+    for (int c = std::max(old, fixedCols_); c < cols && !fixed; ++c)
+      cells_[r][static_cast<std::size_t>(c)] = fill;
+  }
   if (visible) {
     if (growing)
       endInsertColumns();
@@ -92,6 +102,13 @@ void TGridCellModel::RemoveRowAt(int row) {
 
 QModelIndex TGridCellModel::IndexOf(int col, int row) const {
   return index(row - fixedRows_, col - fixedCols_);
+}
+
+QModelIndex TGridCellModel::index(int row, int column, const QModelIndex& parent) const {
+  if (!hasIndex(row, column, parent)) return {};
+  // Fibonacci hashing of (row, column): neighbouring cells get ids far apart.
+  const quint64 cell = (quint64(quint32(row)) << 32) | quint32(column);
+  return createIndex(row, column, static_cast<quintptr>(cell * 0x9E3779B97F4A7C15ull));
 }
 
 int TGridCellModel::rowCount(const QModelIndex& parent) const {

@@ -28,8 +28,11 @@ class TGridCellModel : public QAbstractTableModel {
 
   const QString& Text(int col, int row) const;
   void SetText(int col, int row, const QString& text);
-  void SetRows(int rows);
-  void SetCols(int cols);
+  // Add or remove rows (columns) at the end as one range, so that views and screen readers
+  // hear of one change however many there are. New cells outside the fixed row and column
+  // hold `fill`.
+  void SetRows(int rows, const QString& fill = QString());
+  void SetCols(int cols, const QString& fill = QString());
   void InsertRowAt(int row);
   // Tooltips of the headers: hints[k] for row k and column k.
   void SetHeaderHints(const QStringList& hints);
@@ -39,6 +42,11 @@ class TGridCellModel : public QAbstractTableModel {
   int GridCol(const QModelIndex& index) const { return index.column() + fixedCols_; }
   int GridRow(const QModelIndex& index) const { return index.row() + fixedRows_; }
 
+  // Each cell's index carries an id of its own, mixed from its row and column. Qt keeps
+  // persistent indexes (a screen reader's cache holds one a cell) in a hash keyed by row * 16
+  // + column + id: with the id 0 the keys of a large table crowd together, and removing rows
+  // with 10000 cells read took minutes. Spread apart, it takes a millisecond.
+  QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;

@@ -2,9 +2,11 @@
 
 #include <QAbstractButton>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
+#include <QToolTip>
 #include <algorithm>
 
 #include "GridCellDelegate.h"
@@ -15,13 +17,26 @@ namespace kelvora {
 namespace {
 
 // The grid gives its headers fixed sizes: measuring every section's text for a size hint at
-// each change of the row count would cost more than the whole resize.
+// each change of the row count would cost more than the whole resize. A title that is cut
+// (its section narrower than its text, or partly scrolled away) shows itself as a tooltip.
 class TFixedSizeHeader : public QHeaderView {
  public:
   using QHeaderView::QHeaderView;
   QSize sizeHint() const override { return {minimumWidth(), minimumHeight()}; }
 
  protected:
+  bool viewportEvent(QEvent* event) override {
+    if (event->type() != QEvent::ToolTip) return QHeaderView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const int section = logicalIndexAt(help->pos());
+    if (section >= 0 && TitleIsCut(section))
+      QToolTip::showText(help->globalPos(), model()->headerData(section, orientation()).toString(),
+                         viewport());
+    else
+      QToolTip::hideText();
+    return true;
+  }
+
   // The style shades the whole header strip; past the last section the grid's own colour
   // shows, as in the cells' area beside it.
   void paintEvent(QPaintEvent* event) override {
@@ -33,6 +48,18 @@ class TFixedSizeHeader : public QHeaderView {
   }
 
  private:
+  // Across the text: the part of a column's section in view, or a row header's width.
+  bool TitleIsCut(int section) const {
+    int shown = viewport()->width();
+    if (orientation() == Qt::Horizontal) {
+      const int start = sectionViewportPosition(section);
+      shown = std::min(start + sectionSize(section), shown) - std::max(start, 0);
+    }
+    const QString title = model()->headerData(section, orientation()).toString();
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    return fontMetrics().horizontalAdvance(title) + 2 * margin > shown;
+  }
+
   QRect EmptyArea() const {
     const QRect all = viewport()->rect();
     const int end = length() - offset();
@@ -194,7 +221,36 @@ QModelIndex TGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers mod
   return cells_.index(linear / cols, linear % cols);
 }
 
+bool TGridView::IsLeaveKey(const QKeyEvent& event, bool& forward) {
+  if (!(event.modifiers() & Qt::ControlModifier)) return false;
+  if (event.key() == Qt::Key_Backtab) {
+    forward = false;
+    return true;
+  }
+  if (event.key() != Qt::Key_Tab) return false;
+  forward = !(event.modifiers() & Qt::ShiftModifier);
+  return true;
+}
+
+void TGridView::FocusNeighbour(bool forward) {
+  // The control is the grid that hands its focus to this view.
+  QWidget* table = parentWidget() && parentWidget()->focusProxy() == this ? parentWidget() : this;
+  for (QWidget* w = forward ? nextInFocusChain() : previousInFocusChain(); w != this;
+       w = forward ? w->nextInFocusChain() : w->previousInFocusChain()) {
+    if (w == table || table->isAncestorOf(w) || w->window() != window()) continue;
+    if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window())) {
+      w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return;
+    }
+  }
+}
+
 void TGridView::keyPressEvent(QKeyEvent* event) {
+  bool forward = true;
+  if (IsLeaveKey(*event, forward)) {
+    FocusNeighbour(forward);
+    return;
+  }
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   if (enter && editing_ && !EditorOpen()) {
     OpenEditor();

@@ -1,6 +1,7 @@
 #pragma once
 
-// The table view behind TStringGrid: Tab and Shift+Tab cycle through the value cells, a click
+// The table view behind TStringGrid: Tab and Shift+Tab cycle through the value cells while
+// Ctrl+Tab and Ctrl+Shift+Tab leave the table for the next and previous control, a click
 // on the current cell, F2, Enter or a typed character open the cell editor, the editor can be
 // kept open while the view has the focus, and the corner shows cell (0, 0). Rows and columns
 // added or removed out of sight only update the scroll bars: a resize yields to the message
@@ -33,6 +34,12 @@ class TGridView : public QTableView {
 
   // Called after the viewport has been resized.
   std::function<void()> OnViewportResized;
+
+  // Whether `event` is Ctrl+Tab (forward) or Ctrl+Shift+Tab, which leave the table.
+  static bool IsLeaveKey(const QKeyEvent& event, bool& forward);
+  // Gives the focus to the next (previous) control in the window's tab order that lies
+  // outside the table and takes Tab focus.
+  void FocusNeighbour(bool forward);
 
  protected:
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;

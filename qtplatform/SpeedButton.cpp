@@ -51,9 +51,16 @@ QPixmap TSpeedButton::CurrentGlyph() const {
   return FEnabledGlyph;
 }
 
+void TSpeedButton::SetGroupIndex(int index) {
+  FGroupIndex = index;
+  setCheckable(index != 0);
+  setChecked(FDown);
+}
+
 void TSpeedButton::SetDown(bool down) {
   if (FDown == down) return;
   FDown = down;
+  if (isCheckable()) setChecked(down);
   if (down) RaiseOthersInGroup();
   update();
 }

@@ -5,6 +5,7 @@
 // second (when there is one) while it is disabled; the colour of the bitmap's bottom-left
 // pixel is transparent. With GroupIndex > 0 the button stays down: buttons of one parent that
 // share a GroupIndex are exclusive, and AllowAllUp lets a click raise the down button again.
+// Such a button is checkable, checked while down, so that screen readers tell its state.
 
 #include <QAbstractButton>
 #include <QIcon>
@@ -26,7 +27,7 @@ class TSpeedButton : public QAbstractButton, public TObject {
   QPixmap CurrentGlyph() const;
 
   int GroupIndex() const { return FGroupIndex; }
-  void SetGroupIndex(int index) { FGroupIndex = index; }
+  void SetGroupIndex(int index);
   bool AllowAllUp() const { return FAllowAllUp; }
   void SetAllowAllUp(bool allow) { FAllowAllUp = allow; }
   bool Down() const { return FDown; }
@@ -45,6 +46,8 @@ class TSpeedButton : public QAbstractButton, public TObject {
   void paintEvent(QPaintEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  // Down follows the group rules in Click(), not Qt's own toggling.
+  void nextCheckState() override {}
 
  private:
   void RaiseOthersInGroup();

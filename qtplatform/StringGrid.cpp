@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <climits>
 
@@ -36,6 +38,7 @@ struct TStringGrid::Impl final : IGridEditHost {
 
   bool StoringEditedText() const override { return storing; }
   bool DrawsFocusSelected() const override { return options.testFlag(goDrawFocusSelected); }
+  void LeaveTable(bool forward) override { view->FocusNeighbour(forward); }
 
   void ApplyOptions() {
     view->setShowGrid(options & (goVertLine | goHorzLine));
@@ -92,14 +95,14 @@ void TStringGrid::SetCells(int col, int row, const QString& text) {
 int TStringGrid::RowCount() const {
   return d_->model.Rows();
 }
-void TStringGrid::SetRowCount(int rows) {
-  d_->model.SetRows(std::max(rows, d_->model.FixedRows() + 1));
+void TStringGrid::SetRowCount(int rows, const QString& fill) {
+  d_->model.SetRows(std::max(rows, d_->model.FixedRows() + 1), fill);
 }
 int TStringGrid::ColCount() const {
   return d_->model.Cols();
 }
-void TStringGrid::SetColCount(int cols) {
-  d_->model.SetCols(std::max(cols, d_->model.FixedCols() + 1));
+void TStringGrid::SetColCount(int cols, const QString& fill) {
+  d_->model.SetCols(std::max(cols, d_->model.FixedCols() + 1), fill);
 }
 
 void TStringGrid::InsertEmptyRow(int row) {
@@ -230,14 +233,46 @@ void TStringGrid::SetCell(int col, int row, const std::string& text) {
   SetCells(col, row, QString::fromStdString(text));
 }
 
+// The widest text of a column, or its title, as the view draws it: a margin each side of the
+// text, and the grid line.
+int TStringGrid::ContentWidth(int col) const {
+  const QFontMetrics metrics(d_->view->font());
+  const QStyle* style = d_->view->style();
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, d_->view) + 1;
+  int widest = 0;
+  for (int row = d_->model.FixedRows(); row < RowCount(); ++row)
+    widest = std::max(widest, metrics.horizontalAdvance(Cells(col, row)));
+  int width = widest + 2 * margin + (d_->view->showGrid() ? 1 : 0);
+  if (d_->model.FixedRows() > 0 && col >= d_->model.FixedCols())
+    width =
+        std::max(width, d_->view->horizontalHeader()->sectionSizeHint(col - d_->model.FixedCols()));
+  return width;
+}
+
+void TStringGrid::FitLastColumn() {
+  const int client = d_->view->viewport()->width() + d_->view->verticalHeader()->width();
+  int others = 0;
+  for (int col = 0; col < ColCount() - 1; ++col) others += ColWidth(col);
+  const int fill = std::max(client - others - 2, 1);
+  SetColWidth(ColCount() - 1, std::max(fill, ContentWidth(ColCount() - 1)));
+}
+
+// Texts change one cell at a time (a clear, a run's weights): the column is measured once
+// they are all written, when the event loop next runs.
 void TStringGrid::LetLastColumnFill() {
-  d_->view->OnViewportResized = [this] {
-    const int client = d_->view->viewport()->width() + d_->view->verticalHeader()->width();
-    int others = 0;
-    for (int col = 0; col < ColCount() - 1; ++col) others += ColWidth(col);
-    SetColWidth(ColCount() - 1, std::max(client - others - 2, 1));
-  };
-  d_->view->OnViewportResized();
+  auto* fit = new QTimer(this);
+  fit->setSingleShot(true);
+  fit->setInterval(0);
+  connect(fit, &QTimer::timeout, this, [this] { FitLastColumn(); });
+  const auto schedule = [fit] { fit->start(); };
+  connect(&d_->model, &QAbstractItemModel::dataChanged, fit, schedule);
+  connect(&d_->model, &QAbstractItemModel::rowsInserted, fit, schedule);
+  connect(&d_->model, &QAbstractItemModel::rowsRemoved, fit, schedule);
+  connect(&d_->model, &TGridCellModel::HeaderTextChanged, fit, schedule);
+  d_->view->OnViewportResized = [this] { FitLastColumn(); };
+  // A column wider than the view is scrolled through, not jumped over.
+  d_->view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  FitLastColumn();
 }
 
 }  // namespace kelvora

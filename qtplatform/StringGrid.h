@@ -55,10 +55,12 @@ class TStringGrid : public QWidget, public TObject, public ICellTable {
   // Writing from code raises no OnSetEditText.
   void SetCells(int col, int row, const QString& text);
 
+  // Add or remove rows (columns) at the end, all at once; the new cells outside the fixed
+  // row and column hold `fill`.
   int RowCount() const override;
-  void SetRowCount(int rows);  // adds or removes rows at the end
+  void SetRowCount(int rows, const QString& fill = QString());
   int ColCount() const;
-  void SetColCount(int cols);  // adds or removes columns at the end
+  void SetColCount(int cols, const QString& fill = QString());
   void SetFixedCols(int cols);
   void SetFixedRows(int rows);
   void SetDefaultColWidth(int width);
@@ -103,13 +105,18 @@ class TStringGrid : public QWidget, public TObject, public ICellTable {
 
  protected:
   bool event(QEvent* event) override;
-  // The last column takes the client width that the others leave, less 2.
+  // The last column takes the client width that the others leave, less 2, and more when its
+  // widest text or its title needs more (a horizontal scroll bar then shows the rest).
   void LetLastColumnFill();
+  // The width column `col` needs to show its texts and its title uncut.
+  int ContentWidth(int col) const;
   // Inserts an empty row before `row`; removes row `row`.
   void InsertEmptyRow(int row);
   void RemoveRow(int row);
 
  private:
+  void FitLastColumn();
+
   struct Impl;
   Impl* d_;
 };

@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev
   qt6-charts-dev libqt6opengl6-dev
   qt6-svg-dev
+  qt6-base-private-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
   libeigen3-dev
   python3-numpy python3-cvxopt

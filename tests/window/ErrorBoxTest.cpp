@@ -1,15 +1,48 @@
 // The standard error box: its text rule, and an exception escaping a handler while the loop
 // goes on.
 
+#include <qpa/qplatformwindow.h>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include "WindowFixture.h"
 #include "platform/Exceptions.h"
 #include "qtplatform/ErrorBox.h"
+#include "qtplatform/QtMessageReporter.h"
 #include "qtplatform/SpeedButton.h"
 
 using namespace kelvora;
 using namespace kelvora::testing;
+
+namespace {
+
+// What a title bar shows: Qt's platform windows pass every caption through this rule, which
+// appends the application's display name unless the caption already ends with it.
+struct TTitleBar : QPlatformWindow {
+  static QString Shown(const QWidget& window) {
+    return formatWindowTitle(window.windowTitle(), QStringLiteral(" — "));
+  }
+};
+
+// Reads the title bar of the next message box shown, then closes it.
+void CloseNextBox(QStringList& titles) {
+  auto* poll = new QTimer(qApp);
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, &titles] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (box == nullptr || !box->isVisible()) continue;
+      titles << TTitleBar::Shown(*box);
+      box->done(0);
+      poll->deleteLater();
+      poll->stop();
+      return;
+    }
+  });
+  poll->start(10);
+}
+
+}  // namespace
 
 class ErrorBoxTest : public QObject {
   Q_OBJECT
@@ -54,6 +87,22 @@ class ErrorBoxTest : public QObject {
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(ErrorBoxText(message), shown);
+  }
+
+  // The title bar shows the box's caption and nothing after it, as it shows the window's.
+  void BoxesShowExactlyTheirCaptions() {
+    TQtMessageReporter boxes;
+    QStringList titles;
+    CloseNextBox(titles);
+    boxes.ShowError("Ошибка", "Доходность портфеля не задана");
+    CloseNextBox(titles);
+    ShowErrorBox(QStringLiteral("Сбой"), boxes);
+    CloseNextBox(titles);
+    boxes.ShowError("kelvora", "");
+    QCOMPARE(titles, (QStringList{"Ошибка", "Kelvora", "kelvora"}));
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Kelvora"));
+    QCOMPARE(TTitleBar::Shown(window), QStringLiteral("Kelvora"));
   }
 
   // The box comes from the event loop itself; the next event is handled as usual.

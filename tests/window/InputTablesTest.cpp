@@ -8,7 +8,9 @@
 #include <optional>
 
 #include "WindowFixture.h"
+#include "platform/FloatConvert.h"
 #include "qtplatform/Edit.h"
+#include "qtplatform/QtSynchronizer.h"
 #include "qtplatform/SpeedButton.h"
 #include "qtplatform/SpinEdit.h"
 #include "qtplatform/StaticText.h"
@@ -47,6 +49,7 @@ class InputTablesTest : public QObject {
   Q_OBJECT
 
  private:
+  std::unique_ptr<TQtSynchronizer> synchronizer;
   TRecordingReporter reporter;
   std::unique_ptr<TfrmMain> window;
   std::optional<TLocaleOverride> locale;
@@ -58,6 +61,10 @@ class InputTablesTest : public QObject {
   }
 
  private slots:
+  // Serves the workers' calls to the main thread for the runs.
+  void initTestCase() { synchronizer = std::make_unique<TQtSynchronizer>(); }
+  void cleanupTestCase() { synchronizer.reset(); }
+
   void init() {
     reporter.messages.clear();
     locale.emplace();
@@ -153,19 +160,20 @@ class InputTablesTest : public QObject {
     w.sgCovTable->SetCells(2, 3, "-1,5");
     w.veWeigth->SetCells(1, 2, "0,25");
     w.veEffect->SetCells(1, 3, "12,5");
-    // Pending messages are processed after every pair of writes: the first time, only
-    // cells (4, 1) and (1, 4) have been written.
-    QStringList firstYield;
-    QTimer ticker;
-    connect(&ticker, &QTimer::timeout, [&] {
-      if (firstYield.isEmpty())
-        firstYield << w.sgCovTable->Cells(4, 1) << w.sgCovTable->Cells(1, 4)
-                   << w.sgCovTable->Cells(4, 2) << w.sgCovTable->Cells(2, 4);
-    });
-    ticker.start(0);
+    // Each table grows in one step, its new cells already holding the zero text.
+    QList<int> insertions;
+    for (TStringGrid* grid :
+         {static_cast<TStringGrid*>(w.sgCovTable), static_cast<TStringGrid*>(w.veEffect),
+          static_cast<TStringGrid*>(w.veWeigth)}) {
+      QAbstractItemModel* model = ModelOf(grid);
+      for (auto inserted :
+           {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::columnsInserted})
+        connect(model, inserted,
+                [&](const QModelIndex&, int first, int last) { insertions << first << last; });
+      connect(model, &QAbstractItemModel::dataChanged, [&] { insertions << -1; });
+    }
     w.sePn->SetValue(5);
-    ticker.stop();
-    QCOMPARE(firstYield, (QStringList{kZero, kZero, QString(), QString()}));
+    QCOMPARE(insertions, (QList<int>{3, 4, 3, 4, 3, 4, 3, 4}));
     QCOMPARE(w.sgCovTable->RowCount(), 6);
     QCOMPARE(w.sgCovTable->ColCount(), 6);
     for (int k = 4; k <= 5; ++k) {
@@ -190,7 +198,7 @@ class InputTablesTest : public QObject {
     QVERIFY(w.sePn->hasFocus());
   }
 
-  void ShrinkingDeletesLastRowsFirst() {
+  void ShrinkingRemovesTheLastRowsAtOnce() {
     TfrmMain& w = *window;
     w.sePn->SetValue(5);
     w.sgCovTable->SetCells(4, 4, "9,1");
@@ -199,12 +207,12 @@ class InputTablesTest : public QObject {
     QStringList deletions;
     for (auto [name, list] : {std::pair{"W", w.veWeigth}, std::pair{"E", w.veEffect}}) {
       connect(ModelOf(list), &QAbstractItemModel::rowsRemoved,
-              [&deletions, name = QString(name)](const QModelIndex&, int first, int) {
-                deletions << name + QString::number(first + 1);
+              [&deletions, name = QString(name)](const QModelIndex&, int first, int last) {
+                deletions << name + QString::number(first + 1) + "-" + QString::number(last + 1);
               });
     }
     w.sePn->SetValue(3);
-    QCOMPARE(deletions, (QStringList{"W5", "E5", "W4", "E4"}));
+    QCOMPARE(deletions, (QStringList{"W4-5", "E4-5"}));
     QCOMPARE(w.sgCovTable->RowCount(), 4);
     QCOMPARE(w.sgCovTable->ColCount(), 4);
     QCOMPARE(w.sgCovTable->Cells(3, 3), QString("7,1"));
@@ -270,14 +278,102 @@ class InputTablesTest : public QObject {
     w.edEE->setText(QString());  // the run stops at the target return, after normalising
     w.btnGo->Click();
     QCOMPARE(reporter.messages.size(), std::size_t{1});
-    QCOMPARE(w.veEffect->Cells(1, 1), QString("50,50000"));
-    QCOMPARE(w.veEffect->Cells(1, 2), QString("05,50000"));
+    QCOMPARE(w.veEffect->Cells(1, 1), QString("5,5"));
+    QCOMPARE(w.veEffect->Cells(1, 2), QString("5,50000"));
     QCOMPARE(w.veEffect->Cells(1, 3), kZero);
     QCOMPARE(w.sgCovTable->Cells(1, 2), QString("-,25000"));
     QCOMPARE(w.sgCovTable->Cells(2, 1), QString("0,25000"));
     QCOMPARE(w.sgCovTable->Cells(3, 1), QString(","));
     QCOMPARE(w.sgCovTable->Cells(1, 3), QString("1,5"));
     QCOMPARE(w.veWeigth->Cells(1, 1), kZero);
+  }
+
+  // A typed return keeps its value: a blank the mask leaves is dropped, never read as a 0
+  // that would shift the digits typed before it.
+  void TypedReturnKeepsItsValue_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("normalized");
+    QTest::addColumn<double>("value");
+    QTest::newRow("one digit") << "7"
+                               << "7," << 7.0;
+    QTest::newRow("digit and fraction") << "5,5"
+                                        << "5,5" << 5.5;
+    QTest::newRow("two digits") << "12,25"
+                                << "12,25" << 12.25;
+    QTest::newRow("second digit only") << "⇤→5"
+                                       << "5,00000" << 5.0;
+    QTest::newRow("fraction only") << ",5"
+                                   << ",5" << 0.5;
+    QTest::newRow("untouched") << ""
+                               << "0,00000" << 0.0;
+  }
+
+  void TypedReturnKeepsItsValue() {
+    QFETCH(QString, keys);
+    QFETCH(QString, normalized);
+    QFETCH(double, value);
+    TfrmMain& w = *window;
+    TypeIntoCell(w.veEffect, 1, 2, keys);
+    w.edEE->setText(QString());  // the run stops at the target return, after normalising
+    w.btnGo->Click();
+    QCOMPARE(w.veEffect->Cells(1, 2), normalized);
+    QCOMPARE(static_cast<double>(StrToFloat(normalized.toStdString())), value);
+  }
+
+  // The run starts from the text shown in an open cell editor, and afterwards the cell shows
+  // that text as it was read, not the editor's refitting of it.
+  void OpenEditorIsHandedBackBeforeTheRun_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("normalized");
+    QTest::newRow("returns") << "list" << 1 << 2 << "0,16"
+                             << "0,16";
+    QTest::newRow("covariance") << "grid" << 2 << 1 << "0,015"
+                                << "0,015";
+  }
+
+  void OpenEditorIsHandedBackBeforeTheRun() {
+    QFETCH(QString, table);
+    QFETCH(int, col);
+    QFETCH(int, row);
+    QFETCH(QString, keys);
+    QFETCH(QString, normalized);
+    TfrmMain& w = *window;
+    TStringGrid* grid = table == "grid" ? static_cast<TStringGrid*>(w.sgCovTable) : w.veEffect;
+    for (int r = 1; r <= 3; ++r) w.sgCovTable->SetCells(r, r, QStringLiteral("0,04"));
+    w.edEE->setText(QStringLiteral("0,1"));
+    grid->setFocus();
+    grid->SetCurrentCell(col, row);
+    TypeKeys(nullptr, keys);
+    QVERIFY(grid->EditorMode());
+    QTest::mouseClick(w.btnGo, Qt::LeftButton);  // takes no focus: the editor stays open
+    QTRY_VERIFY(w.Calculator() == nullptr && w.btnGo->isEnabled());
+    QCOMPARE(grid->Cells(col, row), normalized);
+    grid->setFocus();
+    TypeKeys(nullptr, QStringLiteral("↹"));
+    QCOMPARE(grid->Cells(col, row), normalized);
+  }
+
+  // A click that arrives while the tables change size is handled once they have all changed:
+  // a run never sees a grid and lists of different sizes.
+  void ClickDuringAResizeSeesWholeTables() {
+    DestroyMainWindow(window);
+    QList<QList<int>> seen;
+    window = ShowMainWindow(
+        {&reporter, [&seen](ICellTable* cov, ICellTable* returns, ICellTable* weights,
+                            Extended target, IMessageReporter* boxes) {
+           seen.append({cov->RowCount(), returns->RowCount(), weights->RowCount()});
+           return new TPackageCalculator(cov, returns, weights, target, boxes);
+         }});
+    QVERIFY(window);
+    TfrmMain& w = *window;
+    QTimer::singleShot(0, w.btnGo, [&w] { QTest::mouseClick(w.btnGo, Qt::LeftButton); });
+    w.sePn->SetValue(100);
+    QTRY_COMPARE(seen.size(), 1);
+    QTRY_VERIFY(w.Calculator() == nullptr && w.btnGo->isEnabled());
+    QCOMPARE(seen.front(), (QList<int>{101, 101, 101}));
   }
 
   // Entering a cell and leaving it never changes its text. A text that the cell's mask does

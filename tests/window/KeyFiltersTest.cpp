@@ -3,7 +3,10 @@
 // a comma locale and under a point locale, each with its own window (the zero text keeps the
 // separator of the window's creation).
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QtTest>
@@ -360,6 +363,52 @@ class TargetReturnKeysTest : public QObject {
     TypeIntoFocus(Localised(keys));
 
     QCOMPARE(targetReturn->text(), Localised(expected));
+  }
+
+  // Pasted text, from the context menu or by the keys, goes through the filter as if each
+  // of its characters were typed.
+  void pastedText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("selectAll");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("refused characters dropped") << "" << false << "1a2~3^4-5 6"
+                                                << "12~3456";
+    QTest::newRow("digits stop at seven") << "" << false << "123456789"
+                                          << "1234567";
+    QTest::newRow("nothing at seven") << "0~00000" << false << "9"
+                                      << "0~00000";
+    QTest::newRow("over the selection") << "0~00000" << true << "0~15"
+                                        << "0~15";
+    QTest::newRow("negative refused") << "" << false << "-0~5"
+                                      << "0~5";
+    QTest::newRow("line break dropped") << "" << false << "1\n2"
+                                        << "12";
+  }
+
+  void pastedText() {
+    QFETCH(QString, text);
+    QFETCH(bool, selectAll);
+    QFETCH(QString, pasted);
+    QFETCH(QString, expected);
+    TEdit* targetReturn = FWindow->edEE;
+    targetReturn->setFocus();
+    QGuiApplication::clipboard()->setText(Localised(pasted).replace("\\n", "\n"));
+    for (const bool fromMenu : {true, false}) {
+      targetReturn->setText(Localised(text));
+      if (selectAll) targetReturn->selectAll();
+      if (fromMenu) {
+        const std::unique_ptr<QMenu> menu(targetReturn->CreateContextMenu());
+        QAction* paste = nullptr;
+        for (QAction* action : menu->actions())
+          if (action->text().startsWith(QLineEdit::tr("&Paste"))) paste = action;
+        QVERIFY(paste);
+        paste->trigger();
+      } else {
+        QTest::keyClick(targetReturn, Qt::Key_V, Qt::ControlModifier);
+      }
+      QCOMPARE(targetReturn->text(), Localised(expected));
+    }
   }
 
  private:

@@ -1,9 +1,11 @@
 // Placement of the controls, resizing, the splitters, pointers, tooltips, the hint line and
 // the Tab order.
 
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QTest>
 
+#include "CutText.h"
 #include "WindowFixture.h"
 #include "qtplatform/Edit.h"
 #include "qtplatform/Hint.h"
@@ -179,7 +181,7 @@ class LayoutTest : public QObject {
     QTest::addColumn<QPoint>("at");  // inside the control; (-1, -1) for its centre
     QTest::addColumn<QString>("hint");
     const QPoint centre(-1, -1);
-    QTest::newRow("btnGo") << "btnGo" << centre << "Начать/прервать вычисления";
+    QTest::newRow("btnGo") << "btnGo" << centre << "Начать/прервать вычисления (F9, Ctrl+Enter)";
     QTest::newRow("btnDepend") << "btnDepend" << centre << "Изменить режим автоустановки";
     QTest::newRow("btnImport") << "btnImport" << centre << "Импорт истории цен…";
     QTest::newRow("sePn") << "sePn" << QPoint(10, 10) << "Число ценных бумаг в портфеле";
@@ -235,13 +237,42 @@ class LayoutTest : public QObject {
     }
   }
 
+  // A 100-security result draws every weight whole, a scroll bar and exponent forms
+  // notwithstanding (what does not fit beside the keys is scrolled to), and both lists their
+  // titles; the key columns keep their designed width.
+  void NothingIsCutOff_data() {
+    QTest::addColumn<int>("securities");
+    QTest::newRow("3") << 3;
+    QTest::newRow("19") << 19;
+    QTest::newRow("100") << 100;
+  }
+
+  void NothingIsCutOff() {
+    QFETCH(int, securities);
+    window->sePn->SetValue(securities);
+    const QChar separator = window->ZeroText().at(1);
+    for (int r = 1; r <= securities; ++r)
+      window->veWeigth->SetCells(1, r, QStringLiteral("0") + separator + "02833072119");
+    window->veWeigth->SetCells(1, securities, QStringLiteral("1") + separator + "234567891E-5");
+    QCoreApplication::processEvents();
+    for (int r = 1; r <= securities; ++r)
+      QVERIFY2(!CellTextIsElided(window->veWeigth, 1, r), qPrintable(QString::number(r)));
+    for (TValueListEditor* list : {window->veEffect, window->veWeigth}) {
+      const QHeaderView* titles = GridView(list)->horizontalHeader();
+      QVERIFY(titles->sectionSize(0) >= titles->sectionSizeHint(0));
+      QCOMPARE(list->ColWidth(0), 49);
+      if (securities == 3) QCOMPARE(list->ColWidth(1), 94);  // nothing needs more
+    }
+  }
+
   void AccessibleNamesInRussian() {
     for (const char* name : {"sePn", "edEE", "sgCovTable", "veEffect", "veWeigth", "btnGo",
-                             "btnClear", "btnDepend", "btnImport", "btnAnalysis", "stMinRisk"})
+                             "btnClear", "btnDepend", "btnImport", "btnAnalysis"})
       QVERIFY2(!Named(name)->accessibleName().isEmpty(), name);
     QCOMPARE(Named("sePn")->accessibleName(), QStringLiteral("Число ценных бумаг"));
     QCOMPARE(Named("edEE")->accessibleName(), QStringLiteral("Доходность"));
-    QCOMPARE(Named("stMinRisk")->accessibleName(), QStringLiteral("Минимальный риск"));
+    // The minimum risk is read as its value (the accessibility tests follow it).
+    QVERIFY(Named("stMinRisk")->accessibleName().isEmpty());
   }
 };
 

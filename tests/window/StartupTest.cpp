@@ -1,6 +1,12 @@
 // The window right after start-up, creation when a resource is missing, and a failed start-up.
 
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTranslator>
 #include <new>
 
 #include "Startup.h"
@@ -115,6 +121,30 @@ class StartupTest : public QObject {
     QCOMPARE(window->sgCovTable->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(window->veEffect->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(window->edEE->text(), window->ZeroText());
+  }
+
+  // Qt's own texts are Russian once start-up has loaded Qt's translations: the context menu
+  // of the target return and the standard buttons.
+  void QtTextsAreRussian() {
+    QTranslator* russian = LoadQtTranslations(*QCoreApplication::instance());
+    QVERIFY(russian);
+    window = ShowMainWindow({&reporter, {}});
+    QVERIFY(window);
+    const std::unique_ptr<QMenu> menu(window->edEE->CreateContextMenu());
+    const QRegularExpression cyrillic(QStringLiteral("[А-Яа-яЁё]"));
+    int entries = 0;
+    for (const QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      ++entries;
+      QVERIFY2(action->text().contains(cyrillic), qPrintable(action->text()));
+    }
+    QVERIFY(entries >= 5);
+    const QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    const QPushButton* cancel = buttons.button(QDialogButtonBox::Cancel);
+    QVERIFY(cancel);
+    QCOMPARE(cancel->text(), QStringLiteral("Отмена"));
+    QCoreApplication::removeTranslator(russian);
+    delete russian;
   }
 
   // A failure that escapes start-up is shown, then reported to whoever started the program.

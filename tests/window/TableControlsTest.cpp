@@ -2,11 +2,14 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <vector>
 
+#include "CutText.h"
 #include "qtplatform/MaskEdit.h"
 #include "qtplatform/StringGrid.h"
 #include "qtplatform/ValueListEditor.h"
@@ -14,6 +17,12 @@
 
 namespace kelvora {
 namespace {
+
+using testing::CellTextIsCut;
+using testing::CellTextIsElided;
+using testing::CellToolTip;
+using testing::GridView;
+using testing::TitleToolTip;
 
 const QString kOffDiagonal = QStringLiteral("!#0,00000;1;_");
 const QString kDiagonal = QStringLiteral("!0,00000;1;_");
@@ -74,6 +83,8 @@ class TableControlsTest : public QObject {
 
   void listInsertsDeletesAndFillsBlankRow();
   void listAlwaysShowsEditorAndFillsWidth();
+  void listValueColumnGrowsToItsWidestText();
+  void cutTextShowsItselfAsTooltip();
 
  private:
   void ShowFocused(QWidget& widget);
@@ -435,6 +446,69 @@ void TableControlsTest::listAlwaysShowsEditorAndFillsWidth() {
   QCOMPARE(list->Cells(1, 1), QString("12,     "));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   QVERIFY(list->EditorMode());  // still shown
+}
+
+// The value column fills the list and grows past it for a text or a title that needs more
+// (a scroll bar narrows the list, a weight in exponent form is long): no text is elided, the
+// list scrolls to the end of the column, and what is out of sight shows as a tooltip. It never
+// gets narrower than the fill, and comes back to it when the long texts go.
+void TableControlsTest::listValueColumnGrowsToItsWidestText() {
+  QWidget host;
+  auto* list = new TValueListEditor(&host);
+  list->setGeometry(0, 0, 145, 200);
+  list->SetColWidth(0, 49);
+  list->SetTitleCaptions(QStringLiteral("Бумага"), QStringLiteral("Удельный вес"));
+  host.resize(145, 200);
+  ShowFocused(host);
+  for (int k = 1; k <= 30; ++k) list->InsertRow(QString::number(k), "0,02833072119", true);
+  const QString exponent = QStringLiteral("1,234567891E-5");
+  list->SetCells(1, 7, exponent);
+  QTRY_VERIFY(!CellTextIsElided(list, 1, 7));
+  for (int r = 1; r <= 30; ++r)
+    QVERIFY2(!CellTextIsElided(list, 1, r), qPrintable(QString::number(r)));
+  QCOMPARE(list->ColWidth(0), 49);
+  QScrollBar* across = GridView(list)->horizontalScrollBar();
+  QTRY_VERIFY(across->isVisible());
+  QCOMPARE(across->maximum(), list->ColWidth(1) - GridView(list)->viewport()->width());
+  QVERIFY(CellTextIsCut(list, 1, 7));
+  QCOMPARE(CellToolTip(list, 1, 7), exponent);
+  across->setValue(across->maximum());  // the end of the column comes into view
+  QVERIFY(GridView(list)->viewport()->rect().contains(
+      GridView(list)->visualRect(testing::GridIndex(list, 1, 7)).topRight()));
+
+  const QString title = QStringLiteral("Удельный вес ценной бумаги в портфеле");
+  list->SetCells(1, 0, title);
+  QTRY_VERIFY(list->ColWidth(1) >= GridView(list)->horizontalHeader()->sectionSizeHint(0));
+  across->setValue(0);
+  QCOMPARE(TitleToolTip(list, 1), title);
+
+  list->SetCells(1, 0, QStringLiteral("Вес"));
+  list->SetRowCount(4);
+  for (int r = 1; r <= 3; ++r) list->SetCells(1, r, QStringLiteral("0,5"));
+  QTRY_COMPARE(list->ColWidth(1), 145 - 49 - 2);
+  QTRY_VERIFY(!across->isVisible());
+}
+
+// A cell whose text does not fit shows its whole text as a tooltip; a cell whose text fits
+// shows none.
+void TableControlsTest::cutTextShowsItselfAsTooltip() {
+  TStringGrid grid;
+  grid.SetColCount(3);
+  grid.SetRowCount(2);
+  grid.SetDefaultColWidth(50);
+  grid.resize(320, 100);
+  const QString longText = QStringLiteral("0,012345678901234");
+  grid.SetCells(1, 1, QStringLiteral("0,5"));
+  grid.SetCells(2, 1, longText);
+  ShowFocused(grid);
+  QVERIFY(!CellTextIsCut(&grid, 1, 1));
+  QVERIFY(CellTextIsCut(&grid, 2, 1));
+  QCOMPARE(CellToolTip(&grid, 1, 1), QString());
+  QCOMPARE(CellToolTip(&grid, 2, 1), longText);
+  (void)CellToolTip(&grid, 1, 1);  // moving on to a cell that fits hides it
+  QTRY_VERIFY(!QToolTip::isVisible());
+  grid.SetColWidth(2, 150);
+  QVERIFY(!CellTextIsCut(&grid, 2, 1));
 }
 
 }  // namespace kelvora

@@ -1,0 +1,183 @@
+// The window's own keys: F9 and Ctrl+Enter start and stop a run as btnGo does, from any
+// control; Ctrl+Tab and Ctrl+Shift+Tab leave a table, where Tab moves between cells.
+
+#include <QTest>
+
+#include "HeldCalculator.h"
+#include "WindowFixture.h"
+#include "qtplatform/Edit.h"
+#include "qtplatform/Hint.h"
+#include "qtplatform/QtSynchronizer.h"
+#include "qtplatform/SpeedButton.h"
+#include "qtplatform/SpinEdit.h"
+#include "qtplatform/StringGrid.h"
+#include "qtplatform/ValueListEditor.h"
+#include "support/KeyScript.h"
+
+using namespace kelvora;
+using namespace kelvora::testing;
+
+Q_DECLARE_METATYPE(Qt::Key)
+Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
+
+namespace {
+
+// Into the focused control; a run may have disabled it, and then into the window.
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  QWidget* target = QApplication::focusWidget();
+  if (target == nullptr) target = QApplication::activeWindow();
+  QVERIFY(target);
+  QTest::keyClick(target, key, modifiers);
+}
+
+// The focus is in the control, or in its cell editor.
+bool FocusIn(const QWidget* control) {
+  const QWidget* focus = QApplication::focusWidget();
+  return focus != nullptr && (control->hasFocus() || control->isAncestorOf(focus));
+}
+
+}  // namespace
+
+class WindowKeysTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TQtSynchronizer> synchronizer;
+  TRecordingReporter reporter;
+  std::shared_ptr<TSolveGate> gate;
+  int runs = 0;
+  std::unique_ptr<TfrmMain> window;
+
+  QWidget* Control(const QString& name) const {
+    if (name == "grid") return window->sgCovTable;
+    if (name == "returns") return window->veEffect;
+    if (name == "target") return window->edEE;
+    return window->sePn;
+  }
+
+ private slots:
+  // Serves the workers' calls to the main thread for the runs.
+  void initTestCase() { synchronizer = std::make_unique<TQtSynchronizer>(); }
+  void cleanupTestCase() { synchronizer.reset(); }
+
+  void init() {
+    reporter.messages.clear();
+    gate = std::make_shared<TSolveGate>();
+    runs = 0;
+    TCalculatorFactory held = HeldRuns(gate);
+    window = ShowMainWindow(
+        {&reporter, [this, held](ICellTable* cov, ICellTable* returns, ICellTable* weights,
+                                 Extended target, IMessageReporter* boxes) {
+           ++runs;
+           return held(cov, returns, weights, target, boxes);
+         }});
+    QVERIFY(window);
+  }
+
+  void cleanup() {
+    if (gate) gate->Open();
+    DestroyMainWindow(window);
+  }
+
+  void RunKeysAreNamedInTheHint() {
+    QVERIFY(Hint(window->btnGo).contains(QStringLiteral("F9")));
+    QVERIFY(Hint(window->btnGo).contains(QStringLiteral("Ctrl+Enter")));
+  }
+
+  void RunKeysStartAndStopARun_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("F9 in the count") << "count" << Qt::Key_F9 << Qt::KeyboardModifiers();
+    QTest::newRow("F9 in a cell editor") << "returns" << Qt::Key_F9 << Qt::KeyboardModifiers();
+    QTest::newRow("Ctrl+Return in the target")
+        << "target" << Qt::Key_Return << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Enter in the grid")
+        << "grid" << Qt::Key_Enter
+        << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::KeypadModifier);
+  }
+
+  // The first press starts a run, the second asks it to stop; while it stops (btnGo takes no
+  // clicks) a third press starts nothing.
+  void RunKeysStartAndStopARun() {
+    QFETCH(QString, from);
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    TfrmMain& w = *window;
+    Control(from)->setFocus();
+    const QString typedInto = w.veEffect->Cells(1, 1);
+    Press(key, modifiers);
+    QCOMPARE(runs, 1);
+    QVERIFY(w.Calculator() != nullptr);
+    QTRY_COMPARE(gate->Arrivals(), 1);
+    QCOMPARE(w.veEffect->Cells(1, 1), typedInto);  // the key typed nothing into a cell
+
+    Press(key, modifiers);
+    QVERIFY(!w.btnGo->isEnabled());
+    QVERIFY(w.Calculator() != nullptr && w.Calculator()->Terminated());
+    Press(key, modifiers);
+    QTRY_VERIFY(w.Calculator() == nullptr && w.btnGo->isEnabled());
+    QCOMPARE(runs, 1);
+  }
+
+  void PlainEnterAndF9WithModifiersStartNothing() {
+    window->edEE->setFocus();
+    Press(Qt::Key_Return, Qt::NoModifier);
+    Press(Qt::Key_F9, Qt::ShiftModifier);
+    Press(Qt::Key_Return, Qt::AltModifier);
+    QCOMPARE(runs, 0);
+  }
+
+  void CtrlTabLeavesATable_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("editorOpen");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("to");
+    const Qt::KeyboardModifiers ctrl(Qt::ControlModifier);
+    const Qt::KeyboardModifiers ctrlShift(Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("grid forward") << "grid" << false << Qt::Key_Tab << ctrl << "returns";
+    QTest::newRow("grid editor forward") << "grid" << true << Qt::Key_Tab << ctrl << "returns";
+    QTest::newRow("grid back") << "grid" << false << Qt::Key_Backtab << ctrlShift << "target";
+    QTest::newRow("grid editor back") << "grid" << true << Qt::Key_Backtab << ctrlShift << "target";
+    QTest::newRow("grid back as Tab+Shift")
+        << "grid" << false << Qt::Key_Tab << ctrlShift << "target";
+    QTest::newRow("returns forward wraps") << "returns" << true << Qt::Key_Tab << ctrl << "count";
+    QTest::newRow("returns back") << "returns" << true << Qt::Key_Backtab << ctrlShift << "grid";
+  }
+
+  void CtrlTabLeavesATable() {
+    QFETCH(QString, from);
+    QFETCH(bool, editorOpen);
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, to);
+    auto* table = static_cast<TStringGrid*>(Control(from));
+    table->setFocus();
+    table->SetCurrentCell(2, 1);
+    if (editorOpen) table->SetEditorMode(true);
+    QCOMPARE(table->EditorMode(), editorOpen);
+    Press(key, modifiers);
+    QVERIFY2(FocusIn(Control(to)),
+             qPrintable(QApplication::focusWidget()->objectName() + " " +
+                        QApplication::focusWidget()->metaObject()->className()));
+  }
+
+  // Tab alone stays in the table; a value typed before Ctrl+Tab is kept.
+  void TabStaysCtrlTabKeepsTheTypedValue() {
+    TfrmMain& w = *window;
+    w.veEffect->setFocus();
+    w.veEffect->SetCurrentCell(1, 1);
+    TypeKeys(nullptr, QStringLiteral("↹"));
+    QVERIFY(FocusIn(w.veEffect));
+    QCOMPARE(w.veEffect->Row(), 2);
+    TypeKeys(nullptr, QStringLiteral("7"));
+    Press(Qt::Key_Tab, Qt::ControlModifier);
+    QVERIFY(FocusIn(w.sePn));
+    QCOMPARE(w.veEffect->Cells(1, 2),
+             QStringLiteral("7 ") + w.ZeroText().mid(1, 1) + QStringLiteral("     "));
+  }
+};
+
+KELVORA_WINDOW_TEST_MAIN(WindowKeysTest)
+#include "WindowKeysTest.moc"
