@@ -67,9 +67,14 @@ void TSpeedButton::SetDown(bool down) {
 
 void TSpeedButton::RaiseOthersInGroup() {
   if (FGroupIndex == 0 || parentWidget() == nullptr) return;
-  for (auto* other :
-       parentWidget()->findChildren<TSpeedButton*>(QString(), Qt::FindDirectChildrenOnly))
-    if (other != this && other->FGroupIndex == FGroupIndex) other->SetDown(false);
+  // Not findChildren: without a meta-object of its own, it would take any QToolButton (the
+  // panel has plain ones) for a speed button.
+  for (QObject* child : parentWidget()->children()) {
+    auto* other = dynamic_cast<TSpeedButton*>(child);
+    if (other != nullptr && other != this && other->FGroupIndex == FGroupIndex) {
+      other->SetDown(false);
+    }
+  }
 }
 
 void TSpeedButton::Click() {
