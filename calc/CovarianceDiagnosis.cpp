@@ -6,7 +6,7 @@
 #include <numeric>
 #include <stdexcept>
 
-#include "calc/CovarianceSpectrum.h"
+#include "calc/CovarianceEigenvalues.h"
 #include "calc/DiagnosisMessages.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/FloatConvert.h"
@@ -14,8 +14,8 @@
 namespace kelvora {
 namespace {
 
-using Matrix = TCovarianceSpectrum::Matrix;
-using Vector = TCovarianceSpectrum::Vector;
+using Matrix = TCovarianceEigenvalues::Matrix;
+using Vector = TCovarianceEigenvalues::Vector;
 
 constexpr Extended kEpsilon = std::numeric_limits<Extended>::epsilon();
 constexpr Extended kInfinity = std::numeric_limits<Extended>::infinity();
@@ -90,9 +90,9 @@ class TChecks {
     }
   }
 
-  void Spectrum() {
+  void EigenvalueChecks() {
     if (n_ < 2) {
-      out_.spectrum = TSpectrumStatus::ssTooSmall;
+      out_.eigenvalueStatus = TEigenvalueStatus::ssTooSmall;
       out_.condition = std::numeric_limits<Extended>::quiet_NaN();
       return;
     }
@@ -100,24 +100,24 @@ class TChecks {
     for (std::uint32_t i = 0; i < n_; ++i) {
       for (std::uint32_t j = 0; j < n_; ++j) s(i, j) = Mean(in_.Cov(i, j), in_.Cov(j, i));
     }
-    TCovarianceSpectrum spectrum(s);
-    if (!spectrum.Converged()) {
-      out_.spectrum = TSpectrumStatus::ssNotConverged;
+    TCovarianceEigenvalues eigen(s);
+    if (!eigen.Converged()) {
+      out_.eigenvalueStatus = TEigenvalueStatus::ssNotConverged;
       out_.condition = std::numeric_limits<Extended>::quiet_NaN();
       return;
     }
-    out_.spectrum = TSpectrumStatus::ssComputed;
-    const Vector& lambda = spectrum.Values();  // ascending
+    out_.eigenvalueStatus = TEigenvalueStatus::ssComputed;
+    const Vector& lambda = eigen.Values();  // ascending
     out_.eigenvalues.assign(lambda.data(), lambda.data() + lambda.size());
     const Extended largest = std::max(std::fabs(lambda(0)), std::fabs(lambda(n_ - 1)));
     const Extended zero = static_cast<Extended>(n_) * kZeroSlack * largest;
     for (std::uint32_t k = 0; k < n_ && lambda(k) < -zero; ++k) {
-      const TNamedSecurities named = NameCarriers(spectrum.Direction(k));
+      const TNamedSecurities named = NameCarriers(eigen.Direction(k));
       if (ReportedVariance(named)) continue;
       Add(TFindingKind::fkNotPositiveDefinite, named.numbers, {lambda(k)},
           diagnosis::NegativeVarianceMessage(named.numbers, named.open, Shown(lambda(k))));
     }
-    Singularity(spectrum, zero, largest);
+    Singularity(eigen, zero, largest);
   }
 
   void Returns() {
@@ -144,12 +144,12 @@ class TChecks {
                                       CellText(j, j)));
   }
 
-  void Singularity(TCovarianceSpectrum& spectrum, Extended zero, Extended largest) {
+  void Singularity(TCovarianceEigenvalues& eigen, Extended zero, Extended largest) {
     if (largest == 0.0L) {  // the zero matrix: its variances say it all
       out_.condition = kInfinity;
       return;
     }
-    const Vector& lambda = spectrum.Values();
+    const Vector& lambda = eigen.Values();
     Eigen::Index smallest = 0;
     lambda.cwiseAbs().minCoeff(&smallest);
     const Extended least = lambda(smallest);
@@ -157,7 +157,7 @@ class TChecks {
     out_.condition = singular ? kInfinity : largest / std::fabs(least);
     // A direction already reported as negative is not named twice.
     if (least < -zero || !(out_.condition > TCovarianceDiagnosis::kConditionLimit)) return;
-    const TNamedSecurities named = NameCarriers(spectrum.Direction(smallest));
+    const TNamedSecurities named = NameCarriers(eigen.Direction(smallest));
     if (ReportedVariance(named)) return;
     Add(TFindingKind::fkNearlySingular, named.numbers, {out_.condition, least},
         diagnosis::DependenceMessage(named.numbers, named.open,
@@ -229,7 +229,7 @@ TDiagnosisResult TCovarianceDiagnosis::Diagnose(const TDiagnosisInput& input) co
   checks.Asymmetry();
   checks.Variances();
   checks.Correlations();
-  checks.Spectrum();
+  checks.EigenvalueChecks();
   checks.Returns();
   if (!result.findings.empty()) result.status = TDiagnosisStatus::dsFindings;
   return result;

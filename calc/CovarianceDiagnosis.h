@@ -72,7 +72,7 @@ TDiagnosisInput ReadDiagnosisInput(const ICellTable& covGrid, const ICellTable& 
 enum class TDiagnosisStatus : std::uint8_t { dsClean, dsFindings };
 
 // Whether the eigenvalue checks (not positive definite, nearly singular) ran.
-enum class TSpectrumStatus : std::uint8_t {
+enum class TEigenvalueStatus : std::uint8_t {
   ssComputed,
   ssTooSmall,      // fewer than two securities: the variance check says all there is
   ssNotConverged,  // the eigensolver gave up; those two checks are skipped
@@ -80,7 +80,7 @@ enum class TSpectrumStatus : std::uint8_t {
 
 struct TDiagnosisResult {
   TDiagnosisStatus status = TDiagnosisStatus::dsClean;
-  TSpectrumStatus spectrum = TSpectrumStatus::ssTooSmall;
+  TEigenvalueStatus eigenvalueStatus = TEigenvalueStatus::ssTooSmall;
   // Eigenvalues of the symmetrised matrix, ascending; empty unless ssComputed.
   std::vector<Extended> eigenvalues;
   // Largest over smallest eigenvalue magnitude; +inf when singular, NaN unless ssComputed.
@@ -110,7 +110,7 @@ class TCovarianceDiagnosis {
 
   // Expects: cov holds count * count values and returns count, all finite; covText and
   // returnText are set and answer for 1..count.
-  // Returns every finding (none for a clean problem) and the spectrum behind checks 4 and 5.
+  // Returns every finding (none for a clean problem) and the eigenvalues behind checks 4 and 5.
   // An eigenvalue within rounding of zero (|λ| <= count * 4ε * max|λ|) counts as zero: not
   // negative, but it makes the matrix singular.
   // Fails: throws std::invalid_argument when the sizes disagree or a text source is missing.

@@ -93,7 +93,7 @@ TTextProblem WithEigenvector(std::vector<Extended> direction, const std::vector<
   return p;
 }
 
-std::vector<Extended> Spectrum(Extended first, std::size_t n) {
+std::vector<Extended> EigenvaluesFrom(Extended first, std::size_t n) {
   std::vector<Extended> lambda{first};
   for (std::size_t k = 1; k < n; ++k) lambda.push_back(1.0L + 0.25L * static_cast<Extended>(k));
   return lambda;
@@ -139,7 +139,7 @@ std::vector<TCase> Cases() {
        {{Kind::fkCorrelationOutOfRange, {1, 2}, {1.25L, 0.05L}},
         {Kind::fkNotPositiveDefinite, {1, 2}, {-0.01L}}}},
       {"NotPositiveDefinite",
-       WithEigenvector({0.05L, 0.6L, 0, 0, 0.5L, 0, 0.55L, 0}, Spectrum(-0.05L, 8)),
+       WithEigenvector({0.05L, 0.6L, 0, 0, 0.5L, 0, 0.55L, 0}, EigenvaluesFrom(-0.05L, 8)),
        {{Kind::fkNotPositiveDefinite, {2, 5, 7}, {-0.05L}}}},
       {"NearlySingular",
        {nearDependent, DistinctReturns(10)},
@@ -168,7 +168,7 @@ TEST_P(CovarianceDiagnosisTest, NamesSecuritiesAndValues) {
   const TDiagnosisResult& r = TDiagnosed(c.problem).result;
   EXPECT_EQ(r.status,
             c.findings.empty() ? TDiagnosisStatus::dsClean : TDiagnosisStatus::dsFindings);
-  EXPECT_EQ(r.spectrum, TSpectrumStatus::ssComputed);
+  EXPECT_EQ(r.eigenvalueStatus, TEigenvalueStatus::ssComputed);
   ASSERT_EQ(r.findings.size(), c.findings.size()) << FindingsText(r.findings);
   for (std::size_t k = 0; k < c.findings.size(); ++k) {
     const TCovarianceFinding& got = r.findings[k];
@@ -215,7 +215,7 @@ TEST(CovarianceDiagnosisMessages, QuoteCellsAndFormatWithSeparator) {
                 "Комбинация бумаг 1 и 2 имеет отрицательную дисперсию: -0,01"}));
 
   const TTextProblem negative =
-      WithEigenvector({0.05L, 0.6L, 0, 0, 0.5L, 0, 0.55L, 0}, Spectrum(-0.0123L, 8));
+      WithEigenvector({0.05L, 0.6L, 0, 0, 0.5L, 0, 0.55L, 0}, EigenvaluesFrom(-0.0123L, 8));
   EXPECT_EQ(Messages(TDiagnosed(negative, ',').result),
             std::vector<std::string>{"Комбинация бумаг 2, 5 и 7 имеет отрицательную дисперсию: "
                                      "-0,0123"});
@@ -238,7 +238,7 @@ TEST(CovarianceDiagnosisMessages, QuoteCellsAndFormatWithSeparator) {
 TEST(CovarianceDiagnosisNaming, SpreadDirectionIsCutShortAndOpen) {
   std::vector<Extended> spread;
   for (int k = 0; k < 10; ++k) spread.push_back(1.0L - 0.01L * k);
-  const TDiagnosisResult r = TDiagnosed(WithEigenvector(spread, Spectrum(-0.5L, 10))).result;
+  const TDiagnosisResult r = TDiagnosed(WithEigenvector(spread, EigenvaluesFrom(-0.5L, 10))).result;
   ASSERT_EQ(r.findings.size(), 1u) << FindingsText(r.findings);
   EXPECT_EQ(r.findings[0].securities, (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
   EXPECT_EQ(r.findings[0].message,
@@ -267,10 +267,10 @@ TEST(CovarianceDiagnosisNaming, EachNegativeEigenvalueMostNegativeFirst) {
   EXPECT_TRUE(Close(r.eigenvalues.back(), 4.0L, 1e-15L));
 }
 
-// A matrix of one security has no spectrum to speak of; an empty grid no findings.
+// A matrix of one security has no eigenvalues to speak of; an empty grid no findings.
 TEST(CovarianceDiagnosisEdges, SmallAndInvalidInputs) {
   const TDiagnosisResult one = TDiagnosed({{{"-1"}}, {"0.1"}}).result;
-  EXPECT_EQ(one.spectrum, TSpectrumStatus::ssTooSmall);
+  EXPECT_EQ(one.eigenvalueStatus, TEigenvalueStatus::ssTooSmall);
   ASSERT_EQ(one.findings.size(), 1u);
   EXPECT_EQ(one.findings[0].kind, Kind::fkNonPositiveVariance);
 

@@ -11,15 +11,15 @@
 
 namespace kelvora {
 
-class TCovarianceSpectrum {
+class TCovarianceEigenvalues {
  public:
   using Matrix = Eigen::Matrix<Extended, Eigen::Dynamic, Eigen::Dynamic>;
   using Vector = Eigen::Matrix<Extended, Eigen::Dynamic, 1>;
 
   // Expects: a symmetric matrix of finite values (only its lower triangle is read) that
-  // outlives the spectrum.
+  // outlives this object.
   // Computes the eigenvalues in long double; no eigenvectors yet.
-  explicit TCovarianceSpectrum(const Matrix& symmetric);
+  explicit TCovarianceEigenvalues(const Matrix& symmetric);
 
   // Returns false when the eigensolver did not converge; nothing else may be asked then.
   bool Converged() const;

@@ -1,19 +1,19 @@
-#include "calc/CovarianceSpectrum.h"
+#include "calc/CovarianceEigenvalues.h"
 
 namespace kelvora {
 
-TCovarianceSpectrum::TCovarianceSpectrum(const Matrix& symmetric)
+TCovarianceEigenvalues::TCovarianceEigenvalues(const Matrix& symmetric)
     : matrix_(symmetric), values_(symmetric, Eigen::EigenvaluesOnly) {}
 
-bool TCovarianceSpectrum::Converged() const {
+bool TCovarianceEigenvalues::Converged() const {
   return values_.info() == Eigen::Success;
 }
 
-const TCovarianceSpectrum::Vector& TCovarianceSpectrum::Values() const {
+const TCovarianceEigenvalues::Vector& TCovarianceEigenvalues::Values() const {
   return values_.eigenvalues();
 }
 
-TCovarianceSpectrum::Vector TCovarianceSpectrum::Direction(Eigen::Index k) {
+TCovarianceEigenvalues::Vector TCovarianceEigenvalues::Direction(Eigen::Index k) {
   if (!vectors_) {
     // Scaled first: long double entries may lie beyond the range of double.
     const Extended scale = matrix_.cwiseAbs().maxCoeff();
