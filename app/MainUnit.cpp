@@ -88,9 +88,13 @@ TfrmMain::TfrmMain(TMainServices services, QWidget* parent)
 
 TfrmMain::~TfrmMain() {
   hide();
-  // From here on no notification of a calculation may reach the window.
-  Synchronizer::StopServing();
+  // A run is asked to stop while it is still certain to exist: its worker cannot free itself
+  // before this thread has served its last notification, and this thread serves nothing now.
   DoDestroy();
+  // From here on no notification of a calculation may reach the window; the worker, no longer
+  // served, frees itself at any moment, so the window forgets it.
+  Synchronizer::StopServing();
+  FCalculator = nullptr;
 }
 
 void TfrmMain::CreateControls() {

@@ -62,7 +62,14 @@ void TPackageCalculator::Stop() {
 }
 
 void TPackageCalculator::Execute() {
-  if (Solve() && !Terminated()) Synchronize([this] { PublishResult(); });
+  // The owner learns of the end whatever happened: until then it holds on to this object,
+  // which frees itself once Execute has returned.
+  try {
+    if (Solve() && !Terminated()) Synchronize([this] { PublishResult(); });
+  } catch (...) {
+    Synchronize([this] { NotifyFinished(); });
+    throw;
+  }
   Synchronize([this] { NotifyFinished(); });
 }
 

@@ -2,6 +2,7 @@
 // what a second Start and an early Stop do, and where the object ends.
 
 #include <future>
+#include <new>
 #include <thread>
 
 #include "CalculatorTestSupport.h"
@@ -104,6 +105,19 @@ TEST_F(CalculatorNotificationTest, FailedComputationKeepsOldWeightsAndFinishes) 
   EXPECT_EQ(WeightText(1), kOldText);
   EXPECT_EQ(WeightText(2), kOldText);
   EXPECT_TRUE(reporter_.messages.empty());
+}
+
+// An exception that escapes the computation still ends the run with OnFinish: the owner
+// holds on to the calculator until it hears of the end.
+TEST_F(CalculatorNotificationTest, ExceptionOnTheWorkerStillEndsWithOnFinish) {
+  TRecordingCalculator* calc = Create(0.25L);
+  calc->afterSolve = [] { throw std::bad_alloc(); };
+  Start(calc);
+  ServeUntilFinished();
+  EXPECT_EQ(log_.events, (Events{"OnStart", "Start returned", "OnFinish"}));
+  EXPECT_EQ(WeightText(1), kOldText);
+  Synchronizer::WaitForThreads();
+  EXPECT_EQ(log_.destroyThread, log_.solveThread);
 }
 
 // The owner discards the calculator whose Start failed; its never-started thread ends

@@ -135,6 +135,7 @@ class RunControlTest : public QObject {
   void runEndingInsideTheClickHandlerStillEndsIdle();
   void typedKeysUnderCommaLocaleGiveTheExample();
   void destroyingTheWindowDuringARunRunsNoHandler();
+  void destroyingTheWindowAsARunEndsTouchesNoFreedRun();
   void closingTheProgramDuringARunExitsWithZero();
 
  private:
@@ -424,6 +425,27 @@ void RunControlTest::destroyingTheWindowDuringARunRunsNoHandler() {
   QCOMPARE(FGate->Departures(), 1);
   QCoreApplication::processEvents();
   QCOMPARE(*notified, 0);
+  QVERIFY(FBoxes.messages.empty());
+}
+
+// The run has computed and waits for the window to take its result when the window is
+// destroyed. Once the window no longer serves it, the worker frees its calculator at any
+// moment; the window must not touch the calculator after that. The test makes the worst
+// order certain: whenever the window has already let go of the run when its destroy handler
+// runs, the handler waits until the worker has freed the calculator and ended.
+void RunControlTest::destroyingTheWindowAsARunEndsTouchesNoFreedRun() {
+  TfrmMain& w = *FWindow;
+  HoldRuns();
+  EnterExample(w, Sep("0.15"));
+  Click(w.btnGo);
+  QTRY_COMPARE(FGate->Arrivals(), 1);
+  FGate->Open();
+  FGate->WaitForDeparture();
+  w.OnDestroy = [inner = w.OnDestroy](TObject* sender) {
+    if (!Synchronizer::Serving()) Synchronizer::WaitForThreads();
+    inner(sender);
+  };
+  testing::DestroyMainWindow(FWindow);
   QVERIFY(FBoxes.messages.empty());
 }
 
