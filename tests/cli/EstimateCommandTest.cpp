@@ -9,23 +9,16 @@
 
 #include "cli/EstimateCommand.h"
 #include "problem/ProblemTextFile.h"
+#include "support/CommandRun.h"
 
 namespace kelvora {
 namespace {
 
-struct CommandRun {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
+using testing::CommandRun;
 
 CommandRun Estimate(const std::string& input, std::vector<std::string> arguments) {
   arguments.push_back("-");
-  std::istringstream in(input);
-  std::ostringstream out;
-  std::ostringstream err;
-  const int exitCode = RunEstimateCommand(arguments, in, out, err);
-  return {exitCode, out.str(), err.str()};
+  return testing::RunCommandOn(RunEstimateCommand, arguments, input);
 }
 
 // Newest first, one date with an empty cell.

@@ -15,22 +15,15 @@
 #include "cli/SolveCommand.h"
 #include "kelvora/Version.h"
 #include "problem/ProblemTextFile.h"
+#include "support/CommandRun.h"
 
 namespace kelvora {
 namespace {
 
-struct CommandRun {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
+using testing::CommandRun;
 
 CommandRun RunOnText(const std::string& input, std::vector<std::string> arguments = {"-"}) {
-  std::istringstream in(input);
-  std::ostringstream out;
-  std::ostringstream err;
-  const int exitCode = RunSolveCommand(arguments, in, out, err);
-  return {exitCode, out.str(), err.str()};
+  return testing::RunCommandOn(RunSolveCommand, arguments, input);
 }
 
 const std::string kThreeSecurities =

@@ -15,22 +15,15 @@
 #include "cli/ResultOutput.h"
 #include "cli/SolveCommand.h"
 #include "cli/SolveOptions.h"
+#include "support/CommandRun.h"
 
 namespace kelvora {
 namespace {
 
-struct CommandRun {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
+using testing::CommandRun;
 
 CommandRun Solve(std::vector<std::string> arguments, const std::string& input = "") {
-  std::istringstream in(input);
-  std::ostringstream out;
-  std::ostringstream err;
-  const int exitCode = RunSolveCommand(arguments, in, out, err);
-  return {exitCode, out.str(), err.str()};
+  return testing::RunCommandOn(RunSolveCommand, arguments, input);
 }
 
 std::string Example(const char* file) {

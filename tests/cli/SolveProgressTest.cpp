@@ -13,6 +13,7 @@
 #include "calc/ClosedForm.h"
 #include "cli/SolveCommand.h"
 #include "cli/SolveProgress.h"
+#include "support/CommandRun.h"
 
 namespace kelvora {
 namespace {
@@ -84,19 +85,12 @@ TEST(SolveProgressTest, NothingIsWrittenWithoutTheLine) {
   EXPECT_EQ(err.str(), "");
 }
 
-struct CommandRun {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
+using testing::CommandRun;
 
 CommandRun RunCommand(std::vector<std::string> arguments) {
-  std::istringstream in("3\n0.15\n0.1 0.15 0.2\n0.04 0.01 0\n0.01 0.09 0.02\n0 0.02 0.16\n");
-  std::ostringstream out;
-  std::ostringstream err;
   arguments.push_back("-");
-  const int exitCode = RunSolveCommand(arguments, in, out, err);
-  return {exitCode, out.str(), err.str()};
+  return testing::RunCommandOn(RunSolveCommand, arguments,
+                               "3\n0.15\n0.1 0.15 0.2\n0.04 0.01 0\n0.01 0.09 0.02\n0 0.02 0.16\n");
 }
 
 TEST(SolveThreadsOptionTest, AnyThreadCountAndQuietGiveTheSameResult) {
