@@ -14,65 +14,15 @@
 #include "CalcTestSupport.h"
 #include "platform/FloatConvert.h"
 #include "platform/Synchronizer.h"
+#include "support/WrittenOrderSolve.h"
 
 namespace kelvora::test {
 namespace {
 
-using Row = std::vector<Extended>;
-using Matrix = std::vector<Row>;
-
-struct Result {
-  bool solved = false;
-  std::vector<Extended> weights;
-  Extended risk = -1.0L;
-};
-
-// The written order of operations, kept as plain as possible.
-Result ReferenceSolve(Matrix cov, const Row& returns, Extended e) {
-  const std::size_t n = returns.size();
-  Matrix inverse(n, Row(n, 0.0L));
-  for (std::size_t i = 0; i < n; ++i) inverse[i][i] = 1.0L;
-  for (std::size_t k = 0; k < n; ++k) {
-    const Matrix covPrev = cov;
-    const Matrix inversePrev = inverse;
-    for (std::size_t j = 0; j < n; ++j) {
-      const Extended p = covPrev[k][k];
-      if (p == 0.0L) return {};
-      cov[k][j] = covPrev[k][j] / p;
-      inverse[k][j] = inversePrev[k][j] / p;
-      for (std::size_t l = 0; l < n; ++l) {
-        if (l == k) continue;
-        cov[l][j] = covPrev[l][j] - (covPrev[l][k] * covPrev[k][j]) / p;
-        inverse[l][j] = inversePrev[l][j] - (covPrev[l][k] * inversePrev[k][j]) / p;
-      }
-    }
-  }
-  Row invOnes(n, 0.0L);
-  Row invReturns(n, 0.0L);
-  for (std::size_t l = 0; l < n; ++l) {
-    for (std::size_t c = 0; c < n; ++c) {
-      invOnes[l] = invOnes[l] + inverse[l][c];
-      invReturns[l] = invReturns[l] + returns[c] * inverse[l][c];
-    }
-  }
-  Extended a = 0.0L, b1 = 0.0L, b2 = 0.0L, c = 0.0L;
-  for (std::size_t i = 0; i < n; ++i) {
-    a = a + invOnes[i];
-    b1 = b1 + invReturns[i];
-    c = c + returns[i] * invReturns[i];
-    b2 = b2 + returns[i] * invOnes[i];
-  }
-  Result result;
-  result.solved = true;
-  for (std::size_t i = 0; i < n; ++i) {
-    result.weights.push_back(((c - e * b1) * invOnes[i] + (e * a - b2) * invReturns[i]) /
-                             (a * c - b2 * b2));
-  }
-  const Extended q = ((e * e) * a - (e * 2) * b2 + c) / (a * c - b2 * b2);
-  const double variance = static_cast<double>(q);
-  result.risk = variance < 0.0 ? std::nan("") : std::sqrt(static_cast<Extended>(variance));
-  return result;
-}
+using testing::Matrix;
+using testing::Row;
+using testing::WrittenOrderResult;
+using testing::WrittenOrderSolve;
 
 bool SameBits(Extended x, Extended y) {
   if (std::isnan(x) || std::isnan(y)) return std::isnan(x) && std::isnan(y);
@@ -138,8 +88,9 @@ class SolveBitIdentityTest : public ::testing::TestWithParam<BitIdentityCase> {
   void SetUp() override { Synchronizer::SetMainThread(); }
 
   static void ExpectSameAsReference(const RandomProblem& problem) {
-    const Result expected = ReferenceSolve(problem.cov, problem.returns, problem.target);
-    ASSERT_TRUE(expected.solved);
+    const WrittenOrderResult expected =
+        WrittenOrderSolve(problem.cov, problem.returns, problem.target);
+    ASSERT_EQ(expected.status, ClosedFormStatus::Solved);
     TCalcHarness harness(problem.texts, problem.target);
     harness.Calc().PrepareStorage();
     ASSERT_TRUE(harness.Calc().Solve());
@@ -160,7 +111,8 @@ TEST_P(SolveBitIdentityTest, MatchesWrittenOperationOrder) {
 TEST_P(SolveBitIdentityTest, ComputesInExtendedPrecisionWhateverTheCallerSet) {
   const BitIdentityCase& c = GetParam();
   const RandomProblem problem = MakeRandomProblem(c.n, c.symmetric, c.seed);
-  const Result expected = ReferenceSolve(problem.cov, problem.returns, problem.target);
+  const WrittenOrderResult expected =
+      WrittenOrderSolve(problem.cov, problem.returns, problem.target);
   TCalcHarness harness(problem.texts, problem.target);
   harness.Calc().PrepareStorage();
 

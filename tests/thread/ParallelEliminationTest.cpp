@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "WrittenOrderSolve.h"
 #include "calc/ClosedForm.h"
 #include "calc/Elimination.h"
+#include "support/WrittenOrderSolve.h"
 
 namespace kelvora::testing {
 namespace {
