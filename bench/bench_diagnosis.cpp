@@ -3,31 +3,20 @@
 // directions to name), with and without reading the tables.
 
 #include <benchmark/benchmark.h>
-#include <time.h>
 
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "calc/CovarianceDiagnosis.h"
 #include "platform/CellTable.h"
 
 namespace kelvora {
 namespace {
 
-// The thread's own CPU time: the machine is shared, and wall time would count the waits.
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-std::string Text(double value) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.17g", value);
-  return text;
-}
+using bench::Text;
+using bench::ThreadSeconds;
 
 // Clean: symmetric and diagonally dominant. Faulty: a unit diagonal under off-diagonal
 // values up to 1 that differ between the two triangles, so every pair is asymmetric, many

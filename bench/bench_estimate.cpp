@@ -3,7 +3,6 @@
 // The goal is under 300 ms.
 
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <chrono>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "BenchSupport.h"
 #include "estimate/EstimateProblem.h"
 
 namespace kelvora {
@@ -52,12 +52,7 @@ std::string MakeHistory() {
   return text;
 }
 
-// The thread's own CPU time: the machine is shared, and wall time would count the waits.
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+using bench::ThreadSeconds;
 
 void ImportHistory(benchmark::State& state, bool shrink) {
   const std::string text = MakeHistory();

@@ -2,12 +2,12 @@
 // checks of the covariance, both critical-line walks and the corners' returns and risks.
 
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <cstdint>
 #include <random>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "calc/LongOnlyFrontier.h"
 
 namespace kelvora {
@@ -43,12 +43,7 @@ Problem MakeProblem(std::uint32_t n) {
   return p;
 }
 
-// The thread's own CPU time: the machine is shared, and wall time would count the waits.
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
+using bench::ThreadSeconds;
 
 void BM_LongOnlyFrontier(benchmark::State& state) {
   const auto n = static_cast<std::uint32_t>(state.range(0));
@@ -67,11 +62,7 @@ void BM_LongOnlyFrontier(benchmark::State& state) {
   state.counters["corners"] = static_cast<double>(corners);
 }
 
-BENCHMARK(BM_LongOnlyFrontier)
-    ->Arg(100)
-    ->Arg(1000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongOnlyFrontier)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelvora

@@ -2,18 +2,17 @@
 // doubles that Gauss-Jordan elimination cannot avoid, done in place with no snapshot copies.
 
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "calc/ClosedForm.h"
 #include "calc/PackageCalcUnit.h"
 #include "platform/CellTable.h"
@@ -35,18 +34,8 @@ std::vector<std::vector<double>> MakeMatrix(int n) {
   return v;
 }
 
-// The thread's own CPU time: the machine is shared, and wall time would count the waits.
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-std::string Text(double value) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.17g", value);
-  return text;
-}
+using bench::Text;
+using bench::ThreadSeconds;
 
 struct Tables {
   explicit Tables(int n) : grid(n + 1, n + 1), returns(2, n + 1), weights(2, n + 1) {
