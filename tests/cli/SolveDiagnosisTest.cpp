@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -73,14 +74,17 @@ std::string TableProblem(const std::vector<TCell>& cells) {
   return text + "Целевая доходность;0.2\n";
 }
 
-// The answer without the diagnosis: the text problem loaded and solved, then printed.
+// The answer without the diagnosis: the text problem loaded and solved, then printed. Kept
+// for the cases that share a problem: a solve of this size is the test's whole cost.
 std::string UndiagnosedAnswer(const std::string& textProblem) {
+  static std::map<std::string, std::string> answers;
+  if (const auto known = answers.find(textProblem); known != answers.end()) return known->second;
   std::istringstream in(textProblem);
   const ClosedFormFile file = LoadClosedFormFile(in, '.');
   std::atomic<bool> stop{false};
   const ClosedFormResult result = SolveClosedForm(file.buffers->Storage(), 0.2L, stop);
   EXPECT_EQ(result.status, ClosedFormStatus::Solved);
-  return ResultOutputText(result, {}, ResultOutputFormat::Text, '.');
+  return answers[textProblem] = ResultOutputText(result, {}, ResultOutputFormat::Text, '.');
 }
 
 // Standard output that notes what standard error held when the answer began.
