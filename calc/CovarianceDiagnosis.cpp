@@ -90,10 +90,14 @@ class TChecks {
     }
   }
 
+  void NoEigenvalues(TEigenvalueStatus status) {
+    out_.eigenvalueStatus = status;
+    out_.condition = std::numeric_limits<Extended>::quiet_NaN();
+  }
+
   void EigenvalueChecks() {
     if (n_ < 2) {
-      out_.eigenvalueStatus = TEigenvalueStatus::ssTooSmall;
-      out_.condition = std::numeric_limits<Extended>::quiet_NaN();
+      NoEigenvalues(TEigenvalueStatus::ssTooSmall);
       return;
     }
     Matrix s(n_, n_);
@@ -102,8 +106,7 @@ class TChecks {
     }
     TCovarianceEigenvalues eigen(s);
     if (!eigen.Converged()) {
-      out_.eigenvalueStatus = TEigenvalueStatus::ssNotConverged;
-      out_.condition = std::numeric_limits<Extended>::quiet_NaN();
+      NoEigenvalues(TEigenvalueStatus::ssNotConverged);
       return;
     }
     out_.eigenvalueStatus = TEigenvalueStatus::ssComputed;
@@ -218,19 +221,25 @@ TCovarianceDiagnosis::TCovarianceDiagnosis(char separator) : separator_(separato
 
 TCovarianceDiagnosis::TCovarianceDiagnosis() : separator_(DecimalSeparator()) {}
 
-TDiagnosisResult TCovarianceDiagnosis::Diagnose(const TDiagnosisInput& input) const {
+TDiagnosisResult TCovarianceDiagnosis::Diagnose(const TDiagnosisInput& input,
+                                                TDiagnosisChecks checks) const {
   const std::size_t n = input.count;
-  if (input.cov.size() != n * n || input.returns.size() != n || !input.covText ||
+  const std::size_t cells = input.covValue ? 0 : n * n;
+  if (input.cov.size() != cells || input.returns.size() != n || !input.covText ||
       !input.returnText) {
     throw std::invalid_argument("covariance diagnosis: inconsistent input");
   }
   TDiagnosisResult result;
-  TChecks checks(input, separator_, result);
-  checks.Asymmetry();
-  checks.Variances();
-  checks.Correlations();
-  checks.EigenvalueChecks();
-  checks.Returns();
+  TChecks run(input, separator_, result);
+  run.Asymmetry();
+  run.Variances();
+  run.Correlations();
+  if (checks == TDiagnosisChecks::dcAll) {
+    run.EigenvalueChecks();
+  } else {
+    run.NoEigenvalues(TEigenvalueStatus::ssNotAsked);
+  }
+  run.Returns();
   if (!result.findings.empty()) result.status = TDiagnosisStatus::dsFindings;
   return result;
 }

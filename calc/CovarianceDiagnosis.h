@@ -51,6 +51,9 @@ struct TDiagnosisInput {
   // count * count values: cov[i * count + j] = V(i, j) = the value of the grid cell
   // (column i + 1, row j + 1), the seed's column-wise reading.
   std::vector<Extended> cov;
+  // When set, V(i, j) for 0 <= i, j < count instead of `cov`, which stays empty: a caller
+  // whose matrix already lives elsewhere (the solver's storage) need not copy it.
+  std::function<Extended(std::uint32_t i, std::uint32_t j)> covValue;
   // count values: returns[k] is the expected return of security k + 1.
   std::vector<Extended> returns;
   // The text of the grid cell (column, row), both from 1, as the grid shows it.
@@ -58,7 +61,9 @@ struct TDiagnosisInput {
   // The text of the expected return of security `row` (from 1).
   std::function<std::string(int row)> returnText;
 
-  Extended Cov(std::uint32_t i, std::uint32_t j) const { return cov[i * count + j]; }
+  Extended Cov(std::uint32_t i, std::uint32_t j) const {
+    return covValue ? covValue(i, j) : cov[i * count + j];
+  }
 };
 
 // Reads the input from the window's tables the way the solver loads them: N = grid rows - 1,
@@ -76,6 +81,15 @@ enum class TEigenvalueStatus : std::uint8_t {
   ssComputed,
   ssTooSmall,      // fewer than two securities: the variance check says all there is
   ssNotConverged,  // the eigensolver gave up; those two checks are skipped
+  ssNotAsked,      // the caller asked for the cell checks alone
+};
+
+// Which checks Diagnose runs.
+enum class TDiagnosisChecks : std::uint8_t {
+  dcAll,
+  // Asymmetry, variances, correlations and equal returns: O(N^2), without the O(N^3)
+  // eigenvalues behind "not positive definite" and "nearly singular".
+  dcCellsOnly,
 };
 
 struct TDiagnosisResult {
@@ -108,13 +122,16 @@ class TCovarianceDiagnosis {
   // The same with the locale's separator, read at construction.
   TCovarianceDiagnosis();
 
-  // Expects: cov holds count * count values and returns count, all finite; covText and
-  // returnText are set and answer for 1..count.
-  // Returns every finding (none for a clean problem) and the eigenvalues behind checks 4 and 5.
-  // An eigenvalue within rounding of zero (|λ| <= count * 4ε * max|λ|) counts as zero: not
-  // negative, but it makes the matrix singular.
+  // Expects: cov holds count * count values (or covValue is set and cov empty) and returns
+  // count, all finite; covText and returnText are set and answer for 1..count.
+  // Returns every finding of the checks asked for (none for a clean problem) and, with dcAll,
+  // the eigenvalues behind checks 4 and 5; with dcCellsOnly the status is ssNotAsked, no
+  // eigenvalues, condition NaN. An eigenvalue within rounding of zero
+  // (|λ| <= count * 4ε * max|λ|) counts as zero: not negative, but it makes the matrix
+  // singular.
   // Fails: throws std::invalid_argument when the sizes disagree or a text source is missing.
-  TDiagnosisResult Diagnose(const TDiagnosisInput& input) const;
+  TDiagnosisResult Diagnose(const TDiagnosisInput& input,
+                            TDiagnosisChecks checks = TDiagnosisChecks::dcAll) const;
 
  private:
   char separator_;

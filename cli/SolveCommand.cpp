@@ -143,9 +143,8 @@ std::string SolveTable(ProblemFile& file, char separator, const TSolveOptions& o
                        std::ostream& err) {
   const Extended targetReturn =
       ReadTargetReturn(file.problem.targetReturn, file.lines.targetReturn, separator);
-  if (file.problem.count <= kMaxDiagnosedBeforeSolving) {
-    WriteFindings(DiagnoseProblem(file.problem, separator), err);
-  }
+  WriteFindings(DiagnoseProblem(file.problem, separator, ChecksBeforeSolving(file.problem.count)),
+                err);
   ClosedFormBuffers buffers(static_cast<std::uint32_t>(file.problem.count));
   if (const auto failure = LoadClosedForm(file.problem, separator, buffers.Storage())) {
     throw TCommandFailure{kExitBadInput, UnreadableCellText(failure->i, failure->j), true};
@@ -165,9 +164,7 @@ std::string SolveText(const ClosedFormFile& file, char separator, const TSolveOp
     throw TCommandFailure{kExitBadInput, UnreadableCellMessage(*file.failure), true};
   }
   const ClosedFormStorage storage = file.buffers->Storage();
-  if (file.count <= kMaxDiagnosedBeforeSolving) {
-    WriteFindings(DiagnoseStorage(storage, separator), err);
-  }
+  WriteFindings(DiagnoseStorage(storage, separator, ChecksBeforeSolving(file.count)), err);
   return SolveLoaded(storage, targetReturn, separator, {}, options, err);
 }
 

@@ -2,6 +2,7 @@
 
 #include <new>
 #include <sstream>
+#include <utility>
 
 #include "calc/FrontierText.h"
 #include "calc/LongOnlyFrontier.h"
@@ -15,11 +16,11 @@ namespace {
 
 constexpr const char* kCommandName = "kelvora-solve";
 
-TDiagnosisInput DiagnosisInput(const Problem& problem, const ProblemValues& values) {
+TDiagnosisInput DiagnosisInput(const Problem& problem, ProblemValues&& values) {
   TDiagnosisInput input;
   input.count = static_cast<std::uint32_t>(values.count);
-  input.cov = values.cov;
-  input.returns = values.returns;
+  input.cov = std::move(values.cov);
+  input.returns = std::move(values.returns);
   input.covText = [&problem](int column, int row) { return problem.CovCell(column, row); };
   input.returnText = [&problem](int row) {
     return problem.returns[static_cast<std::size_t>(row - 1)];
@@ -36,25 +37,31 @@ TLongOnlySolver LongOnlySolver(const Problem& problem, char separator, Extended&
 
 }  // namespace
 
-std::vector<TCovarianceFinding> DiagnoseProblem(const Problem& problem, char separator) {
+TDiagnosisChecks ChecksBeforeSolving(int count) {
+  return count <= kMaxDiagnosedBeforeSolving ? TDiagnosisChecks::dcAll
+                                             : TDiagnosisChecks::dcCellsOnly;
+}
+
+std::vector<TCovarianceFinding> DiagnoseProblem(const Problem& problem, char separator,
+                                                TDiagnosisChecks checks) {
   ProblemValues values;
   try {
     values = ReadMatrixValues(problem, separator);
   } catch (const EProblemValueError&) {
     return {};
   }
-  return TCovarianceDiagnosis(separator).Diagnose(DiagnosisInput(problem, values)).findings;
+  return TCovarianceDiagnosis(separator)
+      .Diagnose(DiagnosisInput(problem, std::move(values)), checks)
+      .findings;
 }
 
-std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage, char separator) {
+std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage, char separator,
+                                                TDiagnosisChecks checks) {
   const std::uint32_t n = storage.count;
   TDiagnosisInput input;
   input.count = n;
-  input.cov.resize(static_cast<std::size_t>(n) * n);
-  for (std::uint32_t i = 0; i < n; ++i) {
-    for (std::uint32_t j = 0; j < n; ++j)
-      input.cov[static_cast<std::size_t>(i) * n + j] = storage.cov[i][j];
-  }
+  // V(i, j) as the load put it: storage.cov[i][j].
+  input.covValue = [cov = storage.cov](std::uint32_t i, std::uint32_t j) { return cov[i][j]; };
   input.returns.assign(storage.returns, storage.returns + n);
   input.covText = [&input, separator](int column, int row) {
     return ResultNumberText(
@@ -64,7 +71,7 @@ std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage
   input.returnText = [&input, separator](int row) {
     return ResultNumberText(input.returns[static_cast<std::size_t>(row - 1)], separator);
   };
-  return TCovarianceDiagnosis(separator).Diagnose(input).findings;
+  return TCovarianceDiagnosis(separator).Diagnose(input, checks).findings;
 }
 
 void WriteFindings(const std::vector<TCovarianceFinding>& findings, std::ostream& err) {

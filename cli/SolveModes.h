@@ -14,17 +14,23 @@
 namespace kelvora {
 
 inline constexpr int kExitFindings = 4;
-// Above this N the diagnosis before an answer is skipped: its eigenvalues would cost a
-// noticeable share of the solve. --check diagnoses at any N.
+// Above this N the diagnosis before an answer runs the cell checks alone: the eigenvalues
+// would cost a noticeable share of the solve. --check diagnoses fully at any N.
 inline constexpr int kMaxDiagnosedBeforeSolving = 500;
 
-// Expects: texts using `separator`. Returns the findings; an unreadable text gives none
-// (the load reports it).
-std::vector<TCovarianceFinding> DiagnoseProblem(const Problem& problem, char separator);
+// The checks run before the answer to a problem of `count` securities.
+TDiagnosisChecks ChecksBeforeSolving(int count);
+
+// Expects: texts using `separator`. Returns the findings of `checks`; an unreadable text
+// gives none (the load reports it).
+std::vector<TCovarianceFinding> DiagnoseProblem(const Problem& problem, char separator,
+                                                TDiagnosisChecks checks = TDiagnosisChecks::dcAll);
 
 // The same on loaded storage (before the solve changes it), for a problem whose texts are
-// gone: the values are quoted as the command would print them.
-std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage, char separator);
+// gone: the values are quoted as the command would print them. Reads V from the storage
+// without copying it, so that the diagnosis adds nothing to the solve's peak memory.
+std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage, char separator,
+                                                TDiagnosisChecks checks = TDiagnosisChecks::dcAll);
 
 // Writes the findings, one a line, to `err` (nothing when there are none).
 void WriteFindings(const std::vector<TCovarianceFinding>& findings, std::ostream& err);

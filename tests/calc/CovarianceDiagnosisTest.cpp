@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -31,13 +32,14 @@ struct TTextProblem {
 // The tables of a problem and the diagnosis of them, with '.' read and `shown` written.
 class TDiagnosed {
  public:
-  explicit TDiagnosed(const TTextProblem& p, char shown = '.')
+  explicit TDiagnosed(const TTextProblem& p, char shown = '.',
+                      TDiagnosisChecks checks = TDiagnosisChecks::dcAll)
       : n_(static_cast<int>(p.returns.size())), grid_(n_ + 1, n_ + 1), returns_(2, n_ + 1) {
     for (int r = 1; r <= n_; ++r) {
       returns_.SetCell(1, r, p.returns[r - 1]);
       for (int c = 1; c <= n_; ++c) grid_.SetCell(c, r, p.gridRows[r - 1][c - 1]);
     }
-    result = TCovarianceDiagnosis(shown).Diagnose(ReadDiagnosisInput(grid_, returns_, '.'));
+    result = TCovarianceDiagnosis(shown).Diagnose(ReadDiagnosisInput(grid_, returns_, '.'), checks);
   }
   TDiagnosisResult result;
 
@@ -197,6 +199,73 @@ std::vector<std::string> Messages(const TDiagnosisResult& r) {
   std::vector<std::string> messages;
   for (const auto& f : r.findings) messages.push_back(f.message);
   return messages;
+}
+
+bool IsEigenvalueKind(Kind kind) {
+  return kind == Kind::fkNotPositiveDefinite || kind == Kind::fkNearlySingular;
+}
+
+// The cell checks alone give exactly the full diagnosis's findings but those of the
+// eigenvalues, and no eigenvalues: on every fixture above, and on one where each cell check
+// fires beside a negative eigenvalue (the correlation of 1.25 between 1 and 2).
+TEST(CovarianceDiagnosisCellsOnly, FindsTheCellFindingsAndNoEigenvalues) {
+  std::vector<TCase> cases = Cases();
+  cases.push_back({"EveryCellCheck",
+                   {{{"0.04", "0.05", "0"}, {"0.05", "0.04", "0.01"}, {"0", "0.02", "-0.01"}},
+                    {"0.1", "0.1", "0.1"}},
+                   {}});
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TDiagnosisResult full = TDiagnosed(c.problem).result;
+    const TDiagnosisResult cells = TDiagnosed(c.problem, '.', TDiagnosisChecks::dcCellsOnly).result;
+    EXPECT_EQ(cells.eigenvalueStatus, TEigenvalueStatus::ssNotAsked);
+    EXPECT_TRUE(cells.eigenvalues.empty());
+    EXPECT_TRUE(std::isnan(cells.condition));
+    std::vector<std::string> wanted;
+    for (const auto& f : full.findings) {
+      if (!IsEigenvalueKind(f.kind)) wanted.push_back(f.message);
+    }
+    EXPECT_EQ(Messages(cells), wanted);
+    EXPECT_EQ(cells.status,
+              wanted.empty() ? TDiagnosisStatus::dsClean : TDiagnosisStatus::dsFindings);
+  }
+  const TDiagnosisResult every =
+      TDiagnosed(cases.back().problem, '.', TDiagnosisChecks::dcCellsOnly).result;
+  std::vector<Kind> kinds;
+  for (const auto& f : every.findings) kinds.push_back(f.kind);
+  EXPECT_EQ(kinds, (std::vector<Kind>{Kind::fkAsymmetry, Kind::fkNonPositiveVariance,
+                                      Kind::fkCorrelationOutOfRange, Kind::fkEqualReturns}));
+  const TDiagnosisResult everyFull = TDiagnosed(cases.back().problem).result;
+  EXPECT_TRUE(std::any_of(everyFull.findings.begin(), everyFull.findings.end(), [](const auto& f) {
+    return f.kind == Kind::fkNotPositiveDefinite;
+  })) << FindingsText(everyFull.findings);
+}
+
+// Values read through covValue diagnose as the same values held in cov, in either mode; an
+// input holding both is refused.
+TEST(CovarianceDiagnosisCellsOnly, ValuesThroughAnAccessorAsInTheVector) {
+  TMemoryTable grid(4, 4);
+  TMemoryTable returns(2, 4);
+  const std::vector<std::vector<std::string>> rows{
+      {"0.04", "0.05", "0"}, {"0.05", "0.04", "0.01"}, {"0", "0.02", "-0.01"}};
+  for (int r = 1; r <= 3; ++r) {
+    returns.SetCell(1, r, Exact(0.1L * r));
+    for (int c = 1; c <= 3; ++c) grid.SetCell(c, r, rows[r - 1][c - 1]);
+  }
+  const TDiagnosisInput held = ReadDiagnosisInput(grid, returns, '.');
+  TDiagnosisInput viewed = held;
+  viewed.cov.clear();
+  viewed.covValue = [&held](std::uint32_t i, std::uint32_t j) { return held.cov[i * 3 + j]; };
+  const TCovarianceDiagnosis diagnosis('.');
+  for (const TDiagnosisChecks checks : {TDiagnosisChecks::dcAll, TDiagnosisChecks::dcCellsOnly}) {
+    const TDiagnosisResult a = diagnosis.Diagnose(held, checks);
+    const TDiagnosisResult b = diagnosis.Diagnose(viewed, checks);
+    EXPECT_EQ(Messages(b), Messages(a));
+    ASSERT_FALSE(b.findings.empty());
+    EXPECT_EQ(b.findings[0].values, a.findings[0].values);  // the asymmetric pair, in order
+  }
+  viewed.cov = held.cov;
+  EXPECT_THROW(diagnosis.Diagnose(viewed), std::invalid_argument);
 }
 
 // The cells' own texts are quoted; computed numbers carry the separator asked for.
