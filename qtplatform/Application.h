@@ -17,6 +17,12 @@ class TApplication : public QApplication {
   static void SetTitle(const QString& title);
   static QString Title();
 
+  // The key press being delivered: a new number for each press that notify is handed, kept
+  // while Qt passes the press from a widget that ignores it on to its parents (all inside
+  // that one call). Event filters that see every step tell a step from a new press by it,
+  // even when the new press reuses the old one's memory and timestamp. 0 outside a press.
+  static quint64 KeyPressDelivery();
+
   bool notify(QObject* receiver, QEvent* event) override;
 };
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QScreen>
 
+#include "Application.h"
 #include "ErrorBox.h"
 
 namespace kelvora {
@@ -35,6 +36,7 @@ class TForm::TKeyPreviewFilter : public QObject {
     auto* key = static_cast<QKeyEvent*>(event);
     if (IsPropagationOfLastEvent(key, widget)) return FLastConsumed;
     FLastEvent = key;
+    FLastDelivery = TApplication::KeyPressDelivery();
     FLastTimestamp = key->timestamp();
     FLastReceiver = widget;
     int code = key->key();
@@ -45,12 +47,14 @@ class TForm::TKeyPreviewFilter : public QObject {
 
  private:
   bool IsPropagationOfLastEvent(const QKeyEvent* key, const QWidget* receiver) const {
-    return key == FLastEvent && key->timestamp() == FLastTimestamp && FLastReceiver != nullptr &&
+    return key == FLastEvent && TApplication::KeyPressDelivery() == FLastDelivery &&
+           key->timestamp() == FLastTimestamp && FLastReceiver != nullptr &&
            receiver != FLastReceiver && IsSameOrAncestor(receiver, FLastReceiver);
   }
 
   TForm* FForm;
   const QKeyEvent* FLastEvent = nullptr;
+  quint64 FLastDelivery = 0;
   quint64 FLastTimestamp = 0;
   QPointer<QWidget> FLastReceiver;
   bool FLastConsumed = false;

@@ -66,6 +66,20 @@ class ControlsTest : public QObject {
     QCOMPARE(log, QStringList({"preview other"}));
   }
 
+  // Two presses are two previews, even when the second reuses the first one's memory and
+  // timestamp and goes to a parent of the first one's receiver (a press sent to the window
+  // after the control that had the focus was disabled). Only Qt's passing of one press on
+  // to the parents is previewed once.
+  void EachPressIsPreviewedOnceEvenInTheSameMemory() {
+    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_F3}) {  // consumed by the window, or not
+      log.clear();
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+      QApplication::sendEvent(edit, &press);
+      QApplication::sendEvent(form.get(), &press);
+      QCOMPARE(log, QStringList({"preview other", "preview other"}));
+    }
+  }
+
   // Page keys are left to OnKeyDown: no step of the spin edit's own.
   void SpinHasNoPageSteps() {
     QTest::keyClick(spin, Qt::Key_PageUp);
