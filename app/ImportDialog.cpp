@@ -60,6 +60,15 @@ T* Named(T* control, const char* name, const char* accessibleName) {
   return control;
 }
 
+// A label whose text is a value that changes: a screen reader reads the text itself as the
+// label's name, and what the value is as its description.
+QLabel* ValueLabel(QWidget* parent, const char* name, const char* description) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QLatin1String(name));
+  label->setAccessibleDescription(QString::fromUtf8(description));
+  return label;
+}
+
 QTableWidget* ReadOnlyTable(QWidget* parent) {
   auto* table = new QTableWidget(parent);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -121,7 +130,7 @@ void ImportDialog::CreateControls() {
   middle->addWidget(CreateSummary(), 1);
   layout->addLayout(middle);
 
-  errorLabel = Named(new QLabel(this), "errorLabel", "Ошибка");
+  errorLabel = ValueLabel(this, "errorLabel", "Ошибка");
   errorLabel->setWordWrap(true);
   errorLabel->setStyleSheet(QStringLiteral("color: #b00000"));
   errorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -169,7 +178,7 @@ QWidget* ImportDialog::CreateChoices() {
     periodsBox->addItem(QString::fromUtf8(choice.text), choice.periods);
   periodsBox->setPlaceholderText(QStringLiteral("выберите"));
   periodsTitle->setBuddy(periodsBox);
-  periodsNote = Named(new QLabel(box), "periodsNote", "Откуда число периодов");
+  periodsNote = ValueLabel(box, "periodsNote", "Откуда число периодов");
 
   shrinkBox = Named(new QCheckBox(QStringLiteral("Сжатие Ледуа–Вольфа"), box), "shrinkBox",
                     "Сжатие Ледуа–Вольфа");
@@ -202,10 +211,10 @@ QWidget* ImportDialog::CreateSummary() {
   auto* box = new QGroupBox(QStringLiteral("Будет заполнено"), this);
   auto* layout = new QVBoxLayout(box);
   auto* form = new QFormLayout;
-  countValue = Named(new QLabel(box), "countValue", "Число бумаг");
-  rangeValue = Named(new QLabel(box), "rangeValue", "Даты");
-  droppedValue = Named(new QLabel(box), "droppedValue", "Пропущено дат");
-  intensityValue = Named(new QLabel(box), "intensityValue", "Интенсивность сжатия");
+  countValue = ValueLabel(box, "countValue", "Число бумаг");
+  rangeValue = ValueLabel(box, "rangeValue", "Даты");
+  droppedValue = ValueLabel(box, "droppedValue", "Пропущено дат");
+  intensityValue = ValueLabel(box, "intensityValue", "Интенсивность сжатия");
   form->addRow(QStringLiteral("Бумаг:"), countValue);
   form->addRow(QStringLiteral("Даты:"), rangeValue);
   form->addRow(QStringLiteral("Пропущено дат:"), droppedValue);

@@ -107,16 +107,18 @@ void AnalysisWindow::CreateControls() {
   setWindowTitle(QStringLiteral("Анализ портфеля"));
   resize(760, 640);
 
+  // The labels below show values that change: a screen reader reads a label's text as its
+  // name, so they carry what they are as a description and keep their text as the name.
   guidance_ = new QLabel(this);
   guidance_->setObjectName(QStringLiteral("guidanceLabel"));
   guidance_->setWordWrap(true);
   guidance_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  guidance_->setAccessibleName(QStringLiteral("Пояснение к цели"));
+  guidance_->setAccessibleDescription(QStringLiteral("Пояснение к цели"));
   findings_ = new QLabel(this);
   findings_->setObjectName(QStringLiteral("findingsLabel"));
   findings_->setWordWrap(true);
   findings_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  findings_->setAccessibleName(QStringLiteral("Проверка ковариационной матрицы"));
+  findings_->setAccessibleDescription(QStringLiteral("Проверка ковариационной матрицы"));
   findings_->hide();
 
   chart_ = new QChart();
@@ -146,7 +148,7 @@ void AnalysisWindow::CreateControls() {
 
   pointer_ = new QLabel(this);
   pointer_->setObjectName(QStringLiteral("pointerLabel"));
-  pointer_->setAccessibleName(QStringLiteral("Точка под указателем"));
+  pointer_->setAccessibleDescription(QStringLiteral("Точка под указателем"));
   saveChart_ = new QPushButton(QStringLiteral("Сохранить график…"), this);
   saveChart_->setObjectName(QStringLiteral("saveChartButton"));
   saveChart_->setToolTip(QStringLiteral("Сохранить график в PNG или SVG"));
@@ -159,7 +161,7 @@ void AnalysisWindow::CreateControls() {
   connect(saveTable_, &QPushButton::clicked, this, [this] { AskSaveTable(); });
   status_ = new QLabel(QStringLiteral("Нет завершённого расчёта"), this);
   status_->setObjectName(QStringLiteral("statusLabel"));
-  status_->setAccessibleName(QStringLiteral("Состояние анализа"));
+  status_->setAccessibleDescription(QStringLiteral("Состояние анализа"));
 
   auto* buttons = new QHBoxLayout();
   buttons->addWidget(pointer_, 1);
@@ -177,7 +179,8 @@ void AnalysisWindow::ShowAnalysis(const AnalysisData& analysis) {
   curves_ = BuildAnalysisCurves(analysis);
   QString guidance = Text(curves_.guidance);
   if (!analysis.longOnlyNote.empty()) {
-    guidance += (guidance.isEmpty() ? QString() : QStringLiteral(" ")) + Text(analysis.longOnlyNote);
+    guidance +=
+        (guidance.isEmpty() ? QString() : QStringLiteral(" ")) + Text(analysis.longOnlyNote);
   }
   guidance_->setText(guidance);
   QStringList findings;
@@ -290,7 +293,8 @@ void AnalysisWindow::FillTable(const AnalysisData& analysis) {
     table_->setItem(row, 0, Cell(Text(analysis.SecurityLabel(k))));
     table_->setItem(row, 1, Cell(Number(analysis.returns[i])));
     table_->setItem(row, 2, Cell(Number(std::sqrt(std::fmax(analysis.V(row, row), 0.0L)))));
-    if (i < analysis.run.weights.size()) table_->setItem(row, 3, Cell(Number(analysis.run.weights[i])));
+    if (i < analysis.run.weights.size())
+      table_->setItem(row, 3, Cell(Number(analysis.run.weights[i])));
     if (analysis.longOnlyAtTarget && i < analysis.longOnlyAtTarget->weights.size()) {
       table_->setItem(row, 4, Cell(Number(analysis.longOnlyAtTarget->weights[i])));
     }

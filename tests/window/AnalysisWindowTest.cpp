@@ -13,10 +13,13 @@
 #include <QTest>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "app/analysis/AnalysisWindow.h"
 #include "calc/EfficientFrontier.h"
 #include "platform/FloatConvert.h"
+#include "support/ScreenReader.h"
 
 using namespace kelvora;
 
@@ -133,6 +136,24 @@ class AnalysisWindowTest : public QObject {
     QCOMPARE(table->item(0, 3)->text(), QStringLiteral("-0.4"));
     QCOMPARE(table->item(2, 0)->text(), QStringLiteral("Портфель минимального риска"));
     QCOMPARE(table->item(2, 1)->text(), QStringLiteral("0.15"));
+  }
+
+  // The labels that show values are read by their text, with what they are as description.
+  void ValueLabelsAreReadByTheirText() {
+    AnalysisWindow window;
+    window.ShowAnalysis(TwoSecurities(0.14L));
+    const std::vector<std::pair<QLabel*, QString>> labels = {
+        {window.Guidance(), QStringLiteral("Пояснение к цели")},
+        {window.Findings(), QStringLiteral("Проверка ковариационной матрицы")},
+        {window.findChild<QLabel*>(QStringLiteral("pointerLabel")),
+         QStringLiteral("Точка под указателем")},
+        {window.Status(), QStringLiteral("Состояние анализа")},
+    };
+    for (const auto& [label, role] : labels) {
+      QVERIFY(label != nullptr);
+      QCOMPARE(testing::ScreenReaderReads(label), QStringList({label->text(), role}));
+    }
+    QVERIFY(!window.Guidance()->text().isEmpty());
   }
 
   void StoppedRunKeepsTheLastResult() {

@@ -19,6 +19,8 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "ImportDialog.h"
 #include "WindowFixture.h"
@@ -30,6 +32,7 @@
 #include "qtplatform/StringGrid.h"
 #include "qtplatform/ValueListEditor.h"
 #include "support/LocaleOverride.h"
+#include "support/ScreenReader.h"
 
 using namespace kelvora;
 using namespace kelvora::testing;
@@ -201,6 +204,23 @@ class ImportDialogTest : public QObject {
                                                 TFloatFormat::ffGeneral, 6, 2, ',')));
     dialog.returnsButton->setChecked(true);
     QVERIFY(!dialog.logButton->isEnabled());
+  }
+
+  // The labels that show what will be filled in are read by their values, with what each
+  // value is as description.
+  void ValueLabelsAreReadByTheirText() {
+    ImportDialog dialog(kMonthlyGap, QStringLiteral("gap.csv"), window.get());
+    const std::vector<std::pair<QLabel*, QString>> labels = {
+        {dialog.countValue, QStringLiteral("Число бумаг")},
+        {dialog.rangeValue, QStringLiteral("Даты")},
+        {dialog.droppedValue, QStringLiteral("Пропущено дат")},
+        {dialog.intensityValue, QStringLiteral("Интенсивность сжатия")},
+        {dialog.periodsNote, QStringLiteral("Откуда число периодов")},
+        {dialog.errorLabel, QStringLiteral("Ошибка")},
+    };
+    for (const auto& [label, role] : labels)
+      QCOMPARE(ScreenReaderReads(label), QStringList({label->text(), role}));
+    QCOMPARE(ScreenReaderReads(dialog.rangeValue)[0], QStringLiteral("2024-01-31 — 2024-04-30"));
   }
 
   void WithoutDatesThePeriodsMustBeChosen() {
