@@ -9,18 +9,13 @@
 #include "estimate/EstimateError.h"
 #include "platform/Exceptions.h"
 #include "platform/FloatConvert.h"
+#include "problem/Blanks.h"
 
 namespace kelvora {
 
 namespace {
 
 constexpr const char* kDateForms = "даты пишутся как 2024-01-31, 31.01.2024 или 01/31/2024";
-
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 std::string Quoted(std::string_view text) {
   return "«" + std::string(text) + "»";
@@ -72,7 +67,7 @@ void CheckNoExtraFields(const PriceHistory& history, const CsvRow& row) {
   const std::size_t width =
       history.SecurityCount() + static_cast<std::size_t>(history.firstValueField - 1);
   for (std::size_t f = width; f < row.fields.size(); ++f) {
-    if (Trimmed(row.fields[f]).empty()) continue;
+    if (IsBlank(row.fields[f])) continue;
     throw EEstimateError(EstimateStatus::ExtraField, row.line, static_cast<int>(f) + 1,
                          "Строка " + std::to_string(row.line) + ", столбец " +
                              std::to_string(f + 1) + ": лишнее значение " +

@@ -6,6 +6,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/FloatConvert.h"
+#include "problem/Blanks.h"
 #include "problem/QuotedText.h"
 
 namespace kelvora {
@@ -189,10 +190,6 @@ char DetectDelimiter(std::string_view text) {
   return best < comma ? ',' : best.delimiter;
 }
 
-bool IsBlankChar(char c) {
-  return c == ' ' || c == '\t';
-}
-
 bool NeedsQuotes(const std::string& field, char delimiter) {
   return field.empty() ||
          field.find_first_of(std::string{delimiter, '"', '\r', '\n'}) != std::string::npos;
@@ -216,8 +213,7 @@ CsvTable ReadCsvTable(std::string_view text) {
 }
 
 std::optional<std::string> CsvNumberText(std::string_view field, char separator) {
-  while (!field.empty() && IsBlankChar(field.front())) field.remove_prefix(1);
-  while (!field.empty() && IsBlankChar(field.back())) field.remove_suffix(1);
+  field = Trimmed(field);
   const std::size_t comma = field.find(',');
   const std::size_t point = field.find('.');
   if (comma != std::string_view::npos && point != std::string_view::npos) return std::nullopt;
