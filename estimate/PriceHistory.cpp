@@ -7,8 +7,6 @@
 
 #include "estimate/DateText.h"
 #include "estimate/EstimateError.h"
-#include "platform/Exceptions.h"
-#include "platform/FloatConvert.h"
 #include "problem/Blanks.h"
 
 namespace kelvora {
@@ -52,13 +50,7 @@ Extended CellValue(const PriceHistory& history, const CsvRow& row, std::size_t s
   if (field >= row.fields.size()) return std::numeric_limits<Extended>::quiet_NaN();
   const std::string_view text = Trimmed(row.fields[field]);
   if (text.empty()) return std::numeric_limits<Extended>::quiet_NaN();
-  if (const std::optional<std::string> number = CsvNumberText(text, '.')) {
-    try {
-      return StrToFloat(*number, '.');
-    } catch (const EConvertError&) {
-      // Out of range: reported as not a number below.
-    }
-  }
+  if (const std::optional<Extended> number = CsvNumber(text)) return *number;
   throw EEstimateError(EstimateStatus::NotANumber, row.line, static_cast<int>(field) + 1,
                        CellText(history, row.line, security) + ": не число: " + Quoted(text));
 }
