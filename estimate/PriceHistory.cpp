@@ -79,12 +79,8 @@ void CheckNoExtraFields(const PriceHistory& history, const CsvRow& row) {
 std::vector<std::int64_t> ReadDays(const std::vector<std::string>& texts,
                                    const std::vector<std::int64_t>& lines) {
   const std::vector<std::string_view> views(texts.begin(), texts.end());
-  if (const std::optional<DateForm> form = DetectDateForm(views)) {
-    std::vector<std::int64_t> days;
-    days.reserve(texts.size());
-    for (const std::string_view text : views) days.push_back(*ReadDate(text, *form));
-    return days;
-  }
+  if (std::optional<std::vector<std::int64_t>> days = ReadDateColumn(views))
+    return std::move(*days);
   // Name the first date that the first row's form cannot read.
   for (const DateForm form :
        {DateForm::YearMonthDay, DateForm::DayMonthYear, DateForm::MonthDayYear}) {
