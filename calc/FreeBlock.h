@@ -38,9 +38,6 @@ class TFreeBlock {
   std::uint32_t Size() const { return static_cast<std::uint32_t>(free_.size()); }
   // The security at position p.
   std::uint32_t Security(std::uint32_t p) const { return free_[p]; }
-  const std::vector<std::uint32_t>& Securities() const { return free_; }
-  // Element (r, c) of the inverse, both positions below Size().
-  Extended At(std::uint32_t r, std::uint32_t c) const;
   // S s_F and S 1_F: Size() values each, by position.
   const Extended* SlopeProduct() const { return a_.data(); }
   const Extended* OneProduct() const { return b_.data(); }
@@ -50,6 +47,8 @@ class TFreeBlock {
  private:
   static constexpr std::uint32_t kDeferred = 16;
 
+  // Element (r, c) of the inverse, both positions below Size().
+  Extended At(std::uint32_t r, std::uint32_t c) const;
   Extended Cov(std::uint32_t i, std::uint32_t j) const { return (*cov_)[i * n_ + j]; }
   TSplitExtended* Base(std::uint32_t r) { return base_.data() + r * n_; }
   const TSplitExtended* Base(std::uint32_t r) const { return base_.data() + r * n_; }

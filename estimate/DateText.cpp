@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <utility>
 
 namespace kelvora {
 
@@ -98,6 +99,28 @@ std::optional<std::vector<std::int64_t>> ReadAll(const std::vector<std::string_v
   return days;
 }
 
+struct DateColumn {
+  DateForm form;
+  std::vector<std::int64_t> days;
+};
+
+// The form chosen for a column, with the day numbers it gives.
+std::optional<DateColumn> ReadColumn(const std::vector<std::string_view>& texts) {
+  if (auto days = ReadAll(texts, DateForm::YearMonthDay))
+    return DateColumn{DateForm::YearMonthDay, std::move(*days)};
+  auto monthFirst = ReadAll(texts, DateForm::MonthDayYear);
+  auto dayFirst = ReadAll(texts, DateForm::DayMonthYear);
+  if (monthFirst && dayFirst) {
+    // No part above 12 anywhere: let the sequence decide.
+    if (!RunInSequence(*monthFirst) && RunInSequence(*dayFirst))
+      return DateColumn{DateForm::DayMonthYear, std::move(*dayFirst)};
+    return DateColumn{DateForm::MonthDayYear, std::move(*monthFirst)};
+  }
+  if (monthFirst) return DateColumn{DateForm::MonthDayYear, std::move(*monthFirst)};
+  if (dayFirst) return DateColumn{DateForm::DayMonthYear, std::move(*dayFirst)};
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::int64_t> ReadDate(std::string_view text, DateForm form) {
@@ -124,17 +147,16 @@ bool LooksLikeDate(std::string_view text) {
 }
 
 std::optional<DateForm> DetectDateForm(const std::vector<std::string_view>& texts) {
-  if (ReadAll(texts, DateForm::YearMonthDay)) return DateForm::YearMonthDay;
-  const auto monthFirst = ReadAll(texts, DateForm::MonthDayYear);
-  const auto dayFirst = ReadAll(texts, DateForm::DayMonthYear);
-  if (monthFirst && dayFirst) {
-    // No part above 12 anywhere: let the sequence decide.
-    if (!RunInSequence(*monthFirst) && RunInSequence(*dayFirst)) return DateForm::DayMonthYear;
-    return DateForm::MonthDayYear;
-  }
-  if (monthFirst) return DateForm::MonthDayYear;
-  if (dayFirst) return DateForm::DayMonthYear;
-  return std::nullopt;
+  std::optional<DateColumn> column = ReadColumn(texts);
+  if (!column) return std::nullopt;
+  return column->form;
+}
+
+std::optional<std::vector<std::int64_t>> ReadDateColumn(
+    const std::vector<std::string_view>& texts) {
+  std::optional<DateColumn> column = ReadColumn(texts);
+  if (!column) return std::nullopt;
+  return std::move(column->days);
 }
 
 }  // namespace kelvora

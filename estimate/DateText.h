@@ -30,4 +30,8 @@ bool LooksLikeDate(std::string_view text);
 // one of them, chosen as described above, or nothing when no form does.
 std::optional<DateForm> DetectDateForm(const std::vector<std::string_view>& texts);
 
+// The same texts read in that form: their day numbers in file order, or nothing when no form
+// reads every one of them.
+std::optional<std::vector<std::int64_t>> ReadDateColumn(const std::vector<std::string_view>& texts);
+
 }  // namespace kelvora

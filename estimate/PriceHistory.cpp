@@ -7,20 +7,13 @@
 
 #include "estimate/DateText.h"
 #include "estimate/EstimateError.h"
-#include "platform/Exceptions.h"
-#include "platform/FloatConvert.h"
+#include "problem/Blanks.h"
 
 namespace kelvora {
 
 namespace {
 
 constexpr const char* kDateForms = "даты пишутся как 2024-01-31, 31.01.2024 или 01/31/2024";
-
-std::string_view Trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 std::string Quoted(std::string_view text) {
   return "«" + std::string(text) + "»";
@@ -57,13 +50,7 @@ Extended CellValue(const PriceHistory& history, const CsvRow& row, std::size_t s
   if (field >= row.fields.size()) return std::numeric_limits<Extended>::quiet_NaN();
   const std::string_view text = Trimmed(row.fields[field]);
   if (text.empty()) return std::numeric_limits<Extended>::quiet_NaN();
-  if (const std::optional<std::string> number = CsvNumberText(text, '.')) {
-    try {
-      return StrToFloat(*number, '.');
-    } catch (const EConvertError&) {
-      // Out of range: reported as not a number below.
-    }
-  }
+  if (const std::optional<Extended> number = CsvNumber(text)) return *number;
   throw EEstimateError(EstimateStatus::NotANumber, row.line, static_cast<int>(field) + 1,
                        CellText(history, row.line, security) + ": не число: " + Quoted(text));
 }
@@ -72,7 +59,7 @@ void CheckNoExtraFields(const PriceHistory& history, const CsvRow& row) {
   const std::size_t width =
       history.SecurityCount() + static_cast<std::size_t>(history.firstValueField - 1);
   for (std::size_t f = width; f < row.fields.size(); ++f) {
-    if (Trimmed(row.fields[f]).empty()) continue;
+    if (IsBlank(row.fields[f])) continue;
     throw EEstimateError(EstimateStatus::ExtraField, row.line, static_cast<int>(f) + 1,
                          "Строка " + std::to_string(row.line) + ", столбец " +
                              std::to_string(f + 1) + ": лишнее значение " +
@@ -92,12 +79,8 @@ void CheckNoExtraFields(const PriceHistory& history, const CsvRow& row) {
 std::vector<std::int64_t> ReadDays(const std::vector<std::string>& texts,
                                    const std::vector<std::int64_t>& lines) {
   const std::vector<std::string_view> views(texts.begin(), texts.end());
-  if (const std::optional<DateForm> form = DetectDateForm(views)) {
-    std::vector<std::int64_t> days;
-    days.reserve(texts.size());
-    for (const std::string_view text : views) days.push_back(*ReadDate(text, *form));
-    return days;
-  }
+  if (std::optional<std::vector<std::int64_t>> days = ReadDateColumn(views))
+    return std::move(*days);
   // Name the first date that the first row's form cannot read.
   for (const DateForm form :
        {DateForm::YearMonthDay, DateForm::DayMonthYear, DateForm::MonthDayYear}) {

@@ -6,6 +6,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/FloatConvert.h"
+#include "problem/Blanks.h"
 #include "problem/QuotedText.h"
 
 namespace kelvora {
@@ -189,13 +190,32 @@ char DetectDelimiter(std::string_view text) {
   return best < comma ? ',' : best.delimiter;
 }
 
-bool IsBlankChar(char c) {
-  return c == ' ' || c == '\t';
-}
-
 bool NeedsQuotes(const std::string& field, char delimiter) {
   return field.empty() ||
          field.find_first_of(std::string{delimiter, '"', '\r', '\n'}) != std::string::npos;
+}
+
+// The field trimmed and its decimal mark, if any, replaced by `separator`; nothing when it
+// cannot be a number (both marks, or no digit).
+std::optional<std::string> WithSeparator(std::string_view field, char separator) {
+  field = Trimmed(field);
+  const std::size_t comma = field.find(',');
+  const std::size_t point = field.find('.');
+  if (comma != std::string_view::npos && point != std::string_view::npos) return std::nullopt;
+  // StrToFloat reads a lone mark as 0; a cell of a table must show a digit.
+  if (field.find_first_of("0123456789") == std::string_view::npos) return std::nullopt;
+  std::string text(field);
+  const std::size_t mark = comma != std::string_view::npos ? comma : point;
+  if (mark != std::string_view::npos) text[mark] = separator;
+  return text;
+}
+
+std::optional<Extended> ValueOf(const std::string& text, char separator) {
+  try {
+    return StrToFloat(text, separator);
+  } catch (const EConvertError&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -216,22 +236,14 @@ CsvTable ReadCsvTable(std::string_view text) {
 }
 
 std::optional<std::string> CsvNumberText(std::string_view field, char separator) {
-  while (!field.empty() && IsBlankChar(field.front())) field.remove_prefix(1);
-  while (!field.empty() && IsBlankChar(field.back())) field.remove_suffix(1);
-  const std::size_t comma = field.find(',');
-  const std::size_t point = field.find('.');
-  if (comma != std::string_view::npos && point != std::string_view::npos) return std::nullopt;
-  // StrToFloat reads a lone mark as 0; a cell of a table must show a digit.
-  if (field.find_first_of("0123456789") == std::string_view::npos) return std::nullopt;
-  std::string text(field);
-  const std::size_t mark = comma != std::string_view::npos ? comma : point;
-  if (mark != std::string_view::npos) text[mark] = separator;
-  try {
-    (void)StrToFloat(text, separator);
-  } catch (const EConvertError&) {
-    return std::nullopt;
-  }
+  std::optional<std::string> text = WithSeparator(field, separator);
+  if (!text || !ValueOf(*text, separator)) return std::nullopt;
   return text;
+}
+
+std::optional<Extended> CsvNumber(std::string_view field) {
+  const std::optional<std::string> text = WithSeparator(field, '.');
+  return text ? ValueOf(*text, '.') : std::nullopt;
 }
 
 std::string CsvLine(const std::vector<std::string>& fields, char delimiter) {

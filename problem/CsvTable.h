@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Extended.h"
+
 namespace kelvora {
 
 // A table that cannot be read; the message names the line (from 1) and the field (from 1).
@@ -53,6 +55,8 @@ CsvTable ReadCsvTable(std::string_view text);
 // point. Returns the text with its decimal mark replaced by `separator`, or nothing when it
 // is not a number in either form (StrToFloat decides).
 std::optional<std::string> CsvNumberText(std::string_view field, char separator);
+// The value of such a number field, or nothing when CsvNumberText finds no number in it.
+std::optional<Extended> CsvNumber(std::string_view field);
 
 // Writes one row: fields joined by `delimiter`, each quoted when it is empty (so that a
 // trailing one survives reading) or holds the delimiter, a quote, or a line break; ends with

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "problem/Blanks.h"
 #include "problem/CsvTable.h"
 #include "problem/QuotedText.h"
 
@@ -15,12 +16,6 @@ namespace {
 // Labels as written by us, and with a small first letter, as a person may type them.
 constexpr std::array<std::string_view, 2> kReturnsLabels = {kCsvReturnsLabel, "доходность"};
 constexpr std::array<std::string_view, 2> kTargetLabels = {kCsvTargetLabel, "целевая доходность"};
-
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
 
 template <std::size_t Size>
 bool IsLabel(std::string_view field, const std::array<std::string_view, Size>& labels) {
@@ -164,7 +159,7 @@ class ProblemCsvParser {
     values.reserve(count);
     for (std::size_t k = 1; k <= count; ++k) {
       std::string& text = fields.fields[k];
-      if (Trimmed(text).empty()) {
+      if (IsBlank(text)) {
         values.emplace_back();
         continue;
       }

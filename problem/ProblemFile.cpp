@@ -109,21 +109,13 @@ std::string ReadRest(std::string prefix, std::streambuf& in) {
 }  // namespace
 
 ProblemFile ReadProblemFile(std::istream& in, char separator) {
-  std::streambuf& source = *in.rdbuf();
-  std::string prefix;
   ProblemFile file;
-  file.format = DetectFormat(source, prefix);
-  if (file.format == ProblemFormat::Text) {
-    PrefixedStreamBuf buffer(std::move(prefix), &source);
-    std::istream text(&buffer);
+  const auto readText = [&file](std::istream& text) {
     ProblemTextFile read = ReadProblemTextFile(text);
     file.problem = std::move(read.problem);
     file.lines = std::move(read.lines);
-    return file;
-  }
-  ProblemCsvFile read = ReadProblemCsvFile(ReadRest(std::move(prefix), source), separator);
-  file.problem = std::move(read.problem);
-  file.lines = std::move(read.lines);
+  };
+  file.format = ReadProblemFileOrStream(in, separator, readText, file);
   return file;
 }
 

@@ -1,7 +1,8 @@
 #include "problem/ProblemLineReader.h"
 
-#include <algorithm>
 #include <string_view>
+
+#include "problem/Blanks.h"
 
 namespace kelvora {
 
@@ -9,10 +10,6 @@ namespace {
 
 constexpr std::size_t kChunkSize = 64 * 1024;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool IsBlank(std::string_view line) {
-  return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
-}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 
+#include "problem/Blanks.h"
 #include "problem/QuotedText.h"
 
 namespace kelvora {
@@ -17,16 +18,6 @@ constexpr std::size_t kMaxBytesPerField = 128;
 
 std::size_t MaxRowLength(int count) {
   return kMaxHeaderLineLength + kMaxBytesPerField * static_cast<std::size_t>(count);
-}
-
-bool IsBlankChar(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string_view Trimmed(std::string_view field) {
-  while (!field.empty() && IsBlankChar(field.front())) field.remove_prefix(1);
-  while (!field.empty() && IsBlankChar(field.back())) field.remove_suffix(1);
-  return field;
 }
 
 std::vector<std::string> SplitAtSemicolons(std::string_view line) {

@@ -31,55 +31,42 @@ Extended Read(const std::string& text, char separator, ProblemCell::Kind kind, i
   }
 }
 
-// Reads returns and grid in the calculator's order into `values` (sized by the caller).
-void ReadReturnsAndGrid(const Problem& problem, char separator, ProblemValues& values) {
-  const int n = problem.count;
-  for (int i = 0; i < n; ++i) {
-    values.returns[static_cast<std::size_t>(i)] =
-        Read(problem.returns[static_cast<std::size_t>(i)], separator, ProblemCell::Kind::Return, 1,
-             i + 1);
-    for (int j = 0; j < n; ++j) {
-      values.cov[static_cast<std::size_t>(i) * static_cast<std::size_t>(n) +
-                 static_cast<std::size_t>(j)] =
-          Read(problem.CovCell(i + 1, j + 1), separator, ProblemCell::Kind::CovCell, i + 1, j + 1);
-    }
-  }
-}
-
 }  // namespace
 
 EProblemValueError::EProblemValueError(ProblemCell cell)
     : std::runtime_error(ProblemCellMessage(cell)), cell_(std::move(cell)) {}
 
 ProblemValues ReadProblemValues(const Problem& problem, char separator) {
-  ProblemValues values;
-  values.count = problem.count;
-  values.targetReturn =
+  const Extended targetReturn =
       Read(problem.targetReturn, separator, ProblemCell::Kind::TargetReturn, 0, 0);
-  const auto n = static_cast<std::size_t>(problem.count);
-  values.returns.resize(n);
-  values.cov.resize(n * n);
-  ReadReturnsAndGrid(problem, separator, values);
+  ProblemValues values = ReadMatrixValues(problem, separator);
+  values.targetReturn = targetReturn;
   return values;
 }
 
+// Returns and grid in the calculator's order.
 ProblemValues ReadMatrixValues(const Problem& problem, char separator) {
   ProblemValues values;
   values.count = problem.count;
-  const auto n = static_cast<std::size_t>(problem.count);
-  values.returns.resize(n);
-  values.cov.resize(n * n);
-  ReadReturnsAndGrid(problem, separator, values);
+  const int n = problem.count;
+  const auto size = static_cast<std::size_t>(n);
+  values.returns.resize(size);
+  values.cov.resize(size * size);
+  for (int i = 0; i < n; ++i) {
+    values.returns[static_cast<std::size_t>(i)] =
+        Read(problem.returns[static_cast<std::size_t>(i)], separator, ProblemCell::Kind::Return, 1,
+             i + 1);
+    for (int j = 0; j < n; ++j) {
+      values.cov[static_cast<std::size_t>(i) * size + static_cast<std::size_t>(j)] =
+          Read(problem.CovCell(i + 1, j + 1), separator, ProblemCell::Kind::CovCell, i + 1, j + 1);
+    }
+  }
   return values;
 }
 
 std::optional<ProblemCell> FirstUnreadableCell(const Problem& problem, char separator) {
   try {
-    ProblemValues values;
-    const auto n = static_cast<std::size_t>(problem.count);
-    values.returns.resize(n);
-    values.cov.resize(n * n);
-    ReadReturnsAndGrid(problem, separator, values);
+    (void)ReadMatrixValues(problem, separator);
     return std::nullopt;
   } catch (const EProblemValueError& error) {
     return error.Cell();

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "problem/Blanks.h"
 #include "problem/CsvTable.h"
 #include "problem/QuotedText.h"
 
@@ -10,10 +11,6 @@ namespace kelvora {
 namespace {
 
 enum class FieldSplit { Tabs, Semicolons, Spaces };
-
-bool IsBlankLine(std::string_view line) {
-  return line.find_first_not_of(" \t") == std::string_view::npos;
-}
 
 // The lines of the text without their line ends, blank lines at either end dropped.
 std::vector<std::string_view> Lines(std::string_view text) {
@@ -25,9 +22,9 @@ std::vector<std::string_view> Lines(std::string_view text) {
     const std::size_t next = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
     text.remove_prefix(next);
   }
-  while (!lines.empty() && IsBlankLine(lines.back())) lines.pop_back();
+  while (!lines.empty() && IsBlank(lines.back())) lines.pop_back();
   std::size_t first = 0;
-  while (first < lines.size() && IsBlankLine(lines[first])) ++first;
+  while (first < lines.size() && IsBlank(lines[first])) ++first;
   lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(first));
   return lines;
 }
@@ -40,7 +37,7 @@ FieldSplit SplitOf(std::string_view text) {
 
 std::vector<std::string_view> Fields(std::string_view line, FieldSplit split) {
   std::vector<std::string_view> fields;
-  if (IsBlankLine(line)) return {std::string_view()};
+  if (IsBlank(line)) return {std::string_view()};
   if (split == FieldSplit::Spaces) {
     std::size_t at = line.find_first_not_of(' ');
     while (at != std::string_view::npos) {
@@ -60,7 +57,7 @@ std::vector<std::string_view> Fields(std::string_view line, FieldSplit split) {
 }
 
 std::optional<std::string> CellText(std::string_view field, char separator) {
-  if (IsBlankLine(field)) return std::string();
+  if (IsBlank(field)) return std::string();
   return CsvNumberText(field, separator);
 }
 
