@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSaveFile>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 #include <fstream>
@@ -28,6 +27,7 @@
 #include "qtplatform/SpinEdit.h"
 #include "qtplatform/StaticText.h"
 #include "qtplatform/StringGrid.h"
+#include "qtplatform/UserSettings.h"
 #include "qtplatform/ValueListEditor.h"
 
 namespace kelvora {
@@ -35,21 +35,8 @@ namespace {
 
 constexpr const char* kOpenCaption = "Открыть задачу";
 constexpr const char* kSaveCaption = "Сохранить задачу";
-const QString kFolderKey = QStringLiteral("files/lastFolder");
 const QString kFileFilter = QStringLiteral(
     "Задачи (*.csv *.txt);;Таблицы (*.csv);;Текст kelvora-solve (*.txt);;Все файлы (*)");
-
-QSettings UserSettings() {
-  return QSettings(QStringLiteral("kelvora"), QStringLiteral("kelvora"));
-}
-
-QString LastFolder() {
-  return UserSettings().value(kFolderKey, QDir::homePath()).toString();
-}
-
-void RememberFolder(const QString& path) {
-  UserSettings().setValue(kFolderKey, QFileInfo(path).absolutePath());
-}
 
 std::string FileNameText(const QString& path) {
   return QFileInfo(path).fileName().toStdString();
