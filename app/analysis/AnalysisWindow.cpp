@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScatterSeries>
-#include <QSettings>
 #include <QSplitter>
 #include <QSvgGenerator>
 #include <QTableWidget>
@@ -25,6 +24,7 @@
 #include "app/analysis/AnalysisChartView.h"
 #include "calc/ResultFormat.h"
 #include "platform/DecimalSeparator.h"
+#include "qtplatform/UserSettings.h"
 
 namespace kelvora {
 
@@ -177,7 +177,8 @@ void AnalysisWindow::ShowAnalysis(const AnalysisData& analysis) {
   curves_ = BuildAnalysisCurves(analysis);
   QString guidance = Text(curves_.guidance);
   if (!analysis.longOnlyNote.empty()) {
-    guidance += (guidance.isEmpty() ? QString() : QStringLiteral(" ")) + Text(analysis.longOnlyNote);
+    guidance +=
+        (guidance.isEmpty() ? QString() : QStringLiteral(" ")) + Text(analysis.longOnlyNote);
   }
   guidance_->setText(guidance);
   QStringList findings;
@@ -290,7 +291,8 @@ void AnalysisWindow::FillTable(const AnalysisData& analysis) {
     table_->setItem(row, 0, Cell(Text(analysis.SecurityLabel(k))));
     table_->setItem(row, 1, Cell(Number(analysis.returns[i])));
     table_->setItem(row, 2, Cell(Number(std::sqrt(std::fmax(analysis.V(row, row), 0.0L)))));
-    if (i < analysis.run.weights.size()) table_->setItem(row, 3, Cell(Number(analysis.run.weights[i])));
+    if (i < analysis.run.weights.size())
+      table_->setItem(row, 3, Cell(Number(analysis.run.weights[i])));
     if (analysis.longOnlyAtTarget && i < analysis.longOnlyAtTarget->weights.size()) {
       table_->setItem(row, 4, Cell(Number(analysis.longOnlyAtTarget->weights[i])));
     }
@@ -370,13 +372,11 @@ void AnalysisWindow::AskSaveTable() {
 }
 
 void AnalysisWindow::RestorePlace() {
-  const QSettings settings;
-  restoreGeometry(settings.value(QStringLiteral("analysis/geometry")).toByteArray());
+  restoreGeometry(UserSettings().value(QStringLiteral("analysis/geometry")).toByteArray());
 }
 
 void AnalysisWindow::SavePlace() const {
-  QSettings settings;
-  settings.setValue(QStringLiteral("analysis/geometry"), saveGeometry());
+  UserSettings().setValue(QStringLiteral("analysis/geometry"), saveGeometry());
 }
 
 void AnalysisWindow::closeEvent(QCloseEvent* event) {
