@@ -23,6 +23,7 @@
 #include "problem/ProblemFile.h"
 #include "problem/TableProblem.h"
 #include "qtplatform/Edit.h"
+#include "qtplatform/KeyEvents.h"
 #include "qtplatform/SpeedButton.h"
 #include "qtplatform/SpinEdit.h"
 #include "qtplatform/StaticText.h"
@@ -75,11 +76,9 @@ void TfrmMain::BindFileEvents() {
   const TKeyEvent formKeys = OnKeyDown;
   OnKeyDown = [this, formKeys](TObject* sender, int& key, Qt::KeyboardModifiers shift) {
     if (formKeys) formKeys(sender, key, shift);
-    if (shift != Qt::ControlModifier) return;
-    // The Russian layout's letters on the same keys.
-    TSpeedButton* button = nullptr;
-    if (key == Qt::Key_O || key == 0x0429) button = btnOpen;
-    if (key == Qt::Key_S || key == 0x042B) button = btnSave;
+    TSpeedButton* const button = IsCtrlLetter(key, shift, Qt::Key_O, 0x0429)   ? btnOpen
+                                 : IsCtrlLetter(key, shift, Qt::Key_S, 0x042B) ? btnSave
+                                                                               : nullptr;
     if (button == nullptr) return;
     key = 0;
     if (button->isEnabled()) button->Click();
