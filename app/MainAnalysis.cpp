@@ -94,7 +94,7 @@ void TfrmMain::ShowAnalysisWindow() {
   if (FAnalysis == nullptr) {
     // A child window: it closes with the main window and never keeps the program alive.
     FAnalysis = new AnalysisWindow(this);
-    if (FLastAnalysis) FAnalysis->ShowAnalysis(*FLastAnalysis);
+    if (FLastAnalysis) ShowLastAnalysis();
   }
   FAnalysis->show();
   FAnalysis->raise();
@@ -120,9 +120,16 @@ void TfrmMain::AnalyseResult(const TPackageCalculator& calculator) {
   if (!FRunInput) return;
   auto analysis = std::make_shared<AnalysisData>(*FRunInput);
   analysis->run = calculator.Result();
-  AddLongOnly(*analysis);
   FLastAnalysis = std::move(analysis);
-  if (FAnalysis != nullptr) FAnalysis->ShowAnalysis(*FLastAnalysis);
+  if (FAnalysis != nullptr) ShowLastAnalysis();
+}
+
+// The long-only frontier is solved only for a window that shows it: a user who never opens
+// the analysis pays nothing for it after a run.
+void TfrmMain::ShowLastAnalysis() {
+  AnalysisData analysis = *FLastAnalysis;
+  AddLongOnly(analysis);
+  FAnalysis->ShowAnalysis(analysis);
 }
 
 void TfrmMain::AnalyseRunEnded(bool stopped) {

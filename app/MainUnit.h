@@ -146,6 +146,7 @@ class TfrmMain : public TForm {
   void RememberRunInput(const QString& targetText, Extended target);
   void AnalyseResult(const TPackageCalculator& calculator);
   void AnalyseRunEnded(bool stopped);
+  void ShowLastAnalysis();
   void BindFileEvents();
   void BindClipboardEvents();
   bool ClipboardKeyDown(int key, Qt::KeyboardModifiers shift);
@@ -160,7 +161,8 @@ class TfrmMain : public TForm {
   TPackageCalculator* FCalculator = nullptr;
   QString FZeroText;
   AnalysisWindow* FAnalysis = nullptr;
-  // What the last started run was given, and the last completed run's analysis.
+  // What the last started run was given, and the last completed run's analysis (without the
+  // long-only frontier, which ShowLastAnalysis adds for the window).
   std::shared_ptr<const AnalysisData> FRunInput;
   std::shared_ptr<const AnalysisData> FLastAnalysis;
   std::vector<std::string> FFindings;
