@@ -101,14 +101,15 @@ void TfrmMain::ShowAnalysisWindow() {
   FAnalysis->activateWindow();
 }
 
-void TfrmMain::RememberRunInput(const QString& targetText, Extended target) {
+void TfrmMain::RememberRunInput(const QString& targetText, Extended target,
+                                std::vector<std::string> findings) {
   FRunInput.reset();
   try {
     const Problem problem = ProblemFromTables(*sgCovTable, *veEffect, targetText.toStdString());
     std::shared_ptr<AnalysisData> input =
         InputFromValues(ReadProblemValues(problem, DecimalSeparator()), targetText);
     input->target = target;
-    input->findings = FFindings;
+    input->findings = std::move(findings);
     if (static_cast<int>(FNames.size()) == input->count) input->names = FNames;
     FRunInput = std::move(input);
   } catch (const EProblemValueError&) {
