@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -17,7 +16,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -27,6 +25,7 @@
 #include "platform/DecimalSeparator.h"
 #include "platform/FloatConvert.h"
 #include "problem/CsvTable.h"
+#include "qtplatform/UserSettings.h"
 
 namespace kelvora {
 namespace {
@@ -39,8 +38,6 @@ constexpr int kPreviewColumns = 8;
 constexpr qint64 kMaxFileBytes = qint64{512} * 1024 * 1024;
 // Digits of the numbers shown; the tables receive every digit.
 constexpr int kShownDigits = 6;
-
-const QString kFolderKey = QStringLiteral("files/lastFolder");
 
 struct PeriodChoice {
   int periods;
@@ -86,10 +83,6 @@ QString Shown(const std::string& text, char separator) {
   } catch (const std::exception&) {
     return QString::fromStdString(text);
   }
-}
-
-QSettings UserSettings() {
-  return QSettings(QStringLiteral("kelvora"), QStringLiteral("kelvora"));
 }
 
 std::string FileNameText(const QString& path) {
@@ -354,13 +347,11 @@ void ImportDialog::ShowError(const std::string& message) {
 }
 
 std::optional<Problem> RunImportDialog(QWidget* parent, IMessageReporter& reporter) {
-  QSettings settings = UserSettings();
   const QString path =
-      QFileDialog::getOpenFileName(parent, QString::fromUtf8(kImportCaption),
-                                   settings.value(kFolderKey, QDir::homePath()).toString(),
+      QFileDialog::getOpenFileName(parent, QString::fromUtf8(kImportCaption), LastFolder(),
                                    QStringLiteral("Таблицы (*.csv *.txt);;Все файлы (*)"));
   if (path.isEmpty()) return std::nullopt;
-  settings.setValue(kFolderKey, QFileInfo(path).absolutePath());
+  RememberFolder(path);
 
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {

@@ -94,21 +94,22 @@ void TfrmMain::ShowAnalysisWindow() {
   if (FAnalysis == nullptr) {
     // A child window: it closes with the main window and never keeps the program alive.
     FAnalysis = new AnalysisWindow(this);
-    if (FLastAnalysis) FAnalysis->ShowAnalysis(*FLastAnalysis);
+    if (FLastAnalysis) ShowLastAnalysis();
   }
   FAnalysis->show();
   FAnalysis->raise();
   FAnalysis->activateWindow();
 }
 
-void TfrmMain::RememberRunInput(const QString& targetText, Extended target) {
+void TfrmMain::RememberRunInput(const QString& targetText, Extended target,
+                                std::vector<std::string> findings) {
   FRunInput.reset();
   try {
     const Problem problem = ProblemFromTables(*sgCovTable, *veEffect, targetText.toStdString());
     std::shared_ptr<AnalysisData> input =
         InputFromValues(ReadProblemValues(problem, DecimalSeparator()), targetText);
     input->target = target;
-    input->findings = FFindings;
+    input->findings = std::move(findings);
     if (static_cast<int>(FNames.size()) == input->count) input->names = FNames;
     FRunInput = std::move(input);
   } catch (const EProblemValueError&) {
@@ -120,9 +121,16 @@ void TfrmMain::AnalyseResult(const TPackageCalculator& calculator) {
   if (!FRunInput) return;
   auto analysis = std::make_shared<AnalysisData>(*FRunInput);
   analysis->run = calculator.Result();
-  AddLongOnly(*analysis);
   FLastAnalysis = std::move(analysis);
-  if (FAnalysis != nullptr) FAnalysis->ShowAnalysis(*FLastAnalysis);
+  if (FAnalysis != nullptr) ShowLastAnalysis();
+}
+
+// The long-only frontier is solved only for a window that shows it: a user who never opens
+// the analysis pays nothing for it after a run.
+void TfrmMain::ShowLastAnalysis() {
+  AnalysisData analysis = *FLastAnalysis;
+  AddLongOnly(analysis);
+  FAnalysis->ShowAnalysis(analysis);
 }
 
 void TfrmMain::AnalyseRunEnded(bool stopped) {

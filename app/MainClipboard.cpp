@@ -10,6 +10,7 @@
 #include "calc/ResultFormat.h"
 #include "problem/Problem.h"
 #include "problem/TextBlock.h"
+#include "qtplatform/KeyEvents.h"
 #include "qtplatform/MaskEdit.h"
 #include "qtplatform/StaticText.h"
 #include "qtplatform/StringGrid.h"
@@ -20,15 +21,11 @@ namespace {
 
 constexpr const char* kPasteCaption = "Вставка";
 
-// Ctrl with the key's Latin letter, or with the Russian layout's letter on the same key.
-bool IsCtrlKey(int key, Qt::KeyboardModifiers shift, Qt::Key latin, int cyrillic) {
-  return shift == Qt::ControlModifier && (key == latin || key == cyrillic);
-}
 bool IsCopyKey(int key, Qt::KeyboardModifiers shift) {
-  return IsCtrlKey(key, shift, Qt::Key_C, 0x0421);
+  return IsCtrlLetter(key, shift, Qt::Key_C, 0x0421);
 }
 bool IsPasteKey(int key, Qt::KeyboardModifiers shift) {
-  return IsCtrlKey(key, shift, Qt::Key_V, 0x041C);
+  return IsCtrlLetter(key, shift, Qt::Key_V, 0x041C);
 }
 
 bool Holds(const QWidget* table, const QWidget* focus) {

@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSaveFile>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 #include <fstream>
@@ -24,10 +23,12 @@
 #include "problem/ProblemFile.h"
 #include "problem/TableProblem.h"
 #include "qtplatform/Edit.h"
+#include "qtplatform/KeyEvents.h"
 #include "qtplatform/SpeedButton.h"
 #include "qtplatform/SpinEdit.h"
 #include "qtplatform/StaticText.h"
 #include "qtplatform/StringGrid.h"
+#include "qtplatform/UserSettings.h"
 #include "qtplatform/ValueListEditor.h"
 
 namespace kelvora {
@@ -35,21 +36,8 @@ namespace {
 
 constexpr const char* kOpenCaption = "Открыть задачу";
 constexpr const char* kSaveCaption = "Сохранить задачу";
-const QString kFolderKey = QStringLiteral("files/lastFolder");
 const QString kFileFilter = QStringLiteral(
     "Задачи (*.csv *.txt);;Таблицы (*.csv);;Текст kelvora-solve (*.txt);;Все файлы (*)");
-
-QSettings UserSettings() {
-  return QSettings(QStringLiteral("kelvora"), QStringLiteral("kelvora"));
-}
-
-QString LastFolder() {
-  return UserSettings().value(kFolderKey, QDir::homePath()).toString();
-}
-
-void RememberFolder(const QString& path) {
-  UserSettings().setValue(kFolderKey, QFileInfo(path).absolutePath());
-}
 
 std::string FileNameText(const QString& path) {
   return QFileInfo(path).fileName().toStdString();
@@ -88,11 +76,9 @@ void TfrmMain::BindFileEvents() {
   const TKeyEvent formKeys = OnKeyDown;
   OnKeyDown = [this, formKeys](TObject* sender, int& key, Qt::KeyboardModifiers shift) {
     if (formKeys) formKeys(sender, key, shift);
-    if (shift != Qt::ControlModifier) return;
-    // The Russian layout's letters on the same keys.
-    TSpeedButton* button = nullptr;
-    if (key == Qt::Key_O || key == 0x0429) button = btnOpen;
-    if (key == Qt::Key_S || key == 0x042B) button = btnSave;
+    TSpeedButton* const button = IsCtrlLetter(key, shift, Qt::Key_O, 0x0429)   ? btnOpen
+                                 : IsCtrlLetter(key, shift, Qt::Key_S, 0x042B) ? btnSave
+                                                                               : nullptr;
     if (button == nullptr) return;
     key = 0;
     if (button->isEnabled()) button->Click();

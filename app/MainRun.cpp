@@ -3,6 +3,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "MainUnit.h"
 #include "calc/CovarianceDiagnosis.h"
@@ -142,21 +144,22 @@ TPackageCalculator* TfrmMain::CreateCalculator(Extended target) {
   return new TPackageCalculator(sgCovTable, veEffect, veWeigth, target, &Reporter());
 }
 
-bool TfrmMain::CovarianceCheckPasses() {
+std::optional<std::vector<std::string>> TfrmMain::CheckCovariance() {
   TDiagnosisResult result;
   try {
     result = TCovarianceDiagnosis().Diagnose(
         ReadDiagnosisInput(*sgCovTable, *veEffect, DecimalSeparator()));
   } catch (const EConvertError&) {
     // An unreadable cell is the load's to report.
-    FFindings.clear();
-    return true;
+    return std::vector<std::string>();
   }
-  FFindings.clear();
-  for (const TCovarianceFinding& finding : result.findings) FFindings.push_back(finding.message);
-  if (result.findings.empty()) return true;
-  return Reporter().AskWarning("Проверка ковариационной матрицы", FindingsText(result.findings),
-                               "Вычислить всё равно", "Отмена");
+  std::vector<std::string> findings;
+  for (const TCovarianceFinding& finding : result.findings) findings.push_back(finding.message);
+  if (!findings.empty() &&
+      !Reporter().AskWarning("Проверка ковариационной матрицы", FindingsText(result.findings),
+                             "Вычислить всё равно", "Отмена"))
+    return std::nullopt;
+  return findings;
 }
 
 // Every box of the run control goes where the calculator's go.
@@ -186,8 +189,9 @@ void TfrmMain::StartCalculation() {
     ShowRunError(TargetNotANumberText(targetText));
     return;
   }
-  if (!CovarianceCheckPasses()) return;
-  RememberRunInput(targetText, *target);
+  std::optional<std::vector<std::string>> findings = CheckCovariance();
+  if (!findings) return;
+  RememberRunInput(targetText, *target, std::move(*findings));
   try {
     FCalculator = CreateCalculator(*target);
     const auto outcome = std::make_shared<TRunOutcome>();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QToolButton>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,13 +140,16 @@ class TfrmMain : public TForm {
   void CalcFinished(TObject* Sender);
   TPackageCalculator* CreateCalculator(Extended target);
   void ShowRunError(const std::string& text);
-  // The covariance diagnosis before a run: true when the run may go on.
-  bool CovarianceCheckPasses();
+  // The covariance diagnosis before a run: the findings' messages (none for an unreadable
+  // cell, the load's to report), or nothing when the user declines to run with findings.
+  std::optional<std::vector<std::string>> CheckCovariance();
   // The analysis window follows the runs (MainAnalysis.cpp).
   void CreateAnalysisButton();
-  void RememberRunInput(const QString& targetText, Extended target);
+  void RememberRunInput(const QString& targetText, Extended target,
+                        std::vector<std::string> findings);
   void AnalyseResult(const TPackageCalculator& calculator);
   void AnalyseRunEnded(bool stopped);
+  void ShowLastAnalysis();
   void BindFileEvents();
   void BindClipboardEvents();
   bool ClipboardKeyDown(int key, Qt::KeyboardModifiers shift);
@@ -160,10 +164,10 @@ class TfrmMain : public TForm {
   TPackageCalculator* FCalculator = nullptr;
   QString FZeroText;
   AnalysisWindow* FAnalysis = nullptr;
-  // What the last started run was given, and the last completed run's analysis.
+  // What the last started run was given, and the last completed run's analysis (without the
+  // long-only frontier, which ShowLastAnalysis adds for the window).
   std::shared_ptr<const AnalysisData> FRunInput;
   std::shared_ptr<const AnalysisData> FLastAnalysis;
-  std::vector<std::string> FFindings;
   // Names of the securities of the problem opened last (empty: none), kept for saving.
   std::vector<std::string> FNames;
   // The weights and the risk of the last run, for copying the result at full precision.

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "cli/SolveOptions.h"
+#include "cli/CommandLine.h"
 #include "estimate/FullPrecisionText.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
@@ -51,24 +51,6 @@ char SeparatorFrom(const std::string& value) {
   return value[0];
 }
 
-// The value of an option with one: `--name V` or `--name=V`; nothing when it is another.
-std::optional<std::string> OptionValue(const std::vector<std::string>& arguments, std::size_t& at,
-                                       const std::string& name) {
-  const std::string& argument = arguments[at];
-  if (argument == name) {
-    if (at + 1 == arguments.size()) throw EUsageError(name + " needs a value");
-    return arguments[++at];
-  }
-  if (argument.starts_with(name + "=")) return argument.substr(name.size() + 1);
-  return std::nullopt;
-}
-
-void SetFile(EstimateCommandOptions& options, const std::string& file) {
-  if (!options.file.empty()) throw EUsageError("more than one FILE: \"" + file + "\"");
-  if (file.empty()) throw EUsageError("FILE is empty");
-  options.file = file;
-}
-
 // Returns false when the argument is no option this command has.
 bool TakeOption(ParsedArguments& parsed, const std::vector<std::string>& arguments,
                 std::size_t& at) {
@@ -84,11 +66,13 @@ bool TakeOption(ParsedArguments& parsed, const std::vector<std::string>& argumen
     options.estimate.returns = ReturnKind::Log;
   } else if (argument == "--shrink") {
     options.estimate.shrink = true;
-  } else if (const auto periods = OptionValue(arguments, at, "--periods-per-year")) {
+  } else if (const auto periods = OptionValue(arguments, at, "--periods-per-year",
+                                              "--periods-per-year needs a value")) {
     options.estimate.periodsPerYear = PeriodsFrom(*periods);
-  } else if (const auto target = OptionValue(arguments, at, "--target")) {
+  } else if (const auto target = OptionValue(arguments, at, "--target", "--target needs a value")) {
     parsed.target = *target;
-  } else if (const auto separator = OptionValue(arguments, at, "--separator")) {
+  } else if (const auto separator =
+                 OptionValue(arguments, at, "--separator", "--separator needs a value")) {
     parsed.separator = *separator;
   } else {
     return false;
@@ -100,17 +84,10 @@ bool TakeOption(ParsedArguments& parsed, const std::vector<std::string>& argumen
 
 EstimateCommandOptions ParseEstimateCommandOptions(const std::vector<std::string>& arguments) {
   ParsedArguments parsed;
-  bool optionsEnded = false;
-  for (std::size_t at = 0; at < arguments.size(); ++at) {
-    const std::string& argument = arguments[at];
-    if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
-      SetFile(parsed.options, argument);
-    } else if (argument == "--") {
-      optionsEnded = true;
-    } else if (!TakeOption(parsed, arguments, at)) {
-      throw EUsageError("unknown option \"" + argument + "\"");
-    }
-  }
+  parsed.options.file =
+      ParseCommandLine(arguments, [&parsed](const std::vector<std::string>& all, std::size_t& at) {
+        return TakeOption(parsed, all, at);
+      });
   EstimateCommandOptions& options = parsed.options;
   if (options.help || options.version) return options;
   if (options.file.empty()) throw EUsageError("no FILE given");

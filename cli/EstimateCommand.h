@@ -40,7 +40,7 @@ struct EstimateCommandOptions {
 // Reads the arguments after the program name, options and FILE in any order, `--` ending
 // the options; `--opt V` and `--opt=V` alike. The separator is the locale's unless given;
 // the target is checked to read as a number with it.
-// Fails: EUsageError (cli/SolveOptions.h) for anything else.
+// Fails: EUsageError (cli/CommandLine.h) for anything else.
 EstimateCommandOptions ParseEstimateCommandOptions(const std::vector<std::string>& arguments);
 
 // Runs kelvora-estimate with the arguments after the program name. `in` is the history for

@@ -28,6 +28,13 @@ TDiagnosisInput DiagnosisInput(const Problem& problem, ProblemValues&& values) {
   return input;
 }
 
+std::vector<TCovarianceFinding> Findings(const Problem& problem, ProblemValues&& values,
+                                         char separator, TDiagnosisChecks checks) {
+  return TCovarianceDiagnosis(separator)
+      .Diagnose(DiagnosisInput(problem, std::move(values)), checks)
+      .findings;
+}
+
 TLongOnlySolver LongOnlySolver(const Problem& problem, char separator, Extended& target) {
   ProblemValues values = ReadProblemValues(problem, separator);
   target = values.targetReturn;
@@ -50,9 +57,7 @@ std::vector<TCovarianceFinding> DiagnoseProblem(const Problem& problem, char sep
   } catch (const EProblemValueError&) {
     return {};
   }
-  return TCovarianceDiagnosis(separator)
-      .Diagnose(DiagnosisInput(problem, std::move(values)), checks)
-      .findings;
+  return Findings(problem, std::move(values), separator, checks);
 }
 
 std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage, char separator,
@@ -80,9 +85,9 @@ void WriteFindings(const std::vector<TCovarianceFinding>& findings, std::ostream
 }
 
 int RunCheck(const Problem& problem, char separator, std::ostream& out) {
-  // An unreadable text is the caller's to report, before it gets here.
-  (void)ReadMatrixValues(problem, separator);
-  const std::vector<TCovarianceFinding> findings = DiagnoseProblem(problem, separator);
+  // Read once: an unreadable text throws here, for the caller to report.
+  const std::vector<TCovarianceFinding> findings =
+      Findings(problem, ReadMatrixValues(problem, separator), separator, TDiagnosisChecks::dcAll);
   WriteFindings(findings, out);
   out.flush();
   return findings.empty() ? kExitSolved : kExitFindings;

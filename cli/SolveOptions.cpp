@@ -52,64 +52,45 @@ unsigned ThreadsFrom(const std::string& value) {
   return threads;
 }
 
-// The value of `--option VALUE` or `--option=VALUE` at arguments[at]; nullopt for another
-// argument. Moves `at` past a separate value.
-std::optional<std::string> OptionValue(const std::vector<std::string>& arguments, std::size_t& at,
-                                       std::string_view option, std::string_view missing) {
+// Returns false when the argument is no option kelvora-solve has.
+bool TakeOption(TSolveOptions& options, const std::vector<std::string>& arguments,
+                std::size_t& at) {
   const std::string& argument = arguments[at];
-  if (argument == option) {
-    if (at + 1 == arguments.size()) throw EUsageError(std::string(missing));
-    return arguments[++at];
+  if (argument == "--help" || argument == "-h") {
+    options.help = true;
+  } else if (argument == "--version") {
+    options.version = true;
+  } else if (argument == "--check") {
+    options.check = true;
+  } else if (argument == "--long-only") {
+    options.longOnly = true;
+  } else if (argument == "--frontier") {
+    options.frontier = true;
+  } else if (argument == "--quiet" || argument == "-q") {
+    options.quiet = true;
+  } else if (const auto separator =
+                 OptionValue(arguments, at, kSeparatorOption, "--separator needs a character")) {
+    options.separator = SeparatorFrom(*separator);
+  } else if (const auto output =
+                 OptionValue(arguments, at, kOutputOption, "--output needs text, tsv or json")) {
+    options.output = OutputFrom(*output);
+  } else if (const auto threads =
+                 OptionValue(arguments, at, kThreadsOption, "--threads needs a number")) {
+    options.threads = ThreadsFrom(*threads);
+  } else {
+    return false;
   }
-  if (argument.starts_with(option) && argument.size() > option.size() &&
-      argument[option.size()] == '=') {
-    return argument.substr(option.size() + 1);
-  }
-  return std::nullopt;
-}
-
-void SetFile(TSolveOptions& options, const std::string& file) {
-  if (!options.file.empty()) throw EUsageError("more than one FILE: \"" + file + "\"");
-  if (file.empty()) throw EUsageError("FILE is empty");
-  options.file = file;
+  return true;
 }
 
 }  // namespace
 
 TSolveOptions ParseSolveOptions(const std::vector<std::string>& arguments) {
   TSolveOptions options;
-  bool optionsEnded = false;
-  for (std::size_t at = 0; at < arguments.size(); ++at) {
-    const std::string& argument = arguments[at];
-    if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
-      SetFile(options, argument);
-    } else if (argument == "--") {
-      optionsEnded = true;
-    } else if (argument == "--help" || argument == "-h") {
-      options.help = true;
-    } else if (argument == "--version") {
-      options.version = true;
-    } else if (argument == "--check") {
-      options.check = true;
-    } else if (argument == "--long-only") {
-      options.longOnly = true;
-    } else if (argument == "--frontier") {
-      options.frontier = true;
-    } else if (argument == "--quiet" || argument == "-q") {
-      options.quiet = true;
-    } else if (const auto separator =
-                   OptionValue(arguments, at, kSeparatorOption, "--separator needs a character")) {
-      options.separator = SeparatorFrom(*separator);
-    } else if (const auto output =
-                   OptionValue(arguments, at, kOutputOption, "--output needs text, tsv or json")) {
-      options.output = OutputFrom(*output);
-    } else if (const auto threads =
-                   OptionValue(arguments, at, kThreadsOption, "--threads needs a number")) {
-      options.threads = ThreadsFrom(*threads);
-    } else {
-      throw EUsageError("unknown option \"" + argument + "\"");
-    }
-  }
+  options.file =
+      ParseCommandLine(arguments, [&options](const std::vector<std::string>& all, std::size_t& at) {
+        return TakeOption(options, all, at);
+      });
   if (!options.help && !options.version && options.file.empty()) throw EUsageError("no FILE given");
   if (int{options.check} + int{options.longOnly} + int{options.frontier} > 1) {
     throw EUsageError("--check, --long-only and --frontier exclude each other");

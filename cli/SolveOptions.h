@@ -1,19 +1,13 @@
 #pragma once
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "cli/CommandLine.h"
 #include "cli/ResultOutput.h"
 
 namespace kelvora {
-
-// A command line that the command does not understand.
-class EUsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // The command line of kelvora-solve.
 struct TSolveOptions {

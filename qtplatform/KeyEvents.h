@@ -36,6 +36,10 @@ TKeyPressEvent MakeKeyPressEvent(T* object, void (T::*method)(TObject*, QChar&))
 // editing keys, so they never reach a character filter.
 bool TypesCharacter(const QKeyEvent& event);
 
+// Whether a key going down is Ctrl with the Latin letter `latin` or with `cyrillic`, the
+// Russian layout's letter on the same key, so that a shortcut works in either layout.
+bool IsCtrlLetter(int key, Qt::KeyboardModifiers shift, Qt::Key latin, int cyrillic);
+
 // Offers the character typed by `event` to `onKeyPress`, then hands `forward` what is left:
 // nothing when the handler refused it, the event itself when the handler kept it, and an
 // event carrying the replacement when the handler changed it.

@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScatterSeries>
-#include <QSettings>
 #include <QSplitter>
 #include <QSvgGenerator>
 #include <QTableWidget>
@@ -25,6 +24,7 @@
 #include "app/analysis/AnalysisChartView.h"
 #include "calc/ResultFormat.h"
 #include "platform/DecimalSeparator.h"
+#include "qtplatform/UserSettings.h"
 
 namespace kelvora {
 
@@ -374,13 +374,11 @@ void AnalysisWindow::AskSaveTable() {
 }
 
 void AnalysisWindow::RestorePlace() {
-  const QSettings settings;
-  restoreGeometry(settings.value(QStringLiteral("analysis/geometry")).toByteArray());
+  restoreGeometry(UserSettings().value(QStringLiteral("analysis/geometry")).toByteArray());
 }
 
 void AnalysisWindow::SavePlace() const {
-  QSettings settings;
-  settings.setValue(QStringLiteral("analysis/geometry"), saveGeometry());
+  UserSettings().setValue(QStringLiteral("analysis/geometry"), saveGeometry());
 }
 
 void AnalysisWindow::closeEvent(QCloseEvent* event) {
