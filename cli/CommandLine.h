@@ -36,4 +36,9 @@ std::string ParseCommandLine(const std::vector<std::string>& arguments,
 std::optional<std::string> OptionValue(const std::vector<std::string>& arguments, std::size_t& at,
                                        std::string_view option, std::string_view missing);
 
+// Returns the decimal separator given to --separator: one printable character that neither
+// a number nor the text format gives a meaning to.
+// Fails: EUsageError naming the value otherwise.
+char SeparatorFrom(const std::string& value);
+
 }  // namespace kelvora

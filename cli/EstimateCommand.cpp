@@ -42,15 +42,6 @@ int PeriodsFrom(const std::string& value) {
   return periods;
 }
 
-char SeparatorFrom(const std::string& value) {
-  if (value.size() != 1 || value == "+" || value == "-" || value == "e" || value == "E" ||
-      (value[0] >= '0' && value[0] <= '9') || value[0] <= ' ') {
-    throw EUsageError("--separator takes one character other than a digit, a sign or 'e', not \"" +
-                      value + "\"");
-  }
-  return value[0];
-}
-
 // Returns false when the argument is no option this command has.
 bool TakeOption(ParsedArguments& parsed, const std::vector<std::string>& arguments,
                 std::size_t& at) {

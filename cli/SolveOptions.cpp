@@ -13,27 +13,6 @@ constexpr std::string_view kSeparatorOption = "--separator";
 constexpr std::string_view kOutputOption = "--output";
 constexpr std::string_view kThreadsOption = "--threads";
 
-// A separator must not be a character that a number or the file layout already gives a
-// meaning to: digits, signs, the exponent letter, field and comment marks, blanks.
-bool IsUsableSeparator(char c) {
-  constexpr std::string_view kTaken = "+-eE;#";
-  const bool printableAscii = c > ' ' && c < '\x7F';
-  const bool digit = c >= '0' && c <= '9';
-  return printableAscii && !digit && kTaken.find(c) == std::string_view::npos;
-}
-
-char SeparatorFrom(const std::string& value) {
-  if (value.size() != 1) {
-    throw EUsageError("--separator takes a single character, not \"" + value + "\"");
-  }
-  if (!IsUsableSeparator(value.front())) {
-    throw EUsageError("--separator \"" + value +
-                      "\": the separator must be a printable character other than a digit, "
-                      "a sign, 'e', 'E', ';' or '#'");
-  }
-  return value.front();
-}
-
 ResultOutputFormat OutputFrom(const std::string& value) {
   const std::optional<ResultOutputFormat> format = ResultOutputFormatNamed(value);
   if (!format) throw EUsageError("--output \"" + value + "\": expected text, tsv or json");

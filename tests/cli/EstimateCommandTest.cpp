@@ -66,6 +66,8 @@ TEST(EstimateCommandTest, BadCommandLinesAndHistoriesExitWithTwo) {
                                                           {"--returns", "--log"},
                                                           {"--unknown"},
                                                           {"--separator", "1"},
+                                                          {"--separator", ";"},
+                                                          {"--separator", "#"},
                                                           {"other.csv"},
                                                           {"--periods-per-year"}};
   for (const auto& arguments : badLines) {
