@@ -358,17 +358,22 @@ bool AnalysisWindow::SaveTable(const QString& path) const {
 
 void AnalysisWindow::AskSaveChart() {
   const QString path =
-      QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить график"), QString(),
+      QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить график"), LastFolder(),
                                    QStringLiteral("Рисунок PNG (*.png);;Рисунок SVG (*.svg)"));
-  if (!path.isEmpty() && !SaveChart(path)) {
+  if (path.isEmpty()) return;
+  RememberFolder(path);
+  if (!SaveChart(path)) {
     status_->setText(QStringLiteral("Не удалось сохранить график в ") + path);
   }
 }
 
 void AnalysisWindow::AskSaveTable() {
-  const QString path = QFileDialog::getSaveFileName(
-      this, QStringLiteral("Сохранить таблицу"), QString(), QStringLiteral("Таблица CSV (*.csv)"));
-  if (!path.isEmpty() && !SaveTable(path)) {
+  const QString path =
+      QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить таблицу"), LastFolder(),
+                                   QStringLiteral("Таблица CSV (*.csv)"));
+  if (path.isEmpty()) return;
+  RememberFolder(path);
+  if (!SaveTable(path)) {
     status_->setText(QStringLiteral("Не удалось сохранить таблицу в ") + path);
   }
 }

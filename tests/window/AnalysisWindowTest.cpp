@@ -1,10 +1,14 @@
 // The analysis window: the chart's series read back against the closed form, the marked
 // points, the long-only curve through its corners, the table, and the export.
 #include <QChart>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
+#include <QPushButton>
 #include <QScatterSeries>
 #include <QStandardPaths>
 #include <QSvgRenderer>
@@ -19,6 +23,8 @@
 #include "app/analysis/AnalysisWindow.h"
 #include "calc/EfficientFrontier.h"
 #include "platform/FloatConvert.h"
+#include "qtplatform/UserSettings.h"
+#include "support/ModalAnswer.h"
 #include "support/ScreenReader.h"
 
 using namespace kelvora;
@@ -154,6 +160,39 @@ class AnalysisWindowTest : public QObject {
       QCOMPARE(testing::ScreenReaderReads(label), QStringList({label->text(), role}));
     }
     QVERIFY(!window.Guidance()->text().isEmpty());
+  }
+
+  // Both exports start in the folder any file dialog of the program used last, and leave the
+  // folder they saved in for the next one.
+  void ExportDialogsStartInTheFolderUsedLast() {
+    AnalysisWindow window;
+    window.ShowAnalysis(TwoSecurities(0.2L));
+    QTemporaryDir first;
+    QTemporaryDir second;
+    RememberFolder(first.filePath(QStringLiteral("problem.csv")));
+    struct Export {
+      const char* button;
+      QString file;
+      QString startsIn;
+    };
+    const std::vector<Export> exports = {
+        {"saveChartButton", second.filePath(QStringLiteral("chart.png")), first.path()},
+        {"saveTableButton", second.filePath(QStringLiteral("table.csv")), second.path()},
+    };
+    for (const Export& e : exports) {
+      QString startedIn;
+      const testing::ModalAnswer<QFileDialog> answer([&](QFileDialog* files) {
+        startedIn = files->directory().absolutePath();
+        auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name != nullptr);
+        name->setText(e.file);
+        static_cast<QDialog*>(files)->accept();
+      });
+      window.findChild<QPushButton*>(QLatin1String(e.button))->click();
+      QCOMPARE(startedIn, QDir(e.startsIn).absolutePath());
+      QVERIFY(QFile::exists(e.file));
+    }
+    QCOMPARE(QDir(LastFolder()).absolutePath(), QDir(second.path()).absolutePath());
   }
 
   void StoppedRunKeepsTheLastResult() {

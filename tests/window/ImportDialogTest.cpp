@@ -32,6 +32,7 @@
 #include "qtplatform/StringGrid.h"
 #include "qtplatform/ValueListEditor.h"
 #include "support/LocaleOverride.h"
+#include "support/ModalAnswer.h"
 #include "support/ScreenReader.h"
 
 using namespace kelvora;
@@ -99,24 +100,6 @@ std::string WideHistory(int count) {
   }
   return text + "\n";
 }
-
-// Answers every modal dialog of type T shown while it lives, from the event loop: the step
-// runs again on each tick until the dialog has gone (a file dialog still loading its folder
-// may ignore the first accept).
-template <class T>
-class ModalAnswer {
- public:
-  explicit ModalAnswer(std::function<void(T*)> step) {
-    QObject::connect(&timer_, &QTimer::timeout, [step] {
-      auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
-      if (dialog != nullptr && dialog->isVisible()) step(dialog);
-    });
-    timer_.start(20);
-  }
-
- private:
-  QTimer timer_;
-};
 
 }  // namespace
 
