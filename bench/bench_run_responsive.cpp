@@ -7,12 +7,11 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTest>
 #include <QTimer>
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 
+#include "BenchWindow.h"
 #include "MainUnit.h"
 #include "platform/Synchronizer.h"
 #include "qtplatform/Application.h"
@@ -28,8 +27,6 @@ namespace {
 
 constexpr int kSecurities = 100;
 
-std::unique_ptr<kelvora::TfrmMain> shownWindow;
-
 // A well-conditioned problem: a dominant diagonal and small covariances.
 void EnterProblem(kelvora::TfrmMain& w) {
   w.sePn->SetValue(kSecurities);
@@ -42,13 +39,7 @@ void EnterProblem(kelvora::TfrmMain& w) {
 }
 
 kelvora::TfrmMain* Window() {
-  if (!shownWindow) {
-    shownWindow = std::make_unique<kelvora::TfrmMain>();
-    shownWindow->show();
-    (void)QTest::qWaitForWindowExposed(shownWindow.get());
-    EnterProblem(*shownWindow);
-  }
-  return shownWindow.get();
+  return kelvora::bench::ShownWindow(EnterProblem);
 }
 
 double Milliseconds(const QElapsedTimer& timer) {
@@ -110,7 +101,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  shownWindow.reset();
+  kelvora::bench::CloseShownWindow();
   kelvora::Synchronizer::WaitForThreads();
   return 0;
 }

@@ -9,9 +9,8 @@
 #include <qpa/qplatformintegration.h>
 #include <QAbstractItemView>
 #include <QAccessible>
-#include <QTest>
-#include <memory>
 
+#include "BenchWindow.h"
 #include "MainUnit.h"
 #include "platform/Synchronizer.h"
 #include "qtplatform/Application.h"
@@ -22,16 +21,8 @@
 
 namespace {
 
-// Shown once for all benchmarks; destroyed before the application object.
-std::unique_ptr<kelvora::TfrmMain> shownWindow;
-
 kelvora::TfrmMain* Window() {
-  if (!shownWindow) {
-    shownWindow = std::make_unique<kelvora::TfrmMain>();
-    shownWindow->show();
-    (void)QTest::qWaitForWindowExposed(shownWindow.get());
-  }
-  return shownWindow.get();
+  return kelvora::bench::ShownWindow();
 }
 
 void BM_GrowFrom2To100(benchmark::State& state) {
@@ -136,6 +127,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  shownWindow.reset();
+  kelvora::bench::CloseShownWindow();
   return 0;
 }

@@ -8,13 +8,13 @@
 #include <QClipboard>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 
+#include "BenchWindow.h"
 #include "MainUnit.h"
 #include "platform/Synchronizer.h"
 #include "problem/ProblemFile.h"
@@ -24,16 +24,10 @@
 
 namespace {
 
-std::unique_ptr<kelvora::TfrmMain> shownWindow;
 std::unique_ptr<QTemporaryDir> folder;
 
 kelvora::TfrmMain* Window() {
-  if (!shownWindow) {
-    shownWindow = std::make_unique<kelvora::TfrmMain>();
-    shownWindow->show();
-    (void)QTest::qWaitForWindowExposed(shownWindow.get());
-  }
-  return shownWindow.get();
+  return kelvora::bench::ShownWindow();
 }
 
 // Numbers as a spreadsheet writes them: many digits, some negative.
@@ -107,7 +101,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  shownWindow.reset();
+  kelvora::bench::CloseShownWindow();
   folder.reset();
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "calc/DiagnosisMessages.h"
 #include "platform/CellTable.h"
 #include "platform/Exceptions.h"
+#include "support/LongNear.h"
 
 namespace kelvora::test {
 namespace {
@@ -48,14 +49,6 @@ class TDiagnosed {
   TMemoryTable grid_;
   TMemoryTable returns_;
 };
-
-// EXPECT_NEAR would round long doubles to double.
-::testing::AssertionResult Close(Extended got, Extended want, Extended tolerance) {
-  if (std::fabs(got - want) <= tolerance) return ::testing::AssertionSuccess();
-  char text[120];
-  std::snprintf(text, sizeof text, "%.21Lg is not within %Lg of %.21Lg", got, tolerance, want);
-  return ::testing::AssertionFailure() << text;
-}
 
 std::string Exact(Extended value) {
   char text[48];
@@ -185,7 +178,7 @@ TEST_P(CovarianceDiagnosisTest, NamesSecuritiesAndValues) {
       } else {
         // Relative 1e-5: the near-singular eigenvalue is 1e-13 read from 13 digits.
         EXPECT_TRUE(
-            Close(got.values[v], want.values[v], 1e-5L * std::fabs(want.values[v]) + 1e-17L))
+            LongNear(got.values[v], want.values[v], 1e-5L * std::fabs(want.values[v]) + 1e-17L))
             << "value " << v;
       }
     }
@@ -330,10 +323,10 @@ TEST(CovarianceDiagnosisNaming, EachNegativeEigenvalueMostNegativeFirst) {
   }
   EXPECT_EQ(named, (std::vector<std::vector<std::uint32_t>>{{1, 2}, {3, 4}}));
   ASSERT_EQ(eigenvalues.size(), 2u);
-  EXPECT_TRUE(Close(eigenvalues[0], -2.0L, 1e-15L));
-  EXPECT_TRUE(Close(eigenvalues[1], -0.5L, 1e-15L));
-  EXPECT_TRUE(Close(r.eigenvalues.front(), -2.0L, 1e-15L));
-  EXPECT_TRUE(Close(r.eigenvalues.back(), 4.0L, 1e-15L));
+  EXPECT_TRUE(LongNear(eigenvalues[0], -2.0L, 1e-15L));
+  EXPECT_TRUE(LongNear(eigenvalues[1], -0.5L, 1e-15L));
+  EXPECT_TRUE(LongNear(r.eigenvalues.front(), -2.0L, 1e-15L));
+  EXPECT_TRUE(LongNear(r.eigenvalues.back(), 4.0L, 1e-15L));
 }
 
 // A matrix of one security has no eigenvalues to speak of; an empty grid no findings.

@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <iomanip>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "support/LocaleEnvironment.h"
 #include "calc/FrontierText.h"
 #include "calc/LongOnlyFrontier.h"
+#include "support/LocaleEnvironment.h"
+#include "support/LongNear.h"
 
 namespace kelvora::test {
 namespace {
@@ -22,13 +22,6 @@ using Weights = std::vector<Extended>;
 using Indices = std::vector<std::uint32_t>;
 
 constexpr Extended kTolerance = 1e-17L;
-
-// Long double values compared as long doubles (a cast to double would round them apart).
-::testing::AssertionResult Near(Extended actual, Extended expected, Extended tolerance) {
-  if (std::fabs(actual - expected) <= tolerance) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << std::setprecision(21) << actual << " differs from "
-                                       << expected << " by more than " << tolerance;
-}
 
 struct Problem {
   std::vector<Extended> mu;
@@ -141,7 +134,7 @@ void ExpectWeights(const Weights& actual, const Weights& expected, const std::st
   ASSERT_EQ(actual.size(), expected.size()) << where;
   Extended sum = 0.0L;
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_TRUE(Near(actual[i], expected[i], 1e-17L)) << where << ", weight " << i;
+    EXPECT_TRUE(LongNear(actual[i], expected[i], 1e-17L)) << where << ", weight " << i;
     EXPECT_GE(actual[i], 0.0L) << where;
     EXPECT_LE(actual[i], 1.0L) << where;
     if (expected[i] == 0.0L) {
@@ -168,13 +161,13 @@ void ExpectCorners(const std::vector<TCornerPortfolio>& actual,
   ASSERT_EQ(points.size(), expected.size()) << branch;
   for (std::size_t k = 0; k < expected.size(); ++k) {
     const std::string where = branch + " corner " + std::to_string(k);
-    EXPECT_TRUE(Near(points[k].ret, expected[k].ret, 1e-17L)) << where;
+    EXPECT_TRUE(LongNear(points[k].ret, expected[k].ret, 1e-17L)) << where;
     ExpectWeights(points[k].weights, expected[k].weights, where);
     EXPECT_EQ(points[k].entered, expected[k].entered) << where;
     EXPECT_EQ(points[k].left, expected[k].left) << where;
   }
   for (const TCornerPortfolio& c : actual) {
-    EXPECT_TRUE(Near(c.risk, Risk(problem, c.weights), 1e-17L));
+    EXPECT_TRUE(LongNear(c.risk, Risk(problem, c.weights), 1e-17L));
   }
   EXPECT_EQ(actual.back().lambda, 0.0L) << branch;
 }
@@ -198,8 +191,8 @@ TEST_P(LongOnlyFixture, CornersAndTargetsMatchTheHandSolution) {
     const TLongOnlyPortfolio p = solver.PortfolioAt(t.target);
     ASSERT_EQ(p.status, TLongOnlyStatus::kSolved) << where;
     ExpectWeights(p.weights, t.weights, where);
-    EXPECT_TRUE(Near(p.ret, t.target, 1e-17L)) << where;
-    EXPECT_TRUE(Near(p.risk, Risk(c.problem, t.weights), 1e-17L)) << where;
+    EXPECT_TRUE(LongNear(p.ret, t.target, 1e-17L)) << where;
+    EXPECT_TRUE(LongNear(p.risk, Risk(c.problem, t.weights), 1e-17L)) << where;
   }
 }
 
@@ -214,7 +207,7 @@ TEST_P(LongOnlyFixture, TargetAtACornerGivesTheCornerItself) {
     ASSERT_EQ(p.status, TLongOnlyStatus::kSolved);
     EXPECT_EQ(p.weights, corner->weights);
     // The corner's risk comes from its line, the portfolio's from its weights.
-    EXPECT_TRUE(Near(p.risk, corner->risk, 1e-18L));
+    EXPECT_TRUE(LongNear(p.risk, corner->risk, 1e-18L));
   }
 }
 
@@ -243,18 +236,18 @@ TEST(LongOnlyTwoSecurities, ClosedForm) {
     TLongOnlySolver solver(2, mu, c.sigma);
     ASSERT_EQ(solver.Solve().status, TLongOnlyStatus::kSolved);
     const TCornerPortfolio& mv = solver.Frontier().efficient.back();
-    EXPECT_TRUE(Near(mv.weights[0], c.mvWeight1, 1e-17L));
-    EXPECT_TRUE(Near(mv.ret, solver.Frontier().inefficient.back().ret, 1e-17L));
+    EXPECT_TRUE(LongNear(mv.weights[0], c.mvWeight1, 1e-17L));
+    EXPECT_TRUE(LongNear(mv.ret, solver.Frontier().inefficient.back().ret, 1e-17L));
     for (int k = 0; k <= 16; ++k) {
       const Extended target = 0.5L + 2 * k / 16.0L;
       const Extended w2 = (target - 0.5L) / 2;
       const TLongOnlyPortfolio p = solver.PortfolioAt(target);
       ASSERT_EQ(p.status, TLongOnlyStatus::kSolved);
-      EXPECT_TRUE(Near(p.weights[1], w2, 1e-17L));
-      EXPECT_TRUE(Near(p.weights[0] + p.weights[1], 1, 1e-18L));
+      EXPECT_TRUE(LongNear(p.weights[1], w2, 1e-17L));
+      EXPECT_TRUE(LongNear(p.weights[0] + p.weights[1], 1, 1e-18L));
       const Extended variance =
           (1 - w2) * (1 - w2) * c.sigma[0] + 2 * (1 - w2) * w2 * c.sigma[1] + w2 * w2 * c.sigma[3];
-      EXPECT_TRUE(Near(p.risk, std::sqrt(variance), 1e-17L));
+      EXPECT_TRUE(LongNear(p.risk, std::sqrt(variance), 1e-17L));
     }
   }
 }

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "LongNear.h"
 #include "estimate/EstimateProblem.h"
 #include "platform/FloatConvert.h"
+#include "support/LongNear.h"
 
 namespace kelvora {
 namespace {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "LongNear.h"
 #include "PaperShrinkage.h"
 #include "estimate/DateText.h"
 #include "estimate/EstimateProblem.h"
@@ -16,6 +15,7 @@
 #include "estimate/LedoitWolf.h"
 #include "estimate/SampleMoments.h"
 #include "platform/FloatConvert.h"
+#include "support/LongNear.h"
 
 namespace kelvora {
 namespace {

@@ -4,8 +4,8 @@
 #include <QTest>
 
 #include "AccessibilityProbe.h"
+#include "ExampleInWindow.h"
 #include "WindowFixture.h"
-#include "platform/DecimalSeparator.h"
 #include "qtplatform/Edit.h"
 #include "qtplatform/QtSynchronizer.h"
 #include "qtplatform/SpeedButton.h"
@@ -13,16 +13,11 @@
 #include "qtplatform/StaticText.h"
 #include "qtplatform/StringGrid.h"
 #include "qtplatform/ValueListEditor.h"
-#include "support/ThreeSecurityExample.h"
 
 using namespace kelvora;
 using namespace kelvora::testing;
 
 namespace {
-
-QString Sep(const char* text) {
-  return QString::fromUtf8(text).replace(QLatin1Char('.'), QLatin1Char(DecimalSeparator()));
-}
 
 QList<TStringGrid*> Tables(const TfrmMain& w) {
   return {w.sgCovTable, w.veEffect, w.veWeigth};
@@ -38,13 +33,9 @@ int TableChanges(const TfrmMain& w) {
 
 // Runs the three-security example to its result.
 void RunExample(TfrmMain& w) {
-  using namespace kelvora::testing::example;
-  for (int c = 0; c < 3; ++c)
-    for (int r = 0; r < 3; ++r) w.sgCovTable->SetCells(c + 1, r + 1, Sep(kCovariance[c][r]));
-  for (int r = 0; r < 3; ++r) w.veEffect->SetCells(1, r + 1, Sep(kReturns[r]));
-  w.edEE->setText(Sep(kTarget));
+  EnterExample(w, Sep(example::kTarget));
   w.btnGo->Click();
-  QTRY_VERIFY(w.Calculator() == nullptr && w.btnGo->isEnabled());
+  QTRY_VERIFY(IsIdle(w));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <optional>
 
+#include "ExampleInWindow.h"
 #include "WindowFixture.h"
 #include "qtplatform/Edit.h"
 #include "qtplatform/QtSynchronizer.h"
@@ -19,7 +20,6 @@
 #include "qtplatform/StringGrid.h"
 #include "qtplatform/ValueListEditor.h"
 #include "support/LocaleOverride.h"
-#include "support/ThreeSecurityExample.h"
 
 using namespace kelvora;
 using namespace kelvora::testing;
@@ -93,15 +93,9 @@ class ClipboardTest : public QObject {
   // The three-security example, solved by the real calculator.
   void RunExample(const char* target) {
     TfrmMain& w = *window;
-    const QChar sep = w.ZeroText().at(1);
-    for (int c = 0; c < 3; ++c) {
-      for (int r = 0; r < 3; ++r)
-        w.sgCovTable->SetCells(c + 1, r + 1, Sep(example::kCovariance[c][r], sep));
-      w.veEffect->SetCells(1, c + 1, Sep(example::kReturns[c], sep));
-    }
-    w.edEE->setText(Sep(target, sep));
+    EnterExample(w, Sep(target, w.ZeroText().at(1)));
     w.btnGo->Click();
-    QTRY_VERIFY(w.Calculator() == nullptr && w.btnGo->isEnabled());
+    QTRY_VERIFY(IsIdle(w));
     QVERIFY(reporter.messages.empty());
   }
 

@@ -12,28 +12,17 @@
 #include <cstdio>
 #include <memory>
 
+#include "ExampleInWindow.h"
 #include "HeldCalculator.h"
 #include "MainUnit.h"
 #include "platform/Synchronizer.h"
 #include "qtplatform/Application.h"
-#include "qtplatform/Edit.h"
 #include "qtplatform/QtSynchronizer.h"
 #include "qtplatform/SpeedButton.h"
-#include "qtplatform/StringGrid.h"
-#include "qtplatform/ValueListEditor.h"
-#include "support/ThreeSecurityExample.h"
 
 namespace {
 
 using kelvora::TfrmMain;
-
-void EnterExample(TfrmMain& w) {
-  using namespace kelvora::testing::example;
-  for (int c = 0; c < 3; ++c)
-    for (int r = 0; r < 3; ++r) w.sgCovTable->SetCells(c + 1, r + 1, kCovariance[c][r]);
-  for (int r = 0; r < 3; ++r) w.veEffect->SetCells(1, r + 1, kReturns[r]);
-  w.edEE->setText(kTarget);
-}
 
 // Presses Esc in the window, as the user closes it, once the worker is held in Solve.
 void CloseWhenHeld(const std::shared_ptr<kelvora::testing::TSolveGate>& gate, TfrmMain* w) {
@@ -63,7 +52,7 @@ int main(int argc, char** argv) {
   kelvora::frmMain =
       new TfrmMain(kelvora::TMainServices{nullptr, kelvora::testing::HeldRuns(gate)});
   kelvora::frmMain->show();
-  EnterExample(*kelvora::frmMain);
+  kelvora::testing::EnterExample(*kelvora::frmMain, kelvora::testing::example::kTarget);
 
   auto notifiedAfterClose = std::make_shared<int>(0);
   QTimer::singleShot(0, kelvora::frmMain, [gate, notifiedAfterClose] {

@@ -7,9 +7,9 @@
 #include <QtTest>
 #include <memory>
 
+#include "ExampleInWindow.h"
 #include "WindowFixture.h"
 #include "app/analysis/AnalysisWindow.h"
-#include "platform/DecimalSeparator.h"
 #include "platform/FloatConvert.h"
 #include "qtplatform/Edit.h"
 #include "qtplatform/QtSynchronizer.h"
@@ -18,24 +18,15 @@
 #include "qtplatform/StringGrid.h"
 #include "qtplatform/ValueListEditor.h"
 #include "support/RecordingReporter.h"
-#include "support/ThreeSecurityExample.h"
 
 namespace kelvora {
 namespace {
 
+using testing::EnterExample;
+using testing::IsIdle;
+using testing::Sep;
 using testing::TRecordingReporter;
-
-QString Sep(const char* text) {
-  return QString::fromUtf8(text).replace(QLatin1Char('.'), QLatin1Char(DecimalSeparator()));
-}
-
-// cov[c][r] is grid cell (c + 1, r + 1).
-void Enter(TfrmMain& w, const char* const (&cov)[3][3], const QString& target) {
-  for (int c = 0; c < 3; ++c)
-    for (int r = 0; r < 3; ++r) w.sgCovTable->SetCells(c + 1, r + 1, Sep(cov[c][r]));
-  for (int r = 0; r < 3; ++r) w.veEffect->SetCells(1, r + 1, Sep(testing::example::kReturns[r]));
-  w.edEE->setText(target);
-}
+using testing::Weights;
 
 // Securities 1 and 2 have correlation 2: their difference has a negative variance.
 constexpr const char* kNotPositiveDefinite[3][3] = {
@@ -43,16 +34,6 @@ constexpr const char* kNotPositiveDefinite[3][3] = {
 // Invertible, but the first pivot is zero: the solver finds no solution.
 constexpr const char* kZeroPivot[3][3] = {
     {"0", "0.01", "0"}, {"0.01", "0.04", "0"}, {"0", "0", "0.09"}};
-
-QStringList Weights(const TfrmMain& w) {
-  QStringList texts;
-  for (int r = 1; r < w.veWeigth->RowCount(); ++r) texts << w.veWeigth->Cells(1, r);
-  return texts;
-}
-
-bool IsIdle(const TfrmMain& w) {
-  return w.Calculator() == nullptr && w.btnGo->isEnabled();
-}
 
 }  // namespace
 
@@ -73,7 +54,7 @@ class RunChecksTest : public QObject {
 
   void cleanMatrixRunsWithoutAWarning() {
     TfrmMain& w = *FWindow;
-    Enter(w, testing::example::kCovariance, Sep("0.15"));
+    EnterExample(w, Sep("0.15"));
     QTest::mouseClick(w.btnGo, Qt::LeftButton);
     QTRY_VERIFY(IsIdle(w));
     QVERIFY(FBoxes.warnings.empty());
@@ -82,7 +63,7 @@ class RunChecksTest : public QObject {
 
   void findingsAskFirstAndCancelChangesNothing() {
     TfrmMain& w = *FWindow;
-    Enter(w, kNotPositiveDefinite, Sep("0.15"));
+    EnterExample(w, Sep("0.15"), kNotPositiveDefinite);
     const QStringList weightsBefore = Weights(w);
     const QString riskBefore = w.stMinRisk->text();
     FBoxes.proceedAnswer = false;
@@ -114,7 +95,7 @@ class RunChecksTest : public QObject {
     QTest::keyClick(&w, Qt::Key_F3);
     QVERIFY(w.Analysis() != nullptr && w.Analysis()->isVisible());
 
-    Enter(w, testing::example::kCovariance, Sep("0.15"));
+    EnterExample(w, Sep("0.15"));
     QTest::mouseClick(w.btnGo, Qt::LeftButton);
     QTRY_VERIFY(IsIdle(w));
     const AnalysisCurves& curves = w.Analysis()->Curves();
@@ -131,7 +112,7 @@ class RunChecksTest : public QObject {
     QVERIFY(curves.longOnlyTarget->risk >= curves.run->risk * (1 - 1e-15L));
 
     // A run without a result leaves the last one shown and says so.
-    Enter(w, kZeroPivot, Sep("0.15"));
+    EnterExample(w, Sep("0.15"), kZeroPivot);
     QTest::mouseClick(w.btnGo, Qt::LeftButton);
     QTRY_VERIFY(IsIdle(w));
     QVERIFY(w.Analysis()->Status()->text().startsWith(QStringLiteral("Расчёт не дал результата.")));
@@ -140,7 +121,7 @@ class RunChecksTest : public QObject {
 
   void equalReturnsOffTheirCommonReturnSayWhy() {
     TfrmMain& w = *FWindow;
-    Enter(w, testing::example::kCovariance, Sep("0.15"));
+    EnterExample(w, Sep("0.15"));
     for (int r = 1; r <= 3; ++r) w.veEffect->SetCells(1, r, Sep("0.10000"));
     QTest::mouseClick(w.btnGo, Qt::LeftButton);
     QTRY_VERIFY(IsIdle(w));

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "ExampleInWindow.h"
 #include "HeldCalculator.h"
 #include "WindowFixture.h"
 #include "platform/DecimalSeparator.h"
@@ -29,12 +30,15 @@
 #include "qtplatform/ValueListEditor.h"
 #include "support/KeyScript.h"
 #include "support/LocaleOverride.h"
-#include "support/ThreeSecurityExample.h"
 
 namespace kelvora {
 namespace {
 
+using testing::EnterExample;
+using testing::IsIdle;
+using testing::Sep;
 using testing::TRecordingReporter;
+using testing::Weights;
 
 const QString kIdle = QStringLiteral("Остановлен");
 const QString kRunning = QStringLiteral("Идут вычисления");
@@ -49,23 +53,6 @@ using testing::example::kCovariance;
 using testing::example::kReturns;
 using testing::example::kRisk;
 using testing::example::kWeights;
-
-QString Sep(const char* text) {
-  return QString::fromUtf8(text).replace(QLatin1Char('.'), QLatin1Char(DecimalSeparator()));
-}
-
-void EnterExample(TfrmMain& w, const QString& target) {
-  for (int c = 0; c < 3; ++c)
-    for (int r = 0; r < 3; ++r) w.sgCovTable->SetCells(c + 1, r + 1, Sep(kCovariance[c][r]));
-  for (int r = 0; r < 3; ++r) w.veEffect->SetCells(1, r + 1, Sep(kReturns[r]));
-  w.edEE->setText(target);
-}
-
-QStringList Weights(const TfrmMain& w) {
-  QStringList texts;
-  for (int r = 1; r < w.veWeigth->RowCount(); ++r) texts << w.veWeigth->Cells(1, r);
-  return texts;
-}
 
 QStringList ExampleWeights() {
   QStringList texts;
@@ -108,10 +95,6 @@ void VerifyLook(const TfrmMain& w, TLook look) {
   QCOMPARE(Hint(w.animCalc), status);
   QCOMPARE(w.Calculator() != nullptr, busy);
   QVERIFY(w.btnDepend->Down());
-}
-
-bool IsIdle(const TfrmMain& w) {
-  return w.Calculator() == nullptr && w.btnGo->isEnabled();
 }
 
 }  // namespace
