@@ -79,11 +79,11 @@ TEST(AllocationFailureTest, EveryFailedAllocationEndsWithExitOne) {
     EXPECT_EQ(exitCode, kExitFailure) << "allocation " << k << ": " << err.str();
     const std::string message = err.str();
     // Only a write that failed part-way leaves part of the result, as on a full disk.
-    if (message.find("cannot write the result") == std::string::npos) {
+    if (message.find("не удалось записать результат") == std::string::npos) {
       EXPECT_EQ(out.str(), "") << "allocation " << k;
     }
-    EXPECT_TRUE(message.find("kelvora-solve: out of memory") != std::string::npos ||
-                message.find("kelvora-solve: cannot write the result") != std::string::npos ||
+    EXPECT_TRUE(message.find("kelvora-solve: не хватило памяти") != std::string::npos ||
+                message.find("kelvora-solve: не удалось записать результат") != std::string::npos ||
                 message.empty())  // the message itself may find no memory in a string stream
         << "allocation " << k << ": " << message;
   }

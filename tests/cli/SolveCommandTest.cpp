@@ -181,12 +181,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "2\n0.1x\n0.1 0.2\n1 0\n0 1\n",
                     {"-"},
                     kExitBadInput,
-                    "line 2: the target return is not a number: \"0.1x\""},
+                    "строка 2: целевая доходность: «0.1x» не является числом"},
         FailingCase{"TargetOtherSeparator",
                     "2\n0,1\n0.1 0.2\n1 0\n0 1\n",
                     {"-"},
                     kExitBadInput,
-                    "the target return is not a number: \"0,1\""},
+                    "целевая доходность: «0,1» не является числом"},
         FailingCase{"MissingReturns",
                     "3\n0.1\n",
                     {"-"},
@@ -259,47 +259,62 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     NoSolution, FailingTest,
-    ::testing::Values(FailingCase{"Singular",
-                                  "2\n0.2\n0.1 0.3\n0.25 0.25\n0.25 0.25\n",
-                                  {"-"},
-                                  kExitNoSolution,
-                                  "no solution found: a pivot became exactly zero"},
-                      FailingCase{"ZeroFirstPivot",
-                                  "2\n0.15\n0.1 0.2\n0 0.01\n0.01 0.04\n",
-                                  {"-"},
-                                  kExitNoSolution,
-                                  "no solution found: a pivot became exactly zero"},
-                      FailingCase{"Overflow",
-                                  "2\n0.15\n0.1 0.2\n1E-4000 1E4000\n1E4000 1\n",
-                                  {"-"},
-                                  kExitNoSolution,
-                                  "no solution found: a value exceeded the range of numbers"}),
+    ::testing::Values(
+        FailingCase{
+            "Singular",
+            "2\n0.2\n0.1 0.3\n0.25 0.25\n0.25 0.25\n",
+            {"-"},
+            kExitNoSolution,
+            "Решение не найдено: при обращении ковариационной матрицы без перестановки строк "
+            "ведущий элемент стал равен нулю"},
+        FailingCase{"ZeroFirstPivot",
+                    "2\n0.15\n0.1 0.2\n0 0.01\n0.01 0.04\n",
+                    {"-"},
+                    kExitNoSolution,
+                    "ведущий элемент стал равен нулю"},
+        FailingCase{"Overflow",
+                    "2\n0.15\n0.1 0.2\n1E-4000 1E4000\n1E4000 1\n",
+                    {"-"},
+                    kExitNoSolution,
+                    "Решение не найдено: промежуточное значение вышло за пределы диапазона чисел"}),
     [](const ::testing::TestParamInfo<FailingCase>& testCase) { return testCase.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Usage, FailingTest,
     ::testing::Values(
-        FailingCase{"NoFile", "", {}, kExitBadInput, "no FILE given\nusage: kelvora-solve"},
         FailingCase{
-            "UnknownOption", "", {"--precise", "-"}, kExitBadInput, "unknown option \"--precise\""},
-        FailingCase{
-            "SeparatorMissing", "", {"-", "--separator"}, kExitBadInput, "needs a character"},
+            "NoFile", "", {}, kExitBadInput, "не указан FILE\nиспользование: kelvora-solve"},
+        FailingCase{"UnknownOption",
+                    "",
+                    {"--precise", "-"},
+                    kExitBadInput,
+                    "неизвестный параметр \"--precise\""},
+        FailingCase{"SeparatorMissing",
+                    "",
+                    {"-", "--separator"},
+                    kExitBadInput,
+                    "--separator: не указан символ"},
         FailingCase{"SeparatorTwoCharacters",
                     "",
                     {"--separator", ",,", "-"},
                     kExitBadInput,
-                    "single character"},
+                    "нужен один символ"},
+        FailingCase{"SeparatorMultiByte",
+                    "",
+                    {"--separator", "٫", "-"},
+                    kExitBadInput,
+                    "нужен один символ"},
         FailingCase{
-            "SeparatorMultiByte", "", {"--separator", "٫", "-"}, kExitBadInput, "single character"},
-        FailingCase{"SeparatorDigit", "", {"--separator", "5", "-"}, kExitBadInput, "usage:"},
-        FailingCase{"SeparatorSemicolon", "", {"--separator", ";", "-"}, kExitBadInput, "usage:"},
-        FailingCase{"TwoFiles", "", {"a", "b"}, kExitBadInput, "more than one FILE"},
+            "SeparatorDigit", "", {"--separator", "5", "-"}, kExitBadInput, "использование:"},
+        FailingCase{
+            "SeparatorSemicolon", "", {"--separator", ";", "-"}, kExitBadInput, "использование:"},
+        FailingCase{"TwoFiles", "", {"a", "b"}, kExitBadInput, "больше одного FILE"},
         FailingCase{"MissingFile",
                     "",
                     {"/nonexistent/problem.txt"},
                     kExitBadInput,
-                    "cannot open /nonexistent/problem.txt: No such file or directory"},
-        FailingCase{"Directory", "", {"/"}, kExitBadInput, "cannot read /: it is a directory"}),
+                    "не удаётся открыть /nonexistent/problem.txt: No such file or directory"},
+        FailingCase{"Directory", "", {"/"}, kExitBadInput, "не удаётся прочитать /: это папка"}),
     [](const ::testing::TestParamInfo<FailingCase>& testCase) { return testCase.param.name; });
 
 // The window's message stays alone on its line; the next names the file's line and field and
@@ -326,22 +341,25 @@ TEST_P(UnreadableCellTest, NamesCellThenFileLineAndField) {
 INSTANTIATE_TEST_SUITE_P(
     Cells, UnreadableCellTest,
     ::testing::Values(
-        UnreadableCase{"GridCell", "2\n0.1\n0.1 0.2\n1 0\n# note\n0 1e\n",
-                       "Ошибка в ячейке 2, 2 матрицы или строке 2 таблицы доходностей\n"
-                       "kelvora-solve: line 6, field 2: the covariance in column 2, row 2 is not a "
-                       "number: \"1e\"\n"},
-        UnreadableCase{"LaterLineEarlierColumn", "3\n0.1\n0.1 0.2 0.3\n1 0 x\n0 1 0\ny 0 1\n",
-                       "Ошибка в ячейке 1, 3 матрицы или строке 1 таблицы доходностей\n"
-                       "kelvora-solve: line 6, field 1: the covariance in column 1, row 3 is not a "
-                       "number: \"y\"\n"},
+        UnreadableCase{
+            "GridCell", "2\n0.1\n0.1 0.2\n1 0\n# note\n0 1e\n",
+            "Ошибка в ячейке 2, 2 матрицы или строке 2 таблицы доходностей\n"
+            "kelvora-solve: строка 6, поле 2: the covariance in column 2, row 2 is not a "
+            "number: \"1e\"\n"},
+        UnreadableCase{
+            "LaterLineEarlierColumn", "3\n0.1\n0.1 0.2 0.3\n1 0 x\n0 1 0\ny 0 1\n",
+            "Ошибка в ячейке 1, 3 матрицы или строке 1 таблицы доходностей\n"
+            "kelvora-solve: строка 6, поле 1: the covariance in column 1, row 3 is not a "
+            "number: \"y\"\n"},
         UnreadableCase{"ReturnBeforeItsColumn", "3\n0.1\n0.1 ? 0.3\n1 z 0\n0 1 0\n0 0 1\n",
                        "Ошибка в ячейке 2, 4 матрицы или строке 2 таблицы доходностей\n"
-                       "kelvora-solve: line 3, field 2: the expected return of security 2 is not "
+                       "kelvora-solve: строка 3, поле 2: the expected return of security 2 is not "
                        "a number: \"?\"\n"},
-        UnreadableCase{"ColumnBeforeLaterReturn", "3\n0.1\n0.1 0.2 ?\n1 0 0\n0 1 0\n- 0 1\n",
-                       "Ошибка в ячейке 1, 3 матрицы или строке 1 таблицы доходностей\n"
-                       "kelvora-solve: line 6, field 1: the covariance in column 1, row 3 is not a "
-                       "number: \"-\"\n"}),
+        UnreadableCase{
+            "ColumnBeforeLaterReturn", "3\n0.1\n0.1 0.2 ?\n1 0 0\n0 1 0\n- 0 1\n",
+            "Ошибка в ячейке 1, 3 матрицы или строке 1 таблицы доходностей\n"
+            "kelvora-solve: строка 6, поле 1: the covariance in column 1, row 3 is not a "
+            "number: \"-\"\n"}),
     [](const ::testing::TestParamInfo<UnreadableCase>& testCase) { return testCase.param.name; });
 
 // Equal expected returns: at their common return the minimum-variance portfolio (weights
@@ -378,8 +396,8 @@ const std::string kTwoMinimumVariance = "1\t0.6923076923\n2\t0.3076923077\nrisk\
 const std::string kThreeWeights = "1\t0.6461538462\n2\t0.2051282051\n3\t0.1487179487\n";
 
 std::string Unreachable(const std::string& common, const std::string& target) {
-  return "kelvora-solve: no solution: the expected returns of all securities equal " + common +
-         ", so no portfolio reaches the target return " + target + "\n";
+  return "kelvora-solve: Ожидаемые доходности всех бумаг равны " + common +
+         ": доходность портфеля " + target + " недостижима\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -430,7 +448,8 @@ TEST(SolveCommandTest, FailedWriteExitsOneWithMessage) {
     std::ostream out(&full);
     std::ostringstream err;
     EXPECT_EQ(RunSolveCommand(arguments, in, out, err), kExitFailure) << arguments[0];
-    EXPECT_NE(err.str().find("kelvora-solve: cannot write the"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("kelvora-solve: не удалось записать "), std::string::npos)
+        << err.str();
   }
 }
 
@@ -462,7 +481,8 @@ TEST(SolveCommandTest, LocaleSeparatorIsDefaultAndOptionOverridesIt) {
 
   const CommandRun commaUnderPoint = RunOnText(commas, {"--separator", ".", "-"});
   EXPECT_EQ(commaUnderPoint.exitCode, kExitBadInput);
-  EXPECT_NE(commaUnderPoint.err.find("the target return is not a number"), std::string::npos);
+  EXPECT_NE(commaUnderPoint.err.find("целевая доходность: «0,15» не является числом"),
+            std::string::npos);
 }
 
 // An input without end, such as /dev/zero: the first line is refused at its length limit
@@ -493,7 +513,7 @@ TEST(SolveCommandTest, EndlessLineIsRefusedAtItsLimit) {
 TEST(SolveCommandTest, HelpPrintsUsage) {
   const CommandRun run = RunOnText("", {"--help"});
   EXPECT_EQ(run.exitCode, kExitSolved);
-  EXPECT_EQ(run.out.rfind("usage: kelvora-solve", 0), 0u);
+  EXPECT_EQ(run.out.rfind("использование: kelvora-solve", 0), 0u);
   EXPECT_NE(run.out.find("--version"), std::string::npos) << run.out;
 }
 
