@@ -122,7 +122,7 @@ TEST(SolveThreadsOptionTest, ThreadCountOutsideOneTo256IsAUsageError) {
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(RunSolveCommand({"-", "--threads"}, in, out, err), kExitBadInput);
-  EXPECT_NE(err.str().find("--threads needs a number"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("--threads: не указано число"), std::string::npos) << err.str();
 }
 
 }  // namespace
