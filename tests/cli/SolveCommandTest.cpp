@@ -8,8 +8,10 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/SolveCommand.h"
@@ -182,6 +184,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"-"},
                     kExitBadInput,
                     "строка 2: целевая доходность: «0.1x» не является числом"},
+        FailingCase{"TargetOutOfRange",
+                    "2\n1E5000\n0.1 0.2\n1 0\n0 1\n",
+                    {"-"},
+                    kExitBadInput,
+                    "строка 2: целевая доходность: Число «1E5000» вне допустимого диапазона"},
         FailingCase{"TargetOtherSeparator",
                     "2\n0,1\n0.1 0.2\n1 0\n0 1\n",
                     {"-"},
@@ -461,6 +468,120 @@ TEST(SolveCommandTest, NegativeVarianceReportsDomainErrorAndPublishesNan) {
   EXPECT_EQ(run.err,
             "Корреляция бумаг 1 и 2 равна 2, вне отрезка [-1; 1]: ковариация 2 при дисперсиях 1 "
             "и 1\nКомбинация бумаг 1 и 2 имеет отрицательную дисперсию: -1\nsqrt: DOMAIN error\n");
+}
+
+// A problem that leaves its target to the solver ("-") is solved at the return of the
+// minimum-variance portfolio, said on standard error. The three securities' vertex, solved
+// by hand (checked with mpmath): E0 = B/A = 0.12512820512820512821, weights V^-1 1 / A =
+// (0.646153846, 0.205128205, 0.148717949), risk 1/sqrt(A) = 0.16702525527.
+struct NoTargetCase {
+  std::string name;
+  std::string input;
+  std::vector<std::string> arguments;
+  int exitCode;
+  std::string out;
+  std::string errFragment;
+};
+
+class NoTargetTest : public ::testing::TestWithParam<NoTargetCase> {};
+
+TEST_P(NoTargetTest, SolvesAtTheMinimumVarianceReturnAndSaysSo) {
+  const NoTargetCase& c = GetParam();
+  const CommandRun run = RunOnText(c.input, c.arguments);
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_NE(run.err.find(c.errFragment), std::string::npos) << run.err;
+}
+
+const std::string kThreeNoTarget = "3\n-\n0.1 0.15 0.2\n" + kThreeGrid;
+const std::string kSaysVertex =
+    "kelvora-solve: задача не задаёт целевую доходность: взята доходность портфеля "
+    "наименьшего риска ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Problems, NoTargetTest,
+    ::testing::Values(
+        NoTargetCase{"Text",
+                     kThreeNoTarget,
+                     {"-"},
+                     kExitSolved,
+                     kThreeWeights + "risk\t0.1670252553\n",
+                     kSaysVertex + "0.1251282051\n"},
+        NoTargetCase{"Comma",
+                     "3\n-\n0,1 0,15 0,2\n0,04 0,01 0\n0,01 0,09 0,02\n0 0,02 0,16\n",
+                     {"--separator", ",", "-"},
+                     kExitSolved,
+                     "1\t0,6461538462\n2\t0,2051282051\n3\t0,1487179487\nrisk\t0,1670252553\n",
+                     kSaysVertex + "0,1251282051\n"},
+        // Equal returns: their common return, exactly, is the vertex.
+        NoTargetCase{"EqualReturns",
+                     "2\n-\n0.1 0.1\n" + kTwoDiagonal,
+                     {"-"},
+                     kExitSolved,
+                     kTwoMinimumVariance,
+                     kSaysVertex + "0.1\n"},
+        // The elimination meets the singular matrix before the solve would.
+        NoTargetCase{"Singular",
+                     "2\n-\n0.1 0.3\n0.25 0.25\n0.25 0.25\n",
+                     {"-"},
+                     kExitNoSolution,
+                     "",
+                     "ведущий элемент стал равен нулю"},
+        NoTargetCase{"CheckNeedsNone",
+                     "2\n-\n0.1 0.2\n1 2\n2 1\n",
+                     {"--check", "-"},
+                     4,
+                     "Корреляция бумаг 1 и 2 равна 2, вне отрезка [-1; 1]: ковариация 2 при "
+                     "дисперсиях 1 и 1\nКомбинация бумаг 1 и 2 имеет отрицательную дисперсию: -1\n",
+                     ""},
+        NoTargetCase{"LongOnlyRefuses",
+                     kThreeNoTarget,
+                     {"--long-only", "-"},
+                     kExitBadInput,
+                     "",
+                     "kelvora-solve: строка 2: задача не задаёт целевую доходность, а --long-only "
+                     "решает только для заданной\n"}),
+    [](const ::testing::TestParamInfo<NoTargetCase>& testCase) { return testCase.param.name; });
+
+// The full-precision values of the vertex, against the hand-solved ones.
+TEST(SolveCommandTest, NoTargetGivesTheVertexToFullPrecision) {
+  const CommandRun run = RunOnText(kThreeNoTarget, {"--output", "tsv", "-"});
+  ASSERT_EQ(run.exitCode, kExitSolved) << run.err;
+  // The weights carry the vertex's own accuracy; the risk is rounded to a double before its
+  // square root, as the window computes it.
+  const std::pair<long double, double> expected[] = {{0.6461538461538461538462L, 1e-17},
+                                                     {0.2051282051282051282051L, 1e-17},
+                                                     {0.1487179487179487179487L, 1e-17},
+                                                     {0.1670252552682853930201L, 1e-15}};
+  std::istringstream lines(run.out);
+  std::string line;
+  std::getline(lines, line);  // the header
+  for (const auto& [value, tolerance] : expected) {
+    ASSERT_TRUE(std::getline(lines, line)) << run.out;
+    const std::size_t from = line.find('\t', line.find('\t') + 1) + 1;
+    const long double written = std::strtold(line.c_str() + from, nullptr);
+    EXPECT_NEAR(static_cast<double>((written - value) / value), 0.0, tolerance) << line;
+  }
+}
+
+// An output whose every write throws what no layer expects: the command still ends with
+// exit 1 and the exception's text, never in std::terminate.
+class ThrowingBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { throw std::runtime_error("устройство отказало"); }
+  std::streamsize xsputn(const char*, std::streamsize) override {
+    throw std::runtime_error("устройство отказало");
+  }
+};
+
+TEST(SolveCommandTest, UnexpectedExceptionExitsOneWithItsText) {
+  std::istringstream in(kThreeSecurities);
+  ThrowingBuffer throwing;
+  std::ostream out(&throwing);
+  out.exceptions(std::ios::badbit);
+  std::ostringstream err;
+  EXPECT_EQ(RunSolveCommand({"-"}, in, out, err), kExitFailure);
+  EXPECT_EQ(err.str(), "kelvora-solve: непредвиденная ошибка: устройство отказало\n");
 }
 
 // A comma locale: its separator is the default, and --separator '.' still reads points.
