@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/EstimateCommand.h"
+#include "kelvora/Version.h"
 #include "problem/ProblemTextFile.h"
 #include "support/CommandRun.h"
 
@@ -74,27 +77,53 @@ TEST(EstimateCommandTest, BadCommandLinesAndHistoriesExitWithTwo) {
     const CommandRun run = Estimate(kPrices, arguments);
     EXPECT_EQ(run.exitCode, kExitBadHistory) << arguments[0];
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("usage: kelvora-estimate"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("использование: kelvora-estimate"), std::string::npos) << run.err;
   }
   const CommandRun bad = Estimate("Date;A;B\n2024-01-02;1;2\n2024-01-03;1;x\n", {});
   EXPECT_EQ(bad.exitCode, kExitBadHistory);
   EXPECT_EQ(bad.out, "");
   EXPECT_EQ(bad.err,
-            "kelvora-estimate: standard input: Строка 3, столбец 3 («B»): не число: «x»\n");
+            "kelvora-estimate: стандартный ввод: Строка 3, столбец 3 («B»): не число: «x»\n");
 
   std::istringstream in;
   std::ostringstream out, err;
   EXPECT_EQ(RunEstimateCommand({"/nonexistent/prices.csv"}, in, out, err), kExitBadHistory);
-  EXPECT_NE(err.str().find("cannot open /nonexistent/prices.csv"), std::string::npos);
+  EXPECT_EQ(err.str(), "kelvora-estimate: не удаётся открыть /nonexistent/prices.csv: " +
+                           std::string(std::strerror(ENOENT)) + "\n");
+}
+
+// Fewer returns than securities: the problem is written (exit 0), and standard error says the
+// matrix is singular and how to mend it; shrinkage mends it and silences the warning.
+TEST(EstimateCommandTest, ASingularMatrixIsSaidWithItsMend) {
+  std::string history = "Date";
+  for (int s = 1; s <= 4; ++s) history += ";S" + std::to_string(s);
+  const char* prices[] = {"1;2;3;4", "2;2;4;5", "1;3;4;4", "2;2;3;6"};
+  for (int t = 0; t < 4; ++t) history += "\n2024-01-0" + std::to_string(t + 2) + ";" + prices[t];
+  history += "\n";
+  const CommandRun singular = Estimate(history, {});
+  EXPECT_EQ(singular.exitCode, kExitEstimated);
+  EXPECT_EQ(singular.err,
+            "kelvora-estimate: предупреждение: ковариационная матрица вырождена: по 3 "
+            "доходностям её ранг не больше 2, а бумаг 4, и риск по ней вышел бы ложно близким к "
+            "нулю; сжатие (--shrink) делает матрицу невырожденной\n");
+  EXPECT_NE(singular.out.find("\n4\n0\n"), std::string::npos) << singular.out;
+  const CommandRun shrunk = Estimate(history, {"--shrink"});
+  EXPECT_EQ(shrunk.exitCode, kExitEstimated);
+  EXPECT_EQ(shrunk.err, "");
 }
 
 TEST(EstimateCommandTest, HelpAndVersion) {
   std::istringstream in;
   std::ostringstream help, version, err;
   EXPECT_EQ(RunEstimateCommand({"--help"}, in, help, err), kExitEstimated);
-  EXPECT_TRUE(help.str().starts_with("usage: kelvora-estimate")) << help.str();
+  EXPECT_TRUE(help.str().starts_with("использование: kelvora-estimate")) << help.str();
+  // Every option the command takes is explained.
+  for (const char* option : {"--returns", "--log", "--periods-per-year K", "--shrink", "--target E",
+                             "--separator C", "--help", "--version"}) {
+    EXPECT_NE(help.str().find(std::string("\n  ") + option), std::string::npos) << option;
+  }
   EXPECT_EQ(RunEstimateCommand({"--version"}, in, version, err), kExitEstimated);
-  EXPECT_EQ(version.str(), "kelvora-estimate " KELVORA_VERSION "\n");
+  EXPECT_EQ(version.str(), std::string("kelvora-estimate ") + kVersion + "\n");
   EXPECT_EQ(err.str(), "");
 }
 
