@@ -22,6 +22,7 @@
 #include "platform/Exceptions.h"
 #include "platform/FloatConvert.h"
 #include "platform/MessageReporter.h"
+#include "platform/NumberText.h"
 #include "platform/Synchronizer.h"
 #include "problem/ProblemFile.h"
 #include "problem/ProblemTextFile.h"
@@ -62,13 +63,11 @@ std::istream& OpenInput(const std::string& file, std::istream& standardInput,
 }
 
 Extended ReadTargetReturn(const std::string& text, std::int64_t line, char separator) {
-  try {
-    return StrToFloat(text, separator);
-  } catch (const EConvertError&) {
-    throw TCommandFailure{kExitBadInput,
-                          "line " + std::to_string(line) +
-                              ": the target return is not a number: " + QuotedText(text)};
-  }
+  const TWrittenNumber number = ReadWrittenNumber(text, separator);
+  if (number.status == TFloatText::Number) return number.value;
+  throw TCommandFailure{kExitBadInput,
+                        "строка " + std::to_string(line) + ": " +
+                            ProblemCellMessage({ProblemCell::Kind::TargetReturn, 0, 0, text})};
 }
 
 // The window's message alone on its line, then where the text stood in the file.
@@ -214,6 +213,10 @@ int RunCommand(const std::vector<std::string>& arguments, std::istream& in, std:
   Synchronizer::SetMainThread();
   try {
     return Run(options, in, out, err);
+  } catch (const EProblemReadError& error) {
+    err << kCommandName << ": не удаётся прочитать " << InputName(options.file) << ": "
+        << error.what() << '\n';
+    return kExitBadInput;
   } catch (const EProblemFileError& error) {
     err << kCommandName << ": " << InputName(options.file) << ": " << error.what() << '\n';
     return kExitBadInput;
