@@ -84,7 +84,7 @@ TEST(SolveModesTest, ModesExcludeEachOtherAndNeedReadableNumbers) {
   const CommandRun bad =
       RunCommand({"--long-only", "--separator", ".", "-"}, "2\n0.1\n0.1 x\n0.04 0\n0 0.09\n");
   EXPECT_EQ(bad.exitCode, kExitBadInput);
-  EXPECT_NE(bad.err.find("expected return of security 2"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("доходность бумаги 2 не число"), std::string::npos) << bad.err;
 }
 
 }  // namespace
