@@ -155,7 +155,7 @@ std::vector<const TCornerPortfolio*> TLongOnlyFrontier::ByReturn() const {
   };
   const auto add = [&](const TCornerPortfolio* corner) {
     while (!kept.empty() &&
-           (!(corner->ret > kept.back()->ret) || SamePortfolio(*corner, *kept.back()))) {
+           (!(corner->excess > kept.back()->excess) || SamePortfolio(*corner, *kept.back()))) {
       corner = preferred(kept.back(), corner);
       kept.pop_back();
     }
@@ -320,17 +320,20 @@ TLongOnlyStatus TLongOnlySolver::TiedStart(const std::vector<std::uint32_t>& tie
 // return has exactly that return; this makes the ends of the branches exactly min mu and max mu.
 void TLongOnlySolver::FinishCorner(TCornerPortfolio& corner) const {
   Extended ret = 0.0L;
+  Extended excess = 0.0L;
   bool shared = true;
   Extended heldReturn = 0.0L;
   bool any = false;
   for (std::uint32_t i = 0; i < n_; ++i) {
     if (corner.weights[i] == 0.0L) continue;
     ret += returns_[i] * corner.weights[i];
+    excess += (returns_[i] - frontier_.minReturn) * corner.weights[i];
     if (any && returns_[i] != heldReturn) shared = false;
     heldReturn = returns_[i];
     any = true;
   }
   corner.ret = shared ? heldReturn : ret;
+  corner.excess = shared ? heldReturn - frontier_.minReturn : excess;
 }
 
 Extended TLongOnlySolver::Variance(const std::vector<Extended>& weights) const {
@@ -379,13 +382,16 @@ TLongOnlyPortfolio TLongOnlySolver::PortfolioAt(Extended target) const {
 std::vector<Extended> TLongOnlySolver::WeightsAt(Extended target) const {
   const std::vector<const TCornerPortfolio*> corners = frontier_.ByReturn();
   // The ends are min mu and max mu exactly and the returns increase strictly, so some corner
-  // or pair of corners holds every target in range.
+  // or pair of corners holds every target in range. Measured from min mu, so that the share
+  // between two corners keeps its digits where returns differ far less than their size.
+  const Extended excess = target - frontier_.minReturn;
   for (std::size_t i = 0; i < corners.size(); ++i) {
     const TCornerPortfolio& low = *corners[i];
-    if (low.ret == target) return low.weights;
-    if (i + 1 < corners.size() && low.ret < target && target < corners[i + 1]->ret) {
+    if (low.ret == target || low.excess == excess) return low.weights;
+    if (i + 1 < corners.size() && low.excess < excess && excess < corners[i + 1]->excess) {
       const TCornerPortfolio& high = *corners[i + 1];
-      return Interpolate(low.weights, high.weights, (target - low.ret) / (high.ret - low.ret));
+      return Interpolate(low.weights, high.weights,
+                         (excess - low.excess) / (high.excess - low.excess));
     }
   }
   return corners.back()->weights;

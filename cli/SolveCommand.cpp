@@ -131,8 +131,8 @@ int RunMode(const TSolveOptions& options, std::istream& input, char separator, s
   ReadTargetReturn(file.problem.targetReturn, file.lines.targetReturn, separator);
   try {
     if (options.check) return RunCheck(file.problem, separator, out);
-    if (options.longOnly) return RunLongOnly(file.problem, separator, out, err);
-    return RunFrontier(file.problem, separator, out, err);
+    if (options.longOnly) return RunLongOnly(file.problem, separator, options.output, out, err);
+    return RunFrontier(file.problem, separator, options.output, out, err);
   } catch (const EProblemValueError& error) {
     throw TCommandFailure{kExitBadInput, error.what()};
   }
