@@ -124,18 +124,28 @@ std::string SolveLoaded(const ClosedFormStorage& storage, Extended targetReturn,
   return ResultOutputText(result, names, options.output, separator);
 }
 
+// The mode's answer, made whole in memory, so that every mode's write is checked alike.
+int RunModeInto(const TSolveOptions& options, const Problem& problem, char separator,
+                std::ostream& out, std::ostream& err) {
+  try {
+    if (options.check) return RunCheck(problem, separator, out);
+    if (options.longOnly) return RunLongOnly(problem, separator, options.output, out, err);
+    return RunFrontier(problem, separator, options.output, out, err);
+  } catch (const EProblemValueError& error) {
+    throw TCommandFailure{kExitBadInput, error.what()};
+  }
+}
+
 // --check, --long-only and --frontier read the whole problem, texts and all.
 int RunMode(const TSolveOptions& options, std::istream& input, char separator, std::ostream& out,
             std::ostream& err) {
   const ProblemFile file = ReadProblemFile(input, separator);
   ReadTargetReturn(file.problem.targetReturn, file.lines.targetReturn, separator);
-  try {
-    if (options.check) return RunCheck(file.problem, separator, out);
-    if (options.longOnly) return RunLongOnly(file.problem, separator, options.output, out, err);
-    return RunFrontier(file.problem, separator, options.output, out, err);
-  } catch (const EProblemValueError& error) {
-    throw TCommandFailure{kExitBadInput, error.what()};
-  }
+  std::ostringstream answer;
+  const int exitCode = RunModeInto(options, file.problem, separator, answer, err);
+  if (!answer) throw std::bad_alloc();
+  Write(out, answer.str());
+  return exitCode;
 }
 
 // A table: read whole, then loaded, its findings quoting its texts.
