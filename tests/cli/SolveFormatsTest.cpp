@@ -145,15 +145,16 @@ TEST(SolveFormatsTest, RawNumbersReadBackAsTheSameLongDouble) {
 TEST(SolveFormatsTest, BadOutputAndMalformedTablesExitWithAMessage) {
   const CommandRun output = Solve({"--output", "xml", "-"});
   EXPECT_EQ(output.exitCode, kExitBadInput);
-  EXPECT_EQ(output.err, "kelvora-solve: --output \"xml\": expected text, tsv or json\n" +
+  EXPECT_EQ(output.err, "kelvora-solve: --output \"xml\": ожидалось text, tsv или json\n" +
                             std::string(kSolveUsage) + "\n");
   const CommandRun table =
       Solve({"-"}, "Бумага;A;B\nДоходность;0,1;0,2\nA;1;0\nB;0;н/д\nЦелевая доходность;0,1\n");
   EXPECT_EQ(table.exitCode, kExitBadInput);
   EXPECT_EQ(table.out, "");
-  EXPECT_EQ(table.err,
-            "kelvora-solve: standard input: строка 4, поле 3: ожидалось число (ковариация бумаг 2 "
-            "и 2), найдено \"н/д\"\n");
+  EXPECT_EQ(
+      table.err,
+      "kelvora-solve: стандартный ввод: строка 4, поле 3: ожидалось число (ковариация бумаг 2 "
+      "и 2), найдено \"н/д\"\n");
 }
 
 }  // namespace
