@@ -140,8 +140,8 @@ int RunModeInto(const TSolveOptions& options, const Problem& problem, char separ
                 std::ostream& out, std::ostream& err) {
   try {
     if (options.check) return RunCheck(problem, separator, out);
-    if (options.longOnly) return RunLongOnly(problem, separator, out, err);
-    return RunFrontier(problem, separator, out, err);
+    if (options.longOnly) return RunLongOnly(problem, separator, options.output, out, err);
+    return RunFrontier(problem, separator, options.output, out, err);
   } catch (const EProblemValueError& error) {
     throw TCommandFailure{kExitBadInput, error.what()};
   }
