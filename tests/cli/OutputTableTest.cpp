@@ -312,8 +312,7 @@ std::vector<Row> Rows() {
        {"--separator", ".", "--periods-per-year", "1", "--target", "0.02"},
        kHistory,
        0,
-       ExpectEstimatedProblem,
-       {Output::Answered}},
+       ExpectEstimatedProblem},
   };
 }
 
