@@ -284,6 +284,8 @@ class ClosedFormRun {
     in.inverse = s_.inverse;
     in.invOnes = s_.invOnes;
     in.shift = r.sums.B2 / r.sums.A;
+    // The elimination has reduced V to the identity there: nothing else reads it any more.
+    in.workspace = s_.cov;
     const RefinementOutcome outcome = RefineClosedForm(in, s_.weights, stop_);
     r.refinementSteps = outcome.steps;
     if (outcome.stopped || StopRequested()) return ClosedFormStatus::Stopped;

@@ -4,6 +4,9 @@
 #include <cfenv>
 #include <cmath>
 #include <limits>
+#include <optional>
+
+#include "calc/BorderedLu.h"
 
 namespace kelvora {
 namespace {
@@ -33,22 +36,37 @@ class Refinement {
         mp_(n_),
         r_(n_),
         size_(n_),
-        z_(n_),
+        z_(n_ + 2),
         best_(n_) {}
 
   RefinementOutcome Run(const std::atomic<bool>& stop) {
     RefinementOutcome out;
     if (!SetBasis()) return out;
+    Iterate(stop, out);
+    if (out.met || out.stopped || in_.workspace == nullptr) return out;
+    // The inverse did not serve (V singular, or nearly): K itself may still be well posed.
+    lu_.emplace(in_.v, p_.data(), in_.workspace);
+    if (!lu_->Factor()) return out;
+    const RefinementOutcome first = out;
+    Iterate(stop, out);
+    out.steps += first.steps;
+    return out;
+  }
+
+ private:
+  void Iterate(const std::atomic<bool>& stop, RefinementOutcome& out) {
     std::fill_n(w_, n_, 0.0L);
     l1_ = l2_ = 0.0L;
     // From zero, the first step is the closed form itself in the new basis.
     AnswerResiduals current = Evaluate();
     Extended bestError = std::numeric_limits<Extended>::infinity();
     AnswerResiduals best = current;
+    const Extended bound = CheckBound(n_);
+    out.steps = 0;
     for (int step = 1; step <= kMaxSteps; ++step) {
       if (stop.load(std::memory_order_relaxed)) {
         out.stopped = true;
-        return out;
+        return;
       }
       Correct(current);
       current = Evaluate();
@@ -59,15 +77,14 @@ class Refinement {
       bestError = error;
       best = current;
       std::copy_n(w_, n_, best_.begin());
-      if (error == 0.0L || !halved) break;
+      // Within the bound, steps go on only while they still gain a bit.
+      if (error == 0.0L || (error <= bound && !halved)) break;
     }
     std::copy(best_.begin(), best_.end(), w_);
     out.residuals = best;
-    out.met = bestError <= CheckBound(n_);
-    return out;
+    out.met = bestError <= bound;
   }
 
- private:
   // p = (m - c) / s with s the power of two nearest the spread of m - c.
   bool SetBasis() {
     const Extended c = std::isfinite(in_.shift) ? in_.shift : in_.returns[0];
@@ -81,7 +98,6 @@ class Refinement {
     shift_ = c;
     scale_ = std::ldexp(1.0L, exponent);
     for (std::uint32_t i = 0; i < n_; ++i) p_[i] = (in_.returns[i] - c) / scale_;
-    e_ = (in_.target - c) / scale_;
     // M p, and the four entries of S = [1 p]' M [1 p].
     for (std::uint32_t l = 0; l < n_; ++l) {
       const Extended* const row = in_.inverse[l].get();
@@ -105,8 +121,13 @@ class Refinement {
                           size_.data());
   }
 
-  // One step: solve K d = residual with M in place of V^-1, and add d.
+  // One step: solve K d = residual with M in place of V^-1 (or with K's own factors), and
+  // add d.
   void Correct(const AnswerResiduals& a) {
+    if (lu_) {
+      CorrectByFactors(a);
+      return;
+    }
     // z = M r
     Extended g1 = 0.0L;
     Extended g2 = 0.0L;
@@ -131,15 +152,25 @@ class Refinement {
     l2_ += d2;
   }
 
+  void CorrectByFactors(const AnswerResiduals& a) {
+    std::copy(r_.begin(), r_.end(), z_.begin());
+    z_[n_] = a.sumResidual;
+    z_[n_ + 1] = (a.returnResidual - shift_ * a.sumResidual) / scale_;
+    lu_->Solve(z_.data());
+    for (std::uint32_t i = 0; i < n_; ++i) w_[i] += z_[i];
+    l1_ += z_[n_];
+    l2_ += z_[n_ + 1];
+  }
+
   const RefinementInput& in_;
   const std::uint32_t n_;
   Extended* const w_;
   std::vector<Extended> p_, mp_, r_, size_, z_, best_;
   Extended shift_ = 0.0L;
   Extended scale_ = 1.0L;
-  Extended e_ = 0.0L;
   Extended s11_ = 0.0L, s12_ = 0.0L, s21_ = 0.0L, s22_ = 0.0L, det_ = 0.0L;
   Extended l1_ = 0.0L, l2_ = 0.0L;
+  std::optional<BorderedLu> lu_;
 };
 
 }  // namespace

@@ -8,7 +8,9 @@
 // B2 / A and s a power of two: the same constraint given the budget, but S then carries no
 // cancellation (with m itself, det S = A C - B^2 loses every digit when the returns nearly
 // agree) and no underflow (returns of order 1e-4000). The residuals are computed in extended
-// precision; the steps go on while each at least halves the worst backward error.
+// precision; the steps go on while each at least halves the worst backward error. Where the
+// inverse is no usable preconditioner (a singular V gives one of rounding alone), K is
+// factored with partial pivoting and the refinement starts again with those factors.
 
 #include <atomic>
 #include <cstdint>
@@ -29,6 +31,9 @@ struct RefinementInput {
   const Extended* invOnes = nullptr;
   // The minimum-variance return as the sums give it (B2 / A); any finite value serves.
   Extended shift = 0.0L;
+  // n rows of n values the refinement may overwrite; when given, a refinement that the
+  // inverse cannot carry to the bound starts again with K factored (BorderedLu) there.
+  ExtendedRow* workspace = nullptr;
 };
 
 struct RefinementOutcome {

@@ -65,17 +65,17 @@ std::string RefinedNoteText(const ClosedFormResult& result, char separator) {
                          : FloatToStrF(x, TFloatFormat::ffGeneral, 4, 0, separator);
   };
   if (std::isnan(result.miss.sum)) {
-    return "Ответ уточнён: формула решения дала деление на нуль или переполнение";
+    return "Ответ уточнён: формула решения дала деление на нуль или переполнение.";
   }
   return "Ответ уточнён: у решения исключением сумма весов отличалась от 1 на " +
          shown(result.miss.sum) + ", доходность портфеля от целевой на " +
-         shown(result.miss.target);
+         shown(result.miss.target) + ".";
 }
 
 std::string RisklessNoteText(const ClosedFormResult& result) {
   if (!result.riskless) return {};
   return "Ковариационная матрица вырождена и допускает безрисковый портфель: дисперсия "
-         "ответа в пределах округления равна нулю, риск 0";
+         "ответа в пределах округления равна нулю, риск 0.";
 }
 
 }  // namespace kelvora

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "calc/ClosedForm.h"
+#include "calc/NoSolutionText.h"
 #include "calc/PackageCalcUnit.h"
 #include "calc/ResultFormat.h"
 #include "cli/ClosedFormFileLoad.h"
@@ -92,36 +93,43 @@ void Write(std::ostream& out, const std::string& text) {
 // The command's own words for a run without a result, naming its cause.
 std::string NoSolutionMessage(const ClosedFormResult& result, Extended targetReturn,
                               char separator) {
-  switch (result.status) {
-    case ClosedFormStatus::ZeroPivot:
-      return "no solution found: a pivot became exactly zero while inverting the covariance "
-             "matrix by elimination without row exchanges (a singular matrix, or a zero on the "
-             "diagonal)";
-    case ClosedFormStatus::Overflow:
-      return "no solution found: a value exceeded the range of numbers";
-    case ClosedFormStatus::DegenerateReturns:
-      return "no solution: the expected returns of all securities equal " +
-             ResultNumberText(result.commonReturn, separator) +
-             ", so no portfolio reaches the target return " +
-             ResultNumberText(targetReturn, separator);
-    default:
-      return "no solution found";
+  const std::string text = NoSolutionText(result, targetReturn, separator);
+  return text.empty() ? std::string("Решение не найдено") : text;
+}
+
+// The answer's text and the command's exit code.
+struct TSolvedAnswer {
+  std::string text;
+  int exitCode = kExitSolved;
+};
+
+// What the answer carries besides its numbers, on standard error. A risk that is not a number
+// is printed as the window shows it, but it is no answer a script may take: exit 3.
+int ReportResultNotes(const ClosedFormResult& result, char separator, std::ostream& err) {
+  if (const std::string note = RefinedNoteText(result, separator); !note.empty()) {
+    err << kCommandName << ": " << note << '\n';
   }
+  if (const std::string note = RisklessNoteText(result); !note.empty()) {
+    err << kCommandName << ": " << note << '\n';
+  }
+  if (result.status != ClosedFormStatus::NegativeVariance) return kExitSolved;
+  // The window's math-error report.
+  err << "sqrt: DOMAIN error\n";
+  return kExitNoSolution;
 }
 
 // Solves on the loaded storage as the window does; returns the result text.
-std::string SolveLoaded(const ClosedFormStorage& storage, Extended targetReturn, char separator,
-                        const std::vector<std::string>& names, const TSolveOptions& options,
-                        std::ostream& err) {
+TSolvedAnswer SolveLoaded(const ClosedFormStorage& storage, Extended targetReturn, char separator,
+                          const std::vector<std::string>& names, const TSolveOptions& options,
+                          std::ostream& err) {
   const ClosedFormResult result =
       SolveShowingProgress(storage, targetReturn, options.threads,
                            ShowsProgress(err, storage.count, options.quiet), err);
   if (!result.HasWeights()) {
     throw TCommandFailure{kExitNoSolution, NoSolutionMessage(result, targetReturn, separator)};
   }
-  // The window's math-error report, on standard error.
-  if (result.status == ClosedFormStatus::NegativeVariance) err << "sqrt: DOMAIN error\n";
-  return ResultOutputText(result, names, options.output, separator);
+  const int exitCode = ReportResultNotes(result, separator, err);
+  return {ResultOutputText(result, names, options.output, separator), exitCode};
 }
 
 // --check, --long-only and --frontier read the whole problem, texts and all.
@@ -139,8 +147,8 @@ int RunMode(const TSolveOptions& options, std::istream& input, char separator, s
 }
 
 // A table: read whole, then loaded, its findings quoting its texts.
-std::string SolveTable(ProblemFile& file, char separator, const TSolveOptions& options,
-                       std::ostream& err) {
+TSolvedAnswer SolveTable(ProblemFile& file, char separator, const TSolveOptions& options,
+                         std::ostream& err) {
   const Extended targetReturn =
       ReadTargetReturn(file.problem.targetReturn, file.lines.targetReturn, separator);
   WriteFindings(DiagnoseProblem(file.problem, separator, ChecksBeforeSolving(file.problem.count)),
@@ -156,8 +164,8 @@ std::string SolveTable(ProblemFile& file, char separator, const TSolveOptions& o
 
 // A text file: loaded row by row straight into the solver's storage, so that a large problem
 // never holds its texts and its numbers at once.
-std::string SolveText(const ClosedFormFile& file, char separator, const TSolveOptions& options,
-                      std::ostream& err) {
+TSolvedAnswer SolveText(const ClosedFormFile& file, char separator, const TSolveOptions& options,
+                        std::ostream& err) {
   const Extended targetReturn =
       ReadTargetReturn(file.targetReturn, file.targetReturnLine, separator);
   if (file.failure) {
@@ -181,9 +189,11 @@ int Run(const TSolveOptions& options, std::istream& in, std::ostream& out, std::
       input, separator,
       [&](std::istream& textInput) { text.emplace(LoadClosedFormFile(textInput, separator)); },
       table);
-  Write(out, format == ProblemFormat::Text ? SolveText(*text, separator, options, err)
-                                           : SolveTable(table, separator, options, err));
-  return kExitSolved;
+  const TSolvedAnswer answer = format == ProblemFormat::Text
+                                   ? SolveText(*text, separator, options, err)
+                                   : SolveTable(table, separator, options, err);
+  Write(out, answer.text);
+  return answer.exitCode;
 }
 
 int RunCommand(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
