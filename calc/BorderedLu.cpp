@@ -1,6 +1,8 @@
 #include "calc/BorderedLu.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace kelvora {
@@ -12,9 +14,22 @@ BorderedLu::BorderedLu(const KeptCovariance& v, const Extended* p, ExtendedRow* 
       borderRows_(2 * static_cast<std::size_t>(v.count)),
       borderColumns_(2 * static_cast<std::size_t>(v.count + 2)),
       order_(v.count + 2) {
+  // V scaled by a power of two to entries of order 1, as the border's are: the pivots then
+  // tell a singular K from a small V.
+  Extended largest = 0.0L;
   for (std::uint32_t i = 0; i < n_; ++i) {
-    block_[i][i] = v.diagonal[i];
-    for (std::uint32_t j = i + 1; j < n_; ++j) block_[i][j] = block_[j][i] = v.upper[i][j];
+    largest = std::max(largest, std::fabs(v.diagonal[i]));
+    for (std::uint32_t j = i + 1; j < n_; ++j)
+      largest = std::max(largest, std::fabs(v.upper[i][j]));
+  }
+  int exponent = 0;
+  if (largest > 0.0L && std::isfinite(largest)) std::frexp(largest, &exponent);
+  scale_ = std::ldexp(1.0L, -exponent);
+  for (std::uint32_t i = 0; i < n_; ++i) {
+    block_[i][i] = v.diagonal[i] * scale_;
+    for (std::uint32_t j = i + 1; j < n_; ++j) {
+      block_[i][j] = block_[j][i] = v.upper[i][j] * scale_;
+    }
     At(i, n_) = -1.0L;
     At(i, n_ + 1) = -p[i];
     At(n_, i) = 1.0L;
@@ -35,6 +50,8 @@ Extended BorderedLu::At(std::uint32_t r, std::uint32_t c) const {
 }
 
 bool BorderedLu::Factor() {
+  Extended largestPivot = 0.0L;
+  Extended smallestPivot = std::numeric_limits<Extended>::infinity();
   for (std::uint32_t k = 0; k < size_; ++k) {
     std::uint32_t best = k;
     for (std::uint32_t i = k + 1; i < size_; ++i) {
@@ -44,6 +61,8 @@ bool BorderedLu::Factor() {
     const std::uint32_t pr = order_[k];
     const Extended pivot = At(pr, k);
     if (!(pivot != 0.0L) || !std::isfinite(pivot)) return false;
+    largestPivot = std::max(largestPivot, std::fabs(pivot));
+    smallestPivot = std::min(smallestPivot, std::fabs(pivot));
     for (std::uint32_t i = k + 1; i < size_; ++i) {
       const std::uint32_t r = order_[i];
       const Extended l = At(r, k) / pivot;
@@ -59,10 +78,14 @@ bool BorderedLu::Factor() {
       for (; j < size_; ++j) At(r, j) -= l * At(pr, j);
     }
   }
-  return true;
+  // Pivots further apart than rounding can separate: K is singular to working precision, and
+  // an answer would be one of many, its risk the rounding's.
+  const Extended u = std::numeric_limits<Extended>::epsilon() / 2;
+  return smallestPivot > static_cast<Extended>(size_) * u * largestPivot;
 }
 
 void BorderedLu::Solve(Extended* x) const {
+  for (std::uint32_t i = 0; i < n_; ++i) x[i] *= scale_;
   std::vector<Extended> y(size_);
   for (std::uint32_t i = 0; i < size_; ++i) {
     Extended s = x[order_[i]];
@@ -74,6 +97,9 @@ void BorderedLu::Solve(Extended* x) const {
     for (std::uint32_t j = i + 1; j < size_; ++j) s -= At(order_[i], j) * x[j];
     x[i] = s / At(order_[i], i);
   }
+  // The multipliers belong to the scaled V.
+  x[n_] /= scale_;
+  x[n_ + 1] /= scale_;
 }
 
 }  // namespace kelvora

@@ -20,7 +20,8 @@ class BorderedLu {
   // Expects: `block` holds n rows of n writable values (overwritten). Allocates the border.
   BorderedLu(const KeptCovariance& v, const Extended* p, ExtendedRow* block);
 
-  // False when a pivot is zero or a value leaves the range: K is singular to working precision.
+  // False when K is singular to working precision: a pivot zero or (n + 2) u times the largest
+  // or less (with V scaled to the border's size), or a value out of range.
   bool Factor();
   // x = K^-1 x in place, n + 2 values.
   void Solve(Extended* x) const;
@@ -31,6 +32,7 @@ class BorderedLu {
 
   std::uint32_t n_;
   std::uint32_t size_;
+  Extended scale_ = 1.0L;  // V's factor, a power of two
   ExtendedRow* block_;
   // Rows n and n + 1 over the first n columns; columns n and n + 1 over all n + 2 rows.
   std::vector<Extended> borderRows_;

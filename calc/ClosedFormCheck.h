@@ -63,4 +63,13 @@ AnswerResiduals EvaluateAnswer(const KeptCovariance& v, const Extended* returns,
                                const Extended* weights, const ConstraintBasis& basis, Extended l1,
                                Extended l2, Extended* residual, Extended* size);
 
+// The residuals again, each summed with its rounding errors carried along (Dekker's products,
+// Knuth's sums): l1 + l2 p - V w into `residual`, 1 - 1'w and E - m'w into the two others.
+// Accurate to about u whatever the cancellation, which is what carries a refinement past
+// the accuracy of its residuals. `low` is scratch of count values.
+void CompensatedResiduals(const KeptCovariance& v, const Extended* returns, Extended target,
+                          const Extended* weights, const ConstraintBasis& basis, Extended l1,
+                          Extended l2, Extended* residual, Extended* low, Extended& sumResidual,
+                          Extended& returnResidual);
+
 }  // namespace kelvora

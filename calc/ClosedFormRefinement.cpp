@@ -87,7 +87,10 @@ class Refinement {
 
   // p = (m - c) / s with s the power of two nearest the spread of m - c.
   bool SetBasis() {
-    const Extended c = std::isfinite(in_.shift) ? in_.shift : in_.returns[0];
+    // The sums of a useless inverse may put B2 / A anywhere, and a shift far from the returns
+    // would make p nearly a multiple of 1: any return in their range serves as well.
+    const auto [low, high] = std::minmax_element(in_.returns, in_.returns + n_);
+    const Extended c = in_.shift >= *low && in_.shift <= *high ? in_.shift : *low / 2 + *high / 2;
     Extended spread = 0.0L;
     for (std::uint32_t i = 0; i < n_; ++i) {
       spread = std::max(spread, std::fabs(in_.returns[i] - c));
@@ -115,10 +118,15 @@ class Refinement {
     return std::isfinite(det_) && det_ != 0.0L;
   }
 
+  // The answer's errors, then its residuals once more with their rounding carried, for the
+  // next step.
   AnswerResiduals Evaluate() {
     const ConstraintBasis basis{p_.data(), shift_, scale_};
-    return EvaluateAnswer(in_.v, in_.returns, in_.target, w_, basis, l1_, l2_, r_.data(),
-                          size_.data());
+    AnswerResiduals a = EvaluateAnswer(in_.v, in_.returns, in_.target, w_, basis, l1_, l2_,
+                                       r_.data(), size_.data());
+    CompensatedResiduals(in_.v, in_.returns, in_.target, w_, basis, l1_, l2_, r_.data(),
+                         size_.data(), a.sumResidual, a.returnResidual);
+    return a;
   }
 
   // One step: solve K d = residual with M in place of V^-1 (or with K's own factors), and
