@@ -244,8 +244,10 @@ class ClosedFormRun {
       r.miss.backwardError = a.Worst();
       std::feclearexcept(FE_ALL_EXCEPT);
       if (a.Worst() <= r.miss.bound) {
-        return design == ClosedFormStatus::NegativeVariance ? RisklessOrNegative(r, a, design)
-                                                            : design;
+        if (design == ClosedFormStatus::NegativeVariance) return RisklessOrNegative(r, a, design);
+        // The design's risk stands, bit for bit; only the note is added.
+        r.riskless = a.variance <= a.varianceBound;
+        return design;
       }
     } else {
       r.miss.sum = r.miss.target = std::numeric_limits<Extended>::quiet_NaN();
@@ -254,8 +256,9 @@ class ClosedFormRun {
     return Refine(r, design);
   }
 
-  // A negative variance within the rounding bound of w'V w is zero: V is singular and these
-  // weights are riskless. One clearly below it keeps the design's domain error.
+  // A variance within the rounding bound of w'V w is zero: V is singular and these weights
+  // are riskless (a negative one gives risk 0). One clearly below it keeps the design's domain
+  // error.
   ClosedFormStatus RisklessOrNegative(ClosedFormResult& r, const AnswerResiduals& a,
                                       ClosedFormStatus answered) {
     const Extended q = a.variance;
@@ -266,13 +269,11 @@ class ClosedFormRun {
     if (!(std::fabs(q) <= static_cast<Extended>(std::numeric_limits<double>::max()))) {
       return ClosedFormStatus::Overflow;
     }
-    if (q <= 0.0L) {
-      r.risk = 0.0L;
-      r.riskless = q < 0.0L || answered == ClosedFormStatus::NegativeVariance;
-      return answered == ClosedFormStatus::NegativeVariance ? ClosedFormStatus::Solved : answered;
-    }
-    r.risk = std::sqrt(static_cast<Extended>(static_cast<double>(q)));
-    return answered == ClosedFormStatus::NegativeVariance ? ClosedFormStatus::Solved : answered;
+    const ClosedFormStatus solved =
+        answered == ClosedFormStatus::NegativeVariance ? ClosedFormStatus::Solved : answered;
+    r.riskless = q <= a.varianceBound;
+    r.risk = q <= 0.0L ? 0.0L : std::sqrt(static_cast<Extended>(static_cast<double>(q)));
+    return solved;
   }
 
   ClosedFormStatus Refine(ClosedFormResult& r, ClosedFormStatus design) {

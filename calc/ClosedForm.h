@@ -117,8 +117,8 @@ struct ClosedFormResult {
   // The weights are those of the refinement (status Refined, or NegativeVariance after it).
   bool refined = false;
   int refinementSteps = 0;
-  // The variance came out negative but within its rounding bound: V is singular and admits a
-  // riskless portfolio; risk is 0.
+  // The variance came out within its rounding bound of zero, of either sign: V is singular and
+  // admits a riskless portfolio. A negative one gives risk 0 (in place of the domain error).
   bool riskless = false;
   // For NearlySingular: the securities (from 1) of V's most nearly dependent direction, and
   // V's condition number (+inf when singular); empty and NaN when not found.

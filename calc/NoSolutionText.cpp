@@ -75,7 +75,7 @@ std::string RefinedNoteText(const ClosedFormResult& result, char separator) {
 std::string RisklessNoteText(const ClosedFormResult& result) {
   if (!result.riskless) return {};
   return "Ковариационная матрица вырождена и допускает безрисковый портфель: дисперсия "
-         "ответа в пределах округления равна нулю, риск 0.";
+         "ответа равна нулю в пределах округления.";
 }
 
 }  // namespace kelvora
