@@ -199,22 +199,7 @@ class ClosedFormRun {
 
   // ---- The check of the answer against its own equations ----------------------------------
 
-  // V's strict upper triangle goes where the elimination never writes (inversePrev[i][j],
-  // j > i: a pivot row saves only its columns up to the pivot), the diagonal to its own
-  // vector. An unsymmetric V keeps the design's answer as it is, unchecked.
-  bool KeepCovariance() {
-    const std::uint32_t n = s_.count;
-    for (std::uint32_t i = 0; i < n; ++i) {
-      for (std::uint32_t j = i + 1; j < n; ++j) {
-        if (!(s_.cov[i][j] == s_.cov[j][i])) return false;
-      }
-    }
-    for (std::uint32_t i = 0; i < n; ++i) {
-      diagonal_[i] = s_.cov[i][i];
-      std::copy(s_.cov[i].get() + i + 1, s_.cov[i].get() + n, s_.inversePrev[i].get() + i + 1);
-    }
-    return true;
-  }
+  bool KeepCovariance() { return KeepSymmetricCovariance(s_, diagonal_.data()); }
 
   KeptCovariance Kept() const { return {s_.count, diagonal_.data(), s_.inversePrev}; }
 

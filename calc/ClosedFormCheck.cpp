@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace kelvora {
@@ -69,6 +71,46 @@ void CompensatedResiduals(const KeptCovariance& v, const Extended* returns, Exte
   for (std::uint32_t i = 0; i < n; ++i) residual[i] += low[i];
 }
 
+namespace {
+
+// The same number in both cells: the significand and the sign and exponent compared as
+// integers (an 80-bit load to the x87 stack costs several of them), then as numbers for the
+// only pair of different bits that is equal, +0 and -0.
+inline bool SameValue(const Extended& a, const Extended& b) {
+  std::uint64_t sa = 0, sb = 0;
+  std::uint16_t ea = 0, eb = 0;
+  std::memcpy(&sa, &a, sizeof sa);
+  std::memcpy(&sb, &b, sizeof sb);
+  std::memcpy(&ea, reinterpret_cast<const char*>(&a) + sizeof sa, sizeof ea);
+  std::memcpy(&eb, reinterpret_cast<const char*>(&b) + sizeof sb, sizeof eb);
+  return (sa == sb && ea == eb) || a == b;
+}
+
+}  // namespace
+
+bool KeepSymmetricCovariance(const ClosedFormStorage& s, Extended* diagonal) {
+  const std::uint32_t n = s.count;
+  // In tiles, so that the cells read down a column come from the cache.
+  constexpr std::uint32_t kTile = 16;
+  for (std::uint32_t i0 = 0; i0 < n; i0 += kTile) {
+    for (std::uint32_t j0 = i0; j0 < n; j0 += kTile) {
+      const std::uint32_t i1 = std::min(n, i0 + kTile);
+      const std::uint32_t j1 = std::min(n, j0 + kTile);
+      for (std::uint32_t i = i0; i < i1; ++i) {
+        for (std::uint32_t j = std::max(j0, i + 1); j < j1; ++j) {
+          if (!SameValue(s.cov[i][j], s.cov[j][i])) return false;
+        }
+      }
+    }
+  }
+  for (std::uint32_t i = 0; i < n; ++i) {
+    diagonal[i] = s.cov[i][i];
+    std::memcpy(s.inversePrev[i].get() + i + 1, s.cov[i].get() + i + 1,
+                (n - i - 1) * sizeof(Extended));
+  }
+  return true;
+}
+
 Extended AnswerResiduals::Worst() const {
   return std::max({sumMiss, returnMiss, stationarityMiss});
 }
@@ -97,26 +139,42 @@ AnswerResiduals EvaluateAnswer(const KeptCovariance& v, const Extended* returns,
   a.sumMiss = Relative(a.sumResidual, sumAbs + 1.0L);
   a.returnMiss = Relative(a.returnResidual, retAbs + std::fabs(target));
 
-  // V w and |V||w| by rows of the upper triangle: each element serves its row and its column.
+  // V w and |V||w| row by row, each element of the upper triangle read for its row (along
+  // it) and for its column (down it), with the sums in registers: storing 80-bit partial sums
+  // back to memory at every element would cost several times the arithmetic.
   for (std::uint32_t i = 0; i < n; ++i) {
-    residual[i] = v.diagonal[i] * weights[i];
-    size[i] = std::fabs(residual[i]);
-  }
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const Extended* const row = v.upper[i].get();
-    const Extended wi = weights[i];
-    Extended acc = residual[i];
-    Extended accAbs = size[i];
-    for (std::uint32_t j = i + 1; j < n; ++j) {
-      const Extended a1 = row[j] * weights[j];
-      const Extended a2 = row[j] * wi;
-      acc += a1;
-      accAbs += std::fabs(a1);
-      residual[j] += a2;
-      size[j] += std::fabs(a2);
+    const Extended d = v.diagonal[i] * weights[i];
+    Extended acc0 = d, acc1 = 0.0L, abs0 = std::fabs(d), abs1 = 0.0L;
+    std::uint32_t j = 0;
+    for (; j + 2 <= i; j += 2) {
+      const Extended x0 = v.upper[j][i] * weights[j];
+      const Extended x1 = v.upper[j + 1][i] * weights[j + 1];
+      acc0 += x0;
+      abs0 += std::fabs(x0);
+      acc1 += x1;
+      abs1 += std::fabs(x1);
     }
-    residual[i] = acc;
-    size[i] = accAbs;
+    for (; j < i; ++j) {
+      const Extended x0 = v.upper[j][i] * weights[j];
+      acc0 += x0;
+      abs0 += std::fabs(x0);
+    }
+    const Extended* const row = v.upper[i].get();
+    for (j = i + 1; j + 2 <= n; j += 2) {
+      const Extended x0 = row[j] * weights[j];
+      const Extended x1 = row[j + 1] * weights[j + 1];
+      acc0 += x0;
+      abs0 += std::fabs(x0);
+      acc1 += x1;
+      abs1 += std::fabs(x1);
+    }
+    for (; j < n; ++j) {
+      const Extended x0 = row[j] * weights[j];
+      acc0 += x0;
+      abs0 += std::fabs(x0);
+    }
+    residual[i] = acc0 + acc1;
+    size[i] = abs0 + abs1;
   }
   Extended variance = 0.0L;
   Extended varianceAbs = 0.0L;

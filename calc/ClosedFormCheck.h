@@ -23,6 +23,12 @@ struct KeptCovariance {
   const ExtendedRow* upper = nullptr;
 };
 
+// Before the elimination: whether V is symmetric and, if so, V kept for the check. The strict
+// upper triangle goes where the elimination never writes (inversePrev[i][j], j > i: a pivot
+// row saves only its columns up to the pivot), the diagonal to `diagonal` (count values). An
+// unsymmetric V keeps the design's answer as it is, unchecked, and nothing is written.
+bool KeepSymmetricCovariance(const ClosedFormStorage& s, Extended* diagonal);
+
 // The return constraint in a shifted and scaled basis, p = (m - shift) / scale, which is the
 // same constraint (given the budget) and keeps the sums in range and free of cancellation.
 // The design's own answer is checked in the basis p = m, shift 0, scale 1.
@@ -57,7 +63,7 @@ Extended CheckBound(std::uint32_t count);
 
 // Evaluates the answer w with multipliers (l1, l2) in `basis`; writes the stationarity
 // residual l1 + l2 p - V w into `residual` and |V||w| into `size` (count values each).
-// Extended precision; a value
+// Extended precision, (n + 2) u at most in each error it computes; a value
 // beyond the range shows as a non-finite error, which no bound admits.
 AnswerResiduals EvaluateAnswer(const KeptCovariance& v, const Extended* returns, Extended target,
                                const Extended* weights, const ConstraintBasis& basis, Extended l1,
