@@ -3,16 +3,22 @@ SHELL := /bin/bash
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps build run test test-plain test-asan test-tsan bench screenshot install package format clean
+.PHONY: deps configure build build-window run test test-plain test-asan test-tsan bench screenshot install package format clean
 
 deps:
 	@scripts/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B build $(CMAKE_FLAGS) >/dev/null
+
+build: configure
 	cmake --build build -j $(JOBS)
 
-run: build
+# The window and the libraries it links, without the test suites and the commands.
+build-window: configure
+	cmake --build build -j $(JOBS) --target kelvora
+
+run: build-window
 	@scripts/run-window.sh build/app/kelvora
 
 test: test-plain test-asan test-tsan
@@ -42,7 +48,7 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	@for b in build-bench/bench/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done
 
-screenshot: build
+screenshot: build-window
 	QT_QPA_PLATFORM=offscreen build/app/kelvora --screenshot docs/kelvora.png
 
 # The programs, manual pages, menu entry, icons and metainfo under PREFIX (DESTDIR honoured).

@@ -31,6 +31,23 @@ int RunGuardedStartup(const std::function<int()>& startUp, IMessageReporter& rep
   return 1;
 }
 
+TStartupCommand ReadStartupCommand(const std::vector<std::string>& arguments) {
+  using TAction = TStartupCommand::TAction;
+  for (const std::string& argument : arguments) {
+    if (argument == "--help" || argument == "-h") return {TAction::Help, {}};
+    if (argument == "--version") return {TAction::Version, {}};
+  }
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--screenshot") {
+      if (++i == arguments.size()) return {TAction::UsageError, "--screenshot: не указан FILE"};
+    } else if (argument.starts_with('-')) {
+      return {TAction::UsageError, "неизвестный параметр \"" + argument + "\""};
+    }
+  }
+  return {};
+}
+
 std::optional<QString> ProblemFileArgument(const QStringList& arguments) {
   for (qsizetype i = 1; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/MessageReporter.h"
 
@@ -23,6 +25,29 @@ QTranslator* LoadQtTranslations(QCoreApplication& app);
 // one) and gives exit code 1: a start-up that failed must not report success to whoever
 // started it.
 int RunGuardedStartup(const std::function<int()>& startUp, IMessageReporter& reporter);
+
+inline constexpr const char* kKelvoraUsage = "использование: kelvora [--screenshot FILE] [FILE]";
+
+// The rest of --help after the usage line.
+inline constexpr const char* kKelvoraHelp =
+    "Выбирает портфель ценных бумаг наименьшего риска, в окне.\n"
+    "  FILE               открывает задачу из FILE при запуске\n"
+    "  --screenshot FILE  рисует окно в FILE (PNG) и завершается\n"
+    "  --help             печатает эту справку\n"
+    "  --version          печатает версию";
+
+// What the command line asks before the window opens, read before Qt starts, so that the
+// help, the version and a wrong command line need no display.
+struct TStartupCommand {
+  enum class TAction { Run, Help, Version, UsageError };
+  TAction action = TAction::Run;
+  // For UsageError: what is wrong, in Russian.
+  std::string error;
+};
+
+// Expects: the arguments after the program's name. --help (-h) and --version answer first;
+// otherwise every argument must be --screenshot FILE or a FILE (one not starting with '-').
+TStartupCommand ReadStartupCommand(const std::vector<std::string>& arguments);
 
 // The problem file named on the command line (`kelvora FILE`): the first argument after the
 // program's name that is not an option nor the value of `--screenshot`.

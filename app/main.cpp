@@ -1,6 +1,6 @@
 // Start-up: the application object, the one window, the event loop and the exit path.
-// `--screenshot FILE` renders the window into FILE instead of running the loop; `--version`
-// and `--help` answer before Qt starts, so they work without a display.
+// `--screenshot FILE` renders the window into FILE instead of running the loop; `--version`,
+// `--help` and a wrong command line are answered before Qt starts, without a display.
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "MainUnit.h"
 #include "Startup.h"
@@ -19,24 +21,24 @@
 
 namespace {
 
-constexpr const char* kHelp =
-    "usage: kelvora [--screenshot FILE]\n"
-    "Chooses a portfolio of securities by mean-variance analysis, in a window.\n"
-    "  --screenshot FILE  renders the window into FILE (PNG) and exits\n"
-    "  --help             prints this help\n"
-    "  --version          prints the version\n";
-
-// The exit code when an argument asks for the help or the version, printed on stdout.
-std::optional<int> AnswerInfoOption(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--version") == 0) {
+// The exit code when the command line asks for the help or the version (on standard
+// output) or is wrong (the usage on standard error, exit 2).
+std::optional<int> AnswerCommandLine(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const kelvora::TStartupCommand command = kelvora::ReadStartupCommand(arguments);
+  using TAction = kelvora::TStartupCommand::TAction;
+  switch (command.action) {
+    case TAction::Help:
+      std::printf("%s\n%s\n", kelvora::kKelvoraUsage, kelvora::kKelvoraHelp);
+      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    case TAction::Version:
       std::printf("kelvora %s\n", kelvora::kVersion);
-      return 0;
-    }
+      return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    case TAction::UsageError:
+      std::fprintf(stderr, "kelvora: %s\n%s\n", command.error.c_str(), kelvora::kKelvoraUsage);
+      return 2;
+    case TAction::Run:
+      break;
   }
   return std::nullopt;
 }
@@ -70,7 +72,7 @@ int RunWindow(const std::optional<QString>& screenshot, kelvora::IMessageReporte
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const std::optional<int> answered = AnswerInfoOption(argc, argv)) return *answered;
+  if (const std::optional<int> answered = AnswerCommandLine(argc, argv)) return *answered;
   kelvora::Synchronizer::SetMainThread();
   const std::optional<QString> screenshot = ScreenshotPath(argc, argv);
   kelvora::TApplication app(argc, argv);

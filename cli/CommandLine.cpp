@@ -1,5 +1,10 @@
 #include "cli/CommandLine.h"
 
+#include <algorithm>
+
+#include "platform/Exceptions.h"
+#include "platform/FloatConvert.h"
+
 namespace kelvora {
 
 std::string ParseCommandLine(const std::vector<std::string>& arguments,
@@ -9,13 +14,13 @@ std::string ParseCommandLine(const std::vector<std::string>& arguments,
   for (std::size_t at = 0; at < arguments.size(); ++at) {
     const std::string& argument = arguments[at];
     if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
-      if (!file.empty()) throw EUsageError("more than one FILE: \"" + argument + "\"");
-      if (argument.empty()) throw EUsageError("FILE is empty");
+      if (!file.empty()) throw EUsageError("больше одного FILE: \"" + argument + "\"");
+      if (argument.empty()) throw EUsageError("FILE пуст");
       file = argument;
     } else if (argument == "--") {
       optionsEnded = true;
     } else if (!takeOption(arguments, at)) {
-      throw EUsageError("unknown option \"" + argument + "\"");
+      throw EUsageError("неизвестный параметр \"" + argument + "\"");
     }
   }
   return file;
@@ -50,14 +55,27 @@ bool IsUsableSeparator(char c) {
 
 char SeparatorFrom(const std::string& value) {
   if (value.size() != 1) {
-    throw EUsageError("--separator takes a single character, not \"" + value + "\"");
+    throw EUsageError("--separator: нужен один символ, а не \"" + value + "\"");
   }
   if (!IsUsableSeparator(value.front())) {
     throw EUsageError("--separator \"" + value +
-                      "\": the separator must be a printable character other than a digit, "
-                      "a sign, 'e', 'E', ';' or '#'");
+                      "\": разделитель должен быть печатным символом, но не цифрой, знаком, "
+                      "'e', 'E', ';' или '#'");
   }
   return value.front();
+}
+
+std::string TargetFrom(const std::string& value, char separator) {
+  // A number has one decimal mark at most; the one it uses is read as such.
+  const char mark = value.find(',') != std::string::npos ? ',' : '.';
+  try {
+    StrToFloat(value, mark);
+  } catch (const EConvertError& error) {
+    throw EUsageError("--target: " + std::string(error.what()));
+  }
+  std::string text = value;
+  std::replace(text.begin(), text.end(), mark, separator);
+  return text;
 }
 
 }  // namespace kelvora

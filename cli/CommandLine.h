@@ -41,4 +41,9 @@ std::optional<std::string> OptionValue(const std::vector<std::string>& arguments
 // Fails: EUsageError naming the value otherwise.
 char SeparatorFrom(const std::string& value);
 
+// Returns the target return given to --target as the problem text writes it: a decimal point
+// or comma, whatever the locale, turned into `separator`.
+// Fails: EUsageError naming the value and saying whether it is no number or out of range.
+std::string TargetFrom(const std::string& value, char separator);
+
 }  // namespace kelvora

@@ -89,13 +89,7 @@ EstimateCommandOptions ParseEstimateCommandOptions(const std::vector<std::string
   options.estimate.separator =
       parsed.separator ? SeparatorFrom(*parsed.separator) : DecimalSeparator();
   if (parsed.target) {
-    try {
-      StrToFloat(*parsed.target, options.estimate.separator);
-    } catch (const EConvertError&) {
-      throw EUsageError("--target \"" + *parsed.target + "\" is not a number with the separator '" +
-                        std::string(1, options.estimate.separator) + "'");
-    }
-    options.estimate.targetReturn = *parsed.target;
+    options.estimate.targetReturn = TargetFrom(*parsed.target, options.estimate.separator);
   }
   return options;
 }

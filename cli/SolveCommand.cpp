@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 #include <sstream>
+#include <variant>
 
 #include "calc/ClosedForm.h"
 #include "calc/NoSolutionText.h"
@@ -14,6 +15,7 @@
 #include "calc/ResultFormat.h"
 #include "cli/ClosedFormFileLoad.h"
 #include "cli/ClosedFormLoad.h"
+#include "cli/MinimumVarianceReturn.h"
 #include "cli/ResultOutput.h"
 #include "cli/SolveModes.h"
 #include "cli/SolveOptions.h"
@@ -24,6 +26,7 @@
 #include "platform/FloatConvert.h"
 #include "platform/MessageReporter.h"
 #include "platform/Synchronizer.h"
+#include "problem/NoTargetReturn.h"
 #include "problem/ProblemFile.h"
 #include "problem/ProblemTextFile.h"
 #include "problem/ProblemValues.h"
@@ -44,7 +47,7 @@ struct TCommandFailure {
 };
 
 std::string InputName(const std::string& file) {
-  return file == "-" ? std::string("standard input") : file;
+  return file == "-" ? std::string("стандартный ввод") : file;
 }
 
 // The problem's input: standard input, or the file opened into `stream`.
@@ -53,29 +56,32 @@ std::istream& OpenInput(const std::string& file, std::istream& standardInput,
   if (file == "-") return standardInput;
   std::error_code error;
   if (std::filesystem::is_directory(file, error)) {
-    throw TCommandFailure{kExitBadInput, "cannot read " + file + ": it is a directory"};
+    throw TCommandFailure{kExitBadInput, "не удаётся прочитать " + file + ": это папка"};
   }
   stream.open(file, std::ios::binary);
   if (!stream) {
-    throw TCommandFailure{kExitBadInput, "cannot open " + file + ": " + std::strerror(errno)};
+    throw TCommandFailure{kExitBadInput,
+                          "не удаётся открыть " + file + ": " + std::strerror(errno)};
   }
   return stream;
 }
 
-Extended ReadTargetReturn(const std::string& text, std::int64_t line, char separator) {
+// The target return of the problem; nothing when the problem leaves it to the solver.
+std::optional<Extended> ReadTargetReturn(const std::string& text, std::int64_t line,
+                                         char separator) {
+  if (SetsNoTargetReturn(text)) return std::nullopt;
   try {
     return StrToFloat(text, separator);
-  } catch (const EConvertError&) {
-    throw TCommandFailure{kExitBadInput,
-                          "line " + std::to_string(line) +
-                              ": the target return is not a number: " + QuotedText(text)};
+  } catch (const EConvertError& error) {
+    throw TCommandFailure{
+        kExitBadInput, "строка " + std::to_string(line) + ": целевая доходность: " + error.what()};
   }
 }
 
 // The window's message alone on its line, then where the text stood in the file.
 std::string UnreadableCellMessage(const ClosedFormFileFailure& failure) {
-  return UnreadableCellText(failure.load.i, failure.load.j) + '\n' + kCommandName + ": line " +
-         std::to_string(failure.line) + ", field " + std::to_string(failure.field) + ": " +
+  return UnreadableCellText(failure.load.i, failure.load.j) + '\n' + kCommandName + ": строка " +
+         std::to_string(failure.line) + ", поле " + std::to_string(failure.field) + ": " +
          ProblemCellMessage(failure.load.cell);
 }
 
@@ -86,7 +92,7 @@ void Write(std::ostream& out, const std::string& text) {
   if (out) return;
   const int error = errno;
   throw TCommandFailure{
-      kExitFailure, std::string("cannot write the result") +
+      kExitFailure, std::string("не удалось записать результат") +
                         (error != 0 ? std::string(": ") + std::strerror(error) : std::string())};
 }
 
@@ -118,10 +124,27 @@ int ReportResultNotes(const ClosedFormResult& result, char separator, std::ostre
   return kExitNoSolution;
 }
 
-// Solves on the loaded storage as the window does; returns the result text.
-TSolvedAnswer SolveLoaded(const ClosedFormStorage& storage, Extended targetReturn, char separator,
-                          const std::vector<std::string>& names, const TSolveOptions& options,
-                          std::ostream& err) {
+// The target a problem without one is solved at, said on standard error.
+Extended MinimumVarianceTarget(const ClosedFormStorage& storage, char separator,
+                               std::ostream& err) {
+  const auto target = MinimumVarianceReturn(storage);
+  if (const auto* status = std::get_if<ClosedFormStatus>(&target)) {
+    ClosedFormResult failed;
+    failed.status = *status;
+    throw TCommandFailure{kExitNoSolution, NoSolutionMessage(failed, 0.0L, separator)};
+  }
+  const Extended ret = std::get<Extended>(target);
+  err << kCommandName
+      << ": задача не задаёт целевую доходность: взята доходность портфеля наименьшего риска "
+      << ResultNumberText(ret, separator) << '\n';
+  return ret;
+}
+
+// Solves on the loaded storage as the window does; returns the result text and exit code.
+TSolvedAnswer SolveLoaded(const ClosedFormStorage& storage, std::optional<Extended> target,
+                          char separator, const std::vector<std::string>& names,
+                          const TSolveOptions& options, std::ostream& err) {
+  const Extended targetReturn = target ? *target : MinimumVarianceTarget(storage, separator, err);
   const ClosedFormResult result =
       SolveShowingProgress(storage, targetReturn, options.threads,
                            ShowsProgress(err, storage.count, options.quiet), err);
@@ -132,24 +155,40 @@ TSolvedAnswer SolveLoaded(const ClosedFormStorage& storage, Extended targetRetur
   return {ResultOutputText(result, names, options.output, separator), exitCode};
 }
 
-// --check, --long-only and --frontier read the whole problem, texts and all.
-int RunMode(const TSolveOptions& options, std::istream& input, char separator, std::ostream& out,
-            std::ostream& err) {
-  const ProblemFile file = ReadProblemFile(input, separator);
-  ReadTargetReturn(file.problem.targetReturn, file.lines.targetReturn, separator);
+// The mode's answer, made whole in memory, so that every mode's write is checked alike.
+int RunModeInto(const TSolveOptions& options, const Problem& problem, char separator,
+                std::ostream& out, std::ostream& err) {
   try {
-    if (options.check) return RunCheck(file.problem, separator, out);
-    if (options.longOnly) return RunLongOnly(file.problem, separator, out, err);
-    return RunFrontier(file.problem, separator, out, err);
+    if (options.check) return RunCheck(problem, separator, out);
+    if (options.longOnly) return RunLongOnly(problem, separator, out, err);
+    return RunFrontier(problem, separator, out, err);
   } catch (const EProblemValueError& error) {
     throw TCommandFailure{kExitBadInput, error.what()};
   }
 }
 
+// --check, --long-only and --frontier read the whole problem, texts and all.
+int RunMode(const TSolveOptions& options, std::istream& input, char separator, std::ostream& out,
+            std::ostream& err) {
+  const ProblemFile file = ReadProblemFile(input, separator);
+  const std::optional<Extended> target =
+      ReadTargetReturn(file.problem.targetReturn, file.lines.targetReturn, separator);
+  if (!target && options.longOnly) {
+    throw TCommandFailure{kExitBadInput, "строка " + std::to_string(file.lines.targetReturn) +
+                                             ": задача не задаёт целевую доходность, а "
+                                             "--long-only решает только для заданной"};
+  }
+  std::ostringstream answer;
+  const int exitCode = RunModeInto(options, file.problem, separator, answer, err);
+  if (!answer) throw std::bad_alloc();
+  Write(out, answer.str());
+  return exitCode;
+}
+
 // A table: read whole, then loaded, its findings quoting its texts.
 TSolvedAnswer SolveTable(ProblemFile& file, char separator, const TSolveOptions& options,
                          std::ostream& err) {
-  const Extended targetReturn =
+  const std::optional<Extended> targetReturn =
       ReadTargetReturn(file.problem.targetReturn, file.lines.targetReturn, separator);
   WriteFindings(DiagnoseProblem(file.problem, separator, ChecksBeforeSolving(file.problem.count)),
                 err);
@@ -166,7 +205,7 @@ TSolvedAnswer SolveTable(ProblemFile& file, char separator, const TSolveOptions&
 // never holds its texts and its numbers at once.
 TSolvedAnswer SolveText(const ClosedFormFile& file, char separator, const TSolveOptions& options,
                         std::ostream& err) {
-  const Extended targetReturn =
+  const std::optional<Extended> targetReturn =
       ReadTargetReturn(file.targetReturn, file.targetReturnLine, separator);
   if (file.failure) {
     throw TCommandFailure{kExitBadInput, UnreadableCellMessage(*file.failure), true};
@@ -208,7 +247,7 @@ int RunCommand(const std::vector<std::string>& arguments, std::istream& in, std:
   if (options.help) {
     out << kSolveUsage << '\n' << kSolveHelp << '\n' << std::flush;
     if (!out) {
-      err << kCommandName << ": cannot write the usage\n";
+      err << kCommandName << ": не удалось записать справку\n";
       return kExitFailure;
     }
     return kExitSolved;
@@ -216,7 +255,7 @@ int RunCommand(const std::vector<std::string>& arguments, std::istream& in, std:
   if (options.version) {
     out << kCommandName << ' ' << kVersion << '\n' << std::flush;
     if (!out) {
-      err << kCommandName << ": cannot write the version\n";
+      err << kCommandName << ": не удалось записать версию\n";
       return kExitFailure;
     }
     return kExitSolved;
@@ -242,7 +281,14 @@ int RunSolveCommand(const std::vector<std::string>& arguments, std::istream& in,
     return RunCommand(arguments, in, out, err);
   } catch (const std::bad_alloc&) {
     // Nothing is allocated here: the message is made of literals.
-    err << kCommandName << ": out of memory: the problem does not fit in the memory available\n";
+    err << kCommandName << ": не хватило памяти: задача не помещается в доступную память\n";
+    return kExitFailure;
+  } catch (const std::exception& error) {
+    // Whatever else escapes still ends with a message and an exit code, never an abort.
+    err << kCommandName << ": непредвиденная ошибка: " << error.what() << '\n';
+    return kExitFailure;
+  } catch (...) {
+    err << kCommandName << ": непредвиденная ошибка\n";
     return kExitFailure;
   }
 }

@@ -15,7 +15,7 @@ constexpr std::string_view kThreadsOption = "--threads";
 
 ResultOutputFormat OutputFrom(const std::string& value) {
   const std::optional<ResultOutputFormat> format = ResultOutputFormatNamed(value);
-  if (!format) throw EUsageError("--output \"" + value + "\": expected text, tsv or json");
+  if (!format) throw EUsageError("--output \"" + value + "\": ожидалось text, tsv или json");
   return *format;
 }
 
@@ -25,7 +25,7 @@ unsigned ThreadsFrom(const std::string& value) {
   const auto [at, error] = std::from_chars(value.data(), end, threads);
   if (value.empty() || error != std::errc() || at != end || threads < 1 ||
       threads > kMaxSolveThreads) {
-    throw EUsageError("--threads \"" + value + "\": the number of threads must be from 1 to " +
+    throw EUsageError("--threads \"" + value + "\": число потоков должно быть от 1 до " +
                       std::to_string(kMaxSolveThreads));
   }
   return threads;
@@ -48,13 +48,13 @@ bool TakeOption(TSolveOptions& options, const std::vector<std::string>& argument
   } else if (argument == "--quiet" || argument == "-q") {
     options.quiet = true;
   } else if (const auto separator =
-                 OptionValue(arguments, at, kSeparatorOption, "--separator needs a character")) {
+                 OptionValue(arguments, at, kSeparatorOption, "--separator: не указан символ")) {
     options.separator = SeparatorFrom(*separator);
-  } else if (const auto output =
-                 OptionValue(arguments, at, kOutputOption, "--output needs text, tsv or json")) {
+  } else if (const auto output = OptionValue(arguments, at, kOutputOption,
+                                             "--output: не указано text, tsv или json")) {
     options.output = OutputFrom(*output);
   } else if (const auto threads =
-                 OptionValue(arguments, at, kThreadsOption, "--threads needs a number")) {
+                 OptionValue(arguments, at, kThreadsOption, "--threads: не указано число")) {
     options.threads = ThreadsFrom(*threads);
   } else {
     return false;
@@ -70,9 +70,10 @@ TSolveOptions ParseSolveOptions(const std::vector<std::string>& arguments) {
       ParseCommandLine(arguments, [&options](const std::vector<std::string>& all, std::size_t& at) {
         return TakeOption(options, all, at);
       });
-  if (!options.help && !options.version && options.file.empty()) throw EUsageError("no FILE given");
+  if (!options.help && !options.version && options.file.empty())
+    throw EUsageError("не указан FILE");
   if (int{options.check} + int{options.longOnly} + int{options.frontier} > 1) {
-    throw EUsageError("--check, --long-only and --frontier exclude each other");
+    throw EUsageError("--check, --long-only и --frontier несовместимы");
   }
   return options;
 }

@@ -33,22 +33,24 @@ struct TSolveOptions {
 inline constexpr unsigned kMaxSolveThreads = 256;
 
 inline constexpr const char* kSolveUsage =
-    "usage: kelvora-solve [--separator C] [--output text|tsv|json] [--threads K] [--quiet] "
-    "[--check | --long-only | --frontier] FILE   (FILE - reads standard input)";
+    "использование: kelvora-solve [--separator C] [--output text|tsv|json] [--threads K] "
+    "[--quiet] [--check | --long-only | --frontier] FILE   (FILE - читает стандартный ввод)";
 
 // The rest of --help after the usage line; `man kelvora-solve` has the file format.
 inline constexpr const char* kSolveHelp =
-    "Solves a mean-variance problem file: prints the weights and the minimum risk.\n"
-    "  --separator C  the decimal separator of the numbers (the locale's by default)\n"
-    "  --output F     text (default), tsv or json\n"
-    "  --check        only diagnoses the covariance matrix (exit 4 with findings)\n"
-    "  --long-only    the least-risk portfolio without short sales\n"
-    "  --frontier     the corner portfolios of the long-only frontier, as TSV\n"
-    "  --threads K    threads of the elimination, 1 to 256 (one per core by default)\n"
-    "  --quiet        no progress line on a terminal\n"
-    "  --help         prints this help\n"
-    "  --version      prints the version\n"
-    "Exit codes: 0 solved, 2 bad command line or input, 3 no solution, 4 findings (--check).";
+    "Решает задачу из файла: печатает веса бумаг и минимальный риск.\n"
+    "  --separator C  десятичный разделитель чисел (по умолчанию разделитель локали)\n"
+    "  --output F     text (по умолчанию), tsv или json\n"
+    "  --check        только проверяет ковариационную матрицу (код 4, если есть замечания)\n"
+    "  --long-only    портфель наименьшего риска без коротких продаж\n"
+    "  --frontier     угловые портфели границы без коротких продаж, в TSV\n"
+    "  --threads K    потоки исключения, от 1 до 256 (по умолчанию по одному на ядро)\n"
+    "  --quiet        без строки хода вычислений в терминале\n"
+    "  --help         печатает эту справку\n"
+    "  --version      печатает версию\n"
+    "Задача с целевой доходностью «-» решается для доходности портфеля наименьшего риска.\n"
+    "Коды выхода: 0 решено, 1 результат не записан или не хватило памяти, 2 неверная\n"
+    "командная строка или задача, 3 решения нет, 4 замечания к матрице (--check).";
 
 // Reads the arguments after the program name: one FILE, `--separator C`, `--output F`,
 // `--threads K` (each also as `--option=value`) and `--quiet` in any order, `--` ending the

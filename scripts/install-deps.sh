@@ -13,6 +13,35 @@ packages=(
   fonts-liberation2 xvfb xauth xfonts-base
   scdoc desktop-file-utils appstream man-db dpkg-dev file time
 )
+
+# Another package manager (unattended upgrades, a second shell) may hold the dpkg or apt lock
+# for a while: wait for it, trying again every few seconds up to this many seconds, rather
+# than give up at once.
+lock_wait="${KELVORA_APT_LOCK_WAIT:-600}"
+lock_poll="${KELVORA_APT_LOCK_POLL:-5}"
+
+# Runs the apt command given, again while it fails only for a lock another process holds.
+with_lock_wait() {
+  local deadline=$((SECONDS + lock_wait)) log status said=
+  log="$(mktemp)"
+  while true; do
+    status=0
+    "$@" 2>"$log" || status=$?
+    if [ "$status" -ne 0 ] && [ "$SECONDS" -lt "$deadline" ] &&
+      grep -qE 'Could not get lock|Unable to lock|Unable to acquire' "$log"; then
+      if [ -z "$said" ]; then
+        echo "Менеджер пакетов занят другим процессом: ждём до ${lock_wait} с..." >&2
+        said=1
+      fi
+      sleep "$lock_poll"
+      continue
+    fi
+    cat "$log" >&2
+    rm -f "$log"
+    return "$status"
+  done
+}
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
@@ -20,8 +49,9 @@ for p in "${packages[@]}"; do
   fi
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  echo "Устанавливаются пакеты: ${missing[*]}"
+  if [ "$(id -u)" -ne 0 ]; then SUDO=(sudo); else SUDO=(); fi
+  with_lock_wait "${SUDO[@]}" apt-get update -qq
+  with_lock_wait "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

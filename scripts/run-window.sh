@@ -4,7 +4,7 @@
 set -euo pipefail
 binary="${1:-build/app/kelvora}"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-  echo "No display available: run it headless with 'xvfb-run -a $binary', or render it with 'make screenshot'." >&2
+  echo "Нет дисплея: запустите окно без него командой 'xvfb-run -a $binary' или нарисуйте его в файл: 'make screenshot'." >&2
   exit 1
 fi
 exec "$binary"

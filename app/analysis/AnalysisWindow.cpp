@@ -180,9 +180,8 @@ void AnalysisWindow::ShowAnalysis(const AnalysisData& analysis) {
   curves_ = BuildAnalysisCurves(analysis);
   QString guidance = Text(curves_.guidance);
   // The run's own notes (refined, riskless) follow the sentence on the target.
-  for (const std::string& note :
-       {RefinedNoteText(analysis.run, DecimalSeparator()), RisklessNoteText(analysis.run),
-        analysis.longOnlyNote}) {
+  for (const std::string& note : {RefinedNoteText(analysis.run, DecimalSeparator()),
+                                  RisklessNoteText(analysis.run), analysis.longOnlyNote}) {
     if (note.empty()) continue;
     guidance += (guidance.isEmpty() ? QString() : QStringLiteral(" ")) + Text(note);
   }

@@ -2,55 +2,21 @@
 // turn. Each run ends with exit 1 and a message (or, when the failure fell where it is
 // harmless, with the usual result); never with a crash, another exit code or half a result
 // reported as a success.
-// Its own binary, since it replaces the global operator new.
+// Its own binary, since it replaces the global operator new (support/FailingAllocation.h).
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/SolveCommand.h"
-
-namespace {
-
-// The allocation that fails: 0 is the next one; -1 lets every allocation through.
-std::atomic<long> gAllocationsBeforeFailure{-1};
-
-void* Allocate(std::size_t size) {
-  if (gAllocationsBeforeFailure.load() >= 0 && gAllocationsBeforeFailure.fetch_sub(1) == 0) {
-    throw std::bad_alloc();
-  }
-  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return Allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return Allocate(size);
-}
-void operator delete(void* block) noexcept {
-  std::free(block);
-}
-void operator delete[](void* block) noexcept {
-  std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-  std::free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-  std::free(block);
-}
+#include "support/FailingAllocation.h"
 
 namespace kelvora {
 namespace {
+
+using testing::gAllocationsBeforeFailure;
 
 TEST(AllocationFailureTest, EveryFailedAllocationEndsWithExitOne) {
   const std::string input = "3\n0.15\n0.1 0.15 0.2\n0.04 0.01 0\n0.01 0.09 0.02\n0 0.02 0.16\n";
@@ -79,11 +45,11 @@ TEST(AllocationFailureTest, EveryFailedAllocationEndsWithExitOne) {
     EXPECT_EQ(exitCode, kExitFailure) << "allocation " << k << ": " << err.str();
     const std::string message = err.str();
     // Only a write that failed part-way leaves part of the result, as on a full disk.
-    if (message.find("cannot write the result") == std::string::npos) {
+    if (message.find("не удалось записать результат") == std::string::npos) {
       EXPECT_EQ(out.str(), "") << "allocation " << k;
     }
-    EXPECT_TRUE(message.find("kelvora-solve: out of memory") != std::string::npos ||
-                message.find("kelvora-solve: cannot write the result") != std::string::npos ||
+    EXPECT_TRUE(message.find("kelvora-solve: не хватило памяти") != std::string::npos ||
+                message.find("kelvora-solve: не удалось записать результат") != std::string::npos ||
                 message.empty())  // the message itself may find no memory in a string stream
         << "allocation " << k << ": " << message;
   }

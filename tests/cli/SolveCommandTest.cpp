@@ -8,8 +8,10 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/SolveCommand.h"
@@ -181,12 +183,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "2\n0.1x\n0.1 0.2\n1 0\n0 1\n",
                     {"-"},
                     kExitBadInput,
-                    "line 2: the target return is not a number: \"0.1x\""},
+                    "строка 2: целевая доходность: «0.1x» не является числом"},
+        FailingCase{"TargetOutOfRange",
+                    "2\n1E5000\n0.1 0.2\n1 0\n0 1\n",
+                    {"-"},
+                    kExitBadInput,
+                    "строка 2: целевая доходность: Число «1E5000» вне допустимого диапазона"},
         FailingCase{"TargetOtherSeparator",
                     "2\n0,1\n0.1 0.2\n1 0\n0 1\n",
                     {"-"},
                     kExitBadInput,
-                    "the target return is not a number: \"0,1\""},
+                    "целевая доходность: «0,1» не является числом"},
         FailingCase{"MissingReturns",
                     "3\n0.1\n",
                     {"-"},
@@ -259,47 +266,62 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     NoSolution, FailingTest,
-    ::testing::Values(FailingCase{"Singular",
-                                  "2\n0.2\n0.1 0.3\n0.25 0.25\n0.25 0.25\n",
-                                  {"-"},
-                                  kExitNoSolution,
-                                  "no solution found: a pivot became exactly zero"},
-                      FailingCase{"ZeroFirstPivot",
-                                  "2\n0.15\n0.1 0.2\n0 0.01\n0.01 0.04\n",
-                                  {"-"},
-                                  kExitNoSolution,
-                                  "no solution found: a pivot became exactly zero"},
-                      FailingCase{"Overflow",
-                                  "2\n0.15\n0.1 0.2\n1E-4000 1E4000\n1E4000 1\n",
-                                  {"-"},
-                                  kExitNoSolution,
-                                  "no solution found: a value exceeded the range of numbers"}),
+    ::testing::Values(
+        FailingCase{
+            "Singular",
+            "2\n0.2\n0.1 0.3\n0.25 0.25\n0.25 0.25\n",
+            {"-"},
+            kExitNoSolution,
+            "Решение не найдено: при обращении ковариационной матрицы без перестановки строк "
+            "ведущий элемент стал равен нулю"},
+        FailingCase{"ZeroFirstPivot",
+                    "2\n0.15\n0.1 0.2\n0 0.01\n0.01 0.04\n",
+                    {"-"},
+                    kExitNoSolution,
+                    "ведущий элемент стал равен нулю"},
+        FailingCase{"Overflow",
+                    "2\n0.15\n0.1 0.2\n1E-4000 1E4000\n1E4000 1\n",
+                    {"-"},
+                    kExitNoSolution,
+                    "Решение не найдено: промежуточное значение вышло за пределы диапазона чисел"}),
     [](const ::testing::TestParamInfo<FailingCase>& testCase) { return testCase.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(
     Usage, FailingTest,
     ::testing::Values(
-        FailingCase{"NoFile", "", {}, kExitBadInput, "no FILE given\nusage: kelvora-solve"},
         FailingCase{
-            "UnknownOption", "", {"--precise", "-"}, kExitBadInput, "unknown option \"--precise\""},
-        FailingCase{
-            "SeparatorMissing", "", {"-", "--separator"}, kExitBadInput, "needs a character"},
+            "NoFile", "", {}, kExitBadInput, "не указан FILE\nиспользование: kelvora-solve"},
+        FailingCase{"UnknownOption",
+                    "",
+                    {"--precise", "-"},
+                    kExitBadInput,
+                    "неизвестный параметр \"--precise\""},
+        FailingCase{"SeparatorMissing",
+                    "",
+                    {"-", "--separator"},
+                    kExitBadInput,
+                    "--separator: не указан символ"},
         FailingCase{"SeparatorTwoCharacters",
                     "",
                     {"--separator", ",,", "-"},
                     kExitBadInput,
-                    "single character"},
+                    "нужен один символ"},
+        FailingCase{"SeparatorMultiByte",
+                    "",
+                    {"--separator", "٫", "-"},
+                    kExitBadInput,
+                    "нужен один символ"},
         FailingCase{
-            "SeparatorMultiByte", "", {"--separator", "٫", "-"}, kExitBadInput, "single character"},
-        FailingCase{"SeparatorDigit", "", {"--separator", "5", "-"}, kExitBadInput, "usage:"},
-        FailingCase{"SeparatorSemicolon", "", {"--separator", ";", "-"}, kExitBadInput, "usage:"},
-        FailingCase{"TwoFiles", "", {"a", "b"}, kExitBadInput, "more than one FILE"},
+            "SeparatorDigit", "", {"--separator", "5", "-"}, kExitBadInput, "использование:"},
+        FailingCase{
+            "SeparatorSemicolon", "", {"--separator", ";", "-"}, kExitBadInput, "использование:"},
+        FailingCase{"TwoFiles", "", {"a", "b"}, kExitBadInput, "больше одного FILE"},
         FailingCase{"MissingFile",
                     "",
                     {"/nonexistent/problem.txt"},
                     kExitBadInput,
-                    "cannot open /nonexistent/problem.txt: No such file or directory"},
-        FailingCase{"Directory", "", {"/"}, kExitBadInput, "cannot read /: it is a directory"}),
+                    "не удаётся открыть /nonexistent/problem.txt: No such file or directory"},
+        FailingCase{"Directory", "", {"/"}, kExitBadInput, "не удаётся прочитать /: это папка"}),
     [](const ::testing::TestParamInfo<FailingCase>& testCase) { return testCase.param.name; });
 
 // The window's message stays alone on its line; the next names the file's line and field and
@@ -326,22 +348,25 @@ TEST_P(UnreadableCellTest, NamesCellThenFileLineAndField) {
 INSTANTIATE_TEST_SUITE_P(
     Cells, UnreadableCellTest,
     ::testing::Values(
-        UnreadableCase{"GridCell", "2\n0.1\n0.1 0.2\n1 0\n# note\n0 1e\n",
-                       "Ошибка в ячейке 2, 2 матрицы или строке 2 таблицы доходностей\n"
-                       "kelvora-solve: line 6, field 2: the covariance in column 2, row 2 is not a "
-                       "number: \"1e\"\n"},
-        UnreadableCase{"LaterLineEarlierColumn", "3\n0.1\n0.1 0.2 0.3\n1 0 x\n0 1 0\ny 0 1\n",
-                       "Ошибка в ячейке 1, 3 матрицы или строке 1 таблицы доходностей\n"
-                       "kelvora-solve: line 6, field 1: the covariance in column 1, row 3 is not a "
-                       "number: \"y\"\n"},
+        UnreadableCase{
+            "GridCell", "2\n0.1\n0.1 0.2\n1 0\n# note\n0 1e\n",
+            "Ошибка в ячейке 2, 2 матрицы или строке 2 таблицы доходностей\n"
+            "kelvora-solve: строка 6, поле 2: the covariance in column 2, row 2 is not a "
+            "number: \"1e\"\n"},
+        UnreadableCase{
+            "LaterLineEarlierColumn", "3\n0.1\n0.1 0.2 0.3\n1 0 x\n0 1 0\ny 0 1\n",
+            "Ошибка в ячейке 1, 3 матрицы или строке 1 таблицы доходностей\n"
+            "kelvora-solve: строка 6, поле 1: the covariance in column 1, row 3 is not a "
+            "number: \"y\"\n"},
         UnreadableCase{"ReturnBeforeItsColumn", "3\n0.1\n0.1 ? 0.3\n1 z 0\n0 1 0\n0 0 1\n",
                        "Ошибка в ячейке 2, 4 матрицы или строке 2 таблицы доходностей\n"
-                       "kelvora-solve: line 3, field 2: the expected return of security 2 is not "
+                       "kelvora-solve: строка 3, поле 2: the expected return of security 2 is not "
                        "a number: \"?\"\n"},
-        UnreadableCase{"ColumnBeforeLaterReturn", "3\n0.1\n0.1 0.2 ?\n1 0 0\n0 1 0\n- 0 1\n",
-                       "Ошибка в ячейке 1, 3 матрицы или строке 1 таблицы доходностей\n"
-                       "kelvora-solve: line 6, field 1: the covariance in column 1, row 3 is not a "
-                       "number: \"-\"\n"}),
+        UnreadableCase{
+            "ColumnBeforeLaterReturn", "3\n0.1\n0.1 0.2 ?\n1 0 0\n0 1 0\n- 0 1\n",
+            "Ошибка в ячейке 1, 3 матрицы или строке 1 таблицы доходностей\n"
+            "kelvora-solve: строка 6, поле 1: the covariance in column 1, row 3 is not a "
+            "number: \"-\"\n"}),
     [](const ::testing::TestParamInfo<UnreadableCase>& testCase) { return testCase.param.name; });
 
 // Equal expected returns: at their common return the minimum-variance portfolio (weights
@@ -378,8 +403,8 @@ const std::string kTwoMinimumVariance = "1\t0.6923076923\n2\t0.3076923077\nrisk\
 const std::string kThreeWeights = "1\t0.6461538462\n2\t0.2051282051\n3\t0.1487179487\n";
 
 std::string Unreachable(const std::string& common, const std::string& target) {
-  return "kelvora-solve: no solution: the expected returns of all securities equal " + common +
-         ", so no portfolio reaches the target return " + target + "\n";
+  return "kelvora-solve: Ожидаемые доходности всех бумаг равны " + common +
+         ": доходность портфеля " + target + " недостижима\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -402,11 +427,11 @@ INSTANTIATE_TEST_SUITE_P(
         EqualReturnsCase{"EqualWithinRounding",
                          "2\n0.1\n0.1 0.10000000000000000001\n" + kTwoDiagonal, kExitSolved,
                          kTwoMinimumVariance, ""},
-        // 0.125 and 0.125 + 2^-31: within the bound. The common return is their mean
-        // weighted by V^-1 1 = (16, 4).
-        EqualReturnsCase{"WithinTheBound",
+        // 0.125 and 0.125 + 2^-31: returns that differ, however little, are not equal; the
+        // constraints alone give w2 = (0.25 - 0.125) / 2^-31 = 2^28, w1 = 1 - 2^28.
+        EqualReturnsCase{"ApartBeyondRounding",
                          "2\n0.25\n0.125 0.1250000004656612873077392578125\n0.0625 0\n0 0.25\n",
-                         kExitNoSolution, "", Unreachable("0.1250000001", "0.25")},
+                         kExitSolved, "1\tИсключить\n2\tИсключить\nrisk\t150059981.7\n", ""},
         // 0.125 and 0.125 + 2^-30: just above the bound, solved as usual; the constraints
         // alone give w2 = (E - 0.125) / 2^-30 = 1/2.
         EqualReturnsCase{"JustAboveTheBound",
@@ -430,18 +455,185 @@ TEST(SolveCommandTest, FailedWriteExitsOneWithMessage) {
     std::ostream out(&full);
     std::ostringstream err;
     EXPECT_EQ(RunSolveCommand(arguments, in, out, err), kExitFailure) << arguments[0];
-    EXPECT_NE(err.str().find("kelvora-solve: cannot write the"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("kelvora-solve: не удалось записать "), std::string::npos)
+        << err.str();
   }
 }
 
+// The window's texts as they are, but no answer a script could take: exit 3.
 TEST(SolveCommandTest, NegativeVarianceReportsDomainErrorAndPublishesNan) {
   const CommandRun run = RunOnText("2\n0.3\n0.1 0.2\n1 2\n2 1\n");
-  EXPECT_EQ(run.exitCode, kExitSolved);
+  EXPECT_EQ(run.exitCode, kExitNoSolution);
   EXPECT_EQ(run.out, "1\tИсключить\n2\tИсключить\nrisk\tNAN\n");
   // The diagnosis names the cause before the solver meets it.
   EXPECT_EQ(run.err,
             "Корреляция бумаг 1 и 2 равна 2, вне отрезка [-1; 1]: ковариация 2 при дисперсиях 1 "
             "и 1\nКомбинация бумаг 1 и 2 имеет отрицательную дисперсию: -1\nsqrt: DOMAIN error\n");
+}
+
+// An answer the elimination got wrong is refined and says by how much it had missed; one no
+// refinement can give is refused with its true cause; no cause is named that is not so.
+struct CheckedAnswerCase {
+  std::string name;
+  std::string input;
+  int exitCode;
+  std::string out;
+  std::string err;
+
+  friend void PrintTo(const CheckedAnswerCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CheckedAnswerTest : public ::testing::TestWithParam<CheckedAnswerCase> {};
+
+TEST_P(CheckedAnswerTest, PrintsTheAnswerAndWhatItCarries) {
+  const CheckedAnswerCase& c = GetParam();
+  const CommandRun run = RunOnText(c.input);
+  EXPECT_EQ(run.exitCode, c.exitCode);
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_EQ(run.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Findings, CheckedAnswerTest,
+    ::testing::Values(
+        // The elimination alone gave 0.99913 / 0.00202 (sum 1.00115) with exit 0.
+        CheckedAnswerCase{"ReturnsAHundredMillionthApart",
+                          "2\n0.1\n0.1 0.100000001\n0.04 0.01\n0.01 0.09\n", kExitSolved,
+                          "1\t1\n2\t1.469367939E-39\nrisk\t0.2\n",
+                          "kelvora-solve: Ответ уточнён: у решения исключением сумма весов "
+                          "отличалась от 1 на -0.0001325, доходность портфеля от целевой на "
+                          "-1.325E-5.\n"},
+        // Named «variance of security 2 zero» and «all returns equal 0.2» before, both false.
+        CheckedAnswerCase{"VarianceOf1e20Beside0_09", "2\n0.15\n0.1 0.2\n1e20 0\n0 0.09\n",
+                          kExitSolved, "1\t0.5\n2\t0.5\nrisk\t5000000000\n",
+                          "kelvora-solve: Ответ уточнён: у решения исключением сумма весов "
+                          "отличалась от 1 на -0.4987, доходность портфеля от целевой на "
+                          "-0.04987.\n"},
+        // Security 3 is the mean of 1 and 2, in risk and in return.
+        CheckedAnswerCase{"DependentWithTheirReturns",
+                          "3\n0.12\n0.1 0.2 0.15\n0.04 0.01 0.025\n0.01 0.09 0.05\n"
+                          "0.025 0.05 0.0375\n",
+                          kExitNoSolution, "",
+                          "Бумаги 1, 2 и 3 линейно зависимы: матрица вырождена\n"
+                          "kelvora-solve: Нет решения: ковариационная матрица слишком близка к "
+                          "вырожденной для этой доходности: Бумаги 1, 2 и 3 линейно зависимы: "
+                          "матрица вырождена\n"}),
+    [](const ::testing::TestParamInfo<CheckedAnswerCase>& testCase) {
+      return testCase.param.name;
+    });
+
+// A problem that leaves its target to the solver ("-") is solved at the return of the
+// minimum-variance portfolio, said on standard error. The three securities' vertex, solved
+// by hand (checked with mpmath): E0 = B/A = 0.12512820512820512821, weights V^-1 1 / A =
+// (0.646153846, 0.205128205, 0.148717949), risk 1/sqrt(A) = 0.16702525527.
+struct NoTargetCase {
+  std::string name;
+  std::string input;
+  std::vector<std::string> arguments;
+  int exitCode;
+  std::string out;
+  std::string errFragment;
+};
+
+class NoTargetTest : public ::testing::TestWithParam<NoTargetCase> {};
+
+TEST_P(NoTargetTest, SolvesAtTheMinimumVarianceReturnAndSaysSo) {
+  const NoTargetCase& c = GetParam();
+  const CommandRun run = RunOnText(c.input, c.arguments);
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_NE(run.err.find(c.errFragment), std::string::npos) << run.err;
+}
+
+const std::string kThreeNoTarget = "3\n-\n0.1 0.15 0.2\n" + kThreeGrid;
+const std::string kSaysVertex =
+    "kelvora-solve: задача не задаёт целевую доходность: взята доходность портфеля "
+    "наименьшего риска ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Problems, NoTargetTest,
+    ::testing::Values(
+        NoTargetCase{"Text",
+                     kThreeNoTarget,
+                     {"-"},
+                     kExitSolved,
+                     kThreeWeights + "risk\t0.1670252553\n",
+                     kSaysVertex + "0.1251282051\n"},
+        NoTargetCase{"Comma",
+                     "3\n-\n0,1 0,15 0,2\n0,04 0,01 0\n0,01 0,09 0,02\n0 0,02 0,16\n",
+                     {"--separator", ",", "-"},
+                     kExitSolved,
+                     "1\t0,6461538462\n2\t0,2051282051\n3\t0,1487179487\nrisk\t0,1670252553\n",
+                     kSaysVertex + "0,1251282051\n"},
+        // Equal returns: their common return, exactly, is the vertex.
+        NoTargetCase{"EqualReturns",
+                     "2\n-\n0.1 0.1\n" + kTwoDiagonal,
+                     {"-"},
+                     kExitSolved,
+                     kTwoMinimumVariance,
+                     kSaysVertex + "0.1\n"},
+        // The elimination meets the singular matrix before the solve would.
+        NoTargetCase{"Singular",
+                     "2\n-\n0.1 0.3\n0.25 0.25\n0.25 0.25\n",
+                     {"-"},
+                     kExitNoSolution,
+                     "",
+                     "ведущий элемент стал равен нулю"},
+        NoTargetCase{"CheckNeedsNone",
+                     "2\n-\n0.1 0.2\n1 2\n2 1\n",
+                     {"--check", "-"},
+                     4,
+                     "Корреляция бумаг 1 и 2 равна 2, вне отрезка [-1; 1]: ковариация 2 при "
+                     "дисперсиях 1 и 1\nКомбинация бумаг 1 и 2 имеет отрицательную дисперсию: -1\n",
+                     ""},
+        NoTargetCase{"LongOnlyRefuses",
+                     kThreeNoTarget,
+                     {"--long-only", "-"},
+                     kExitBadInput,
+                     "",
+                     "kelvora-solve: строка 2: задача не задаёт целевую доходность, а --long-only "
+                     "решает только для заданной\n"}),
+    [](const ::testing::TestParamInfo<NoTargetCase>& testCase) { return testCase.param.name; });
+
+// The full-precision values of the vertex, against the hand-solved ones.
+TEST(SolveCommandTest, NoTargetGivesTheVertexToFullPrecision) {
+  const CommandRun run = RunOnText(kThreeNoTarget, {"--output", "tsv", "-"});
+  ASSERT_EQ(run.exitCode, kExitSolved) << run.err;
+  // The weights carry the vertex's own accuracy; the risk is rounded to a double before its
+  // square root, as the window computes it.
+  const std::pair<long double, double> expected[] = {{0.6461538461538461538462L, 1e-17},
+                                                     {0.2051282051282051282051L, 1e-17},
+                                                     {0.1487179487179487179487L, 1e-17},
+                                                     {0.1670252552682853930201L, 1e-15}};
+  std::istringstream lines(run.out);
+  std::string line;
+  std::getline(lines, line);  // the header
+  for (const auto& [value, tolerance] : expected) {
+    ASSERT_TRUE(std::getline(lines, line)) << run.out;
+    const std::size_t from = line.find('\t', line.find('\t') + 1) + 1;
+    const long double written = std::strtold(line.c_str() + from, nullptr);
+    EXPECT_NEAR(static_cast<double>((written - value) / value), 0.0, tolerance) << line;
+  }
+}
+
+// An output whose every write throws what no layer expects: the command still ends with
+// exit 1 and the exception's text, never in std::terminate.
+class ThrowingBuffer : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { throw std::runtime_error("устройство отказало"); }
+  std::streamsize xsputn(const char*, std::streamsize) override {
+    throw std::runtime_error("устройство отказало");
+  }
+};
+
+TEST(SolveCommandTest, UnexpectedExceptionExitsOneWithItsText) {
+  std::istringstream in(kThreeSecurities);
+  ThrowingBuffer throwing;
+  std::ostream out(&throwing);
+  out.exceptions(std::ios::badbit);
+  std::ostringstream err;
+  EXPECT_EQ(RunSolveCommand({"-"}, in, out, err), kExitFailure);
+  EXPECT_EQ(err.str(), "kelvora-solve: непредвиденная ошибка: устройство отказало\n");
 }
 
 // A comma locale: its separator is the default, and --separator '.' still reads points.
@@ -462,7 +654,8 @@ TEST(SolveCommandTest, LocaleSeparatorIsDefaultAndOptionOverridesIt) {
 
   const CommandRun commaUnderPoint = RunOnText(commas, {"--separator", ".", "-"});
   EXPECT_EQ(commaUnderPoint.exitCode, kExitBadInput);
-  EXPECT_NE(commaUnderPoint.err.find("the target return is not a number"), std::string::npos);
+  EXPECT_NE(commaUnderPoint.err.find("целевая доходность: «0,15» не является числом"),
+            std::string::npos);
 }
 
 // An input without end, such as /dev/zero: the first line is refused at its length limit
@@ -493,7 +686,7 @@ TEST(SolveCommandTest, EndlessLineIsRefusedAtItsLimit) {
 TEST(SolveCommandTest, HelpPrintsUsage) {
   const CommandRun run = RunOnText("", {"--help"});
   EXPECT_EQ(run.exitCode, kExitSolved);
-  EXPECT_EQ(run.out.rfind("usage: kelvora-solve", 0), 0u);
+  EXPECT_EQ(run.out.rfind("использование: kelvora-solve", 0), 0u);
   EXPECT_NE(run.out.find("--version"), std::string::npos) << run.out;
 }
 
@@ -563,7 +756,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {},
                                   "1\tИсключить\n2\tИсключить\nrisk\t0.3535533906\n"},
                       ExampleCase{"not-positive-definite.txt",
-                                  kExitSolved,
+                                  kExitNoSolution,
                                   {},
                                   "1\tИсключить\n2\tИсключить\nrisk\tNAN\n"},
                       ExampleCase{"singular-2x2.txt", kExitNoSolution, {}, ""},

@@ -111,9 +111,9 @@ TEST(SolveFormatsTest, JsonGivesTheSameValuesWithNamesEscaped) {
           risk + ", \"text\": \"0,2795084972\"}\n}\n");
   EXPECT_EQ(risk.size(), 23u) << risk;  // "0." and 21 digits
 
-  // A text file has no names; a risk that is not a number is null, its text NAN.
+  // A text file has no names; a risk that is not a number is null, its text NAN (exit 3).
   const CommandRun nan = Solve({"--output", "json", "-"}, "2\n0.3\n0.1 0.2\n1 2\n2 1\n");
-  EXPECT_EQ(nan.exitCode, kExitSolved);
+  EXPECT_EQ(nan.exitCode, kExitNoSolution);
   EXPECT_NE(nan.out.find("{\"security\": 2, \"name\": null, \"weight\": "), std::string::npos)
       << nan.out;
   EXPECT_NE(nan.out.find("\"risk\": {\"value\": null, \"text\": \"NAN\"}"), std::string::npos)
@@ -145,15 +145,16 @@ TEST(SolveFormatsTest, RawNumbersReadBackAsTheSameLongDouble) {
 TEST(SolveFormatsTest, BadOutputAndMalformedTablesExitWithAMessage) {
   const CommandRun output = Solve({"--output", "xml", "-"});
   EXPECT_EQ(output.exitCode, kExitBadInput);
-  EXPECT_EQ(output.err, "kelvora-solve: --output \"xml\": expected text, tsv or json\n" +
+  EXPECT_EQ(output.err, "kelvora-solve: --output \"xml\": ожидалось text, tsv или json\n" +
                             std::string(kSolveUsage) + "\n");
   const CommandRun table =
       Solve({"-"}, "Бумага;A;B\nДоходность;0,1;0,2\nA;1;0\nB;0;н/д\nЦелевая доходность;0,1\n");
   EXPECT_EQ(table.exitCode, kExitBadInput);
   EXPECT_EQ(table.out, "");
-  EXPECT_EQ(table.err,
-            "kelvora-solve: standard input: строка 4, поле 3: ожидалось число (ковариация бумаг 2 "
-            "и 2), найдено \"н/д\"\n");
+  EXPECT_EQ(
+      table.err,
+      "kelvora-solve: стандартный ввод: строка 4, поле 3: ожидалось число (ковариация бумаг 2 "
+      "и 2), найдено \"н/д\"\n");
 }
 
 }  // namespace

@@ -114,7 +114,7 @@ TEST(SolveThreadsOptionTest, ThreadCountOutsideOneTo256IsAUsageError) {
                                                                      {"--threads", " 2"}}) {
     const CommandRun run = RunCommand(arguments);
     EXPECT_EQ(run.exitCode, kExitBadInput) << arguments.back();
-    EXPECT_NE(run.err.find("the number of threads must be from 1 to 256"), std::string::npos)
+    EXPECT_NE(run.err.find("число потоков должно быть от 1 до 256"), std::string::npos)
         << run.err;
     EXPECT_EQ(run.out, "");
   }
@@ -122,7 +122,7 @@ TEST(SolveThreadsOptionTest, ThreadCountOutsideOneTo256IsAUsageError) {
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(RunSolveCommand({"-", "--threads"}, in, out, err), kExitBadInput);
-  EXPECT_NE(err.str().find("--threads needs a number"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("--threads: не указано число"), std::string::npos) << err.str();
 }
 
 }  // namespace

@@ -22,24 +22,24 @@ out="$(printf '1\n' | "$solve" - 2>/dev/null)"; code=$?
 "$solve" >/dev/null 2>&1; code=$?
 [ "$code" -eq 2 ] || fail "no FILE: exit $code"
 err="$("$solve" "$examples/singular-2x2.txt" 2>&1 >/dev/null)"
-case "$err" in *"a pivot became exactly zero"*) ;; *) fail "singular said: $err" ;; esac
+case "$err" in *"ведущий элемент стал равен нулю"*) ;; *) fail "singular said: $err" ;; esac
 
 # Equal returns with an unreachable target: no solution, and why.
 err="$(printf '2\n0.2\n0.1 0.1\n0.04 0\n0 0.09\n' | "$solve" - 2>&1 >/dev/null)"; code=$?
 [ "$code" -eq 3 ] || fail "equal returns: exit $code"
-case "$err" in *"all securities equal 0.1, so no portfolio reaches the target return 0.2"*) ;;
+case "$err" in *"Ожидаемые доходности всех бумаг равны 0.1: доходность портфеля 0.2 недостижима"*) ;;
   *) fail "equal returns said: $err" ;; esac
 
 # An unreadable cell: the window's message, then the file's line and field.
 err="$(printf '2\n0.1\n0.1 0.2\n1 0\n0 x\n' | "$solve" - 2>&1 >/dev/null)"; code=$?
 [ "$code" -eq 2 ] || fail "bad cell: exit $code"
-case "$err" in *"line 5, field 2: the covariance in column 2, row 2 is not a number: \"x\""*) ;;
+case "$err" in *"строка 5, поле 2: the covariance in column 2, row 2 is not a number: \"x\""*) ;;
   *) fail "bad cell said: $err" ;; esac
 
 # A full disk and a closed output: exit 1 with a message, never a silent 0.
 err="$("$solve" "$examples/three-securities.txt" 2>&1 >/dev/full)"; code=$?
 [ "$code" -eq 1 ] || fail "/dev/full: exit $code"
-case "$err" in *"cannot write the result: No space left on device"*) ;;
+case "$err" in *"не удалось записать результат: No space left on device"*) ;;
   *) fail "/dev/full said: $err" ;; esac
 "$solve" --help >/dev/full 2>/dev/null; code=$?
 [ "$code" -eq 1 ] || fail "--help to /dev/full: exit $code"
@@ -52,6 +52,6 @@ if [ "$limits" = limits ]; then
   returns="$(i=0; while [ $i -lt 2000 ]; do printf '0.1 '; i=$((i + 1)); done)"
   err="$( (ulimit -v 100000 && printf '2000\n0.1\n%s\n' "$returns" | "$solve" -) 2>&1)"; code=$?
   [ "$code" -eq 1 ] || fail "out of memory: exit $code"
-  case "$err" in *"out of memory"*) ;; *) fail "out of memory said: $err" ;; esac
+  case "$err" in *"не хватило памяти"*) ;; *) fail "out of memory said: $err" ;; esac
 fi
 echo "kelvora-solve binary OK"

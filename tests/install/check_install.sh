@@ -17,7 +17,7 @@ prefix="$tmp/usr"
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 ||
   { cat "$tmp/install.log"; fail "cmake --install"; }
 
-programs="kelvora-solve"
+programs="kelvora-solve kelvora-estimate"
 [ "$window" = ON ] && programs="$programs kelvora"
 
 # Each program, with its manual page rendering cleanly: no troff warning, the NAME section.
@@ -30,6 +30,10 @@ for program in $programs; do
   [ -s "$tmp/page.err" ] && { cat "$tmp/page.err"; fail "warnings rendering $page"; }
   grep -q "^NAME" "$tmp/page.txt" || fail "$page has no NAME section"
   grep -q "$program - " "$tmp/page.txt" || fail "$page does not name $program"
+  if [ "$program" = kelvora ]; then
+    grep -q "kelvora \[--screenshot FILE\] \[FILE\]" "$tmp/page.txt" ||
+      fail "$page omits kelvora FILE"
+  fi
   # --version works without a display, for the window too.
   out="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/$program" --version)" ||
     fail "$program --version exit $?"
@@ -56,6 +60,14 @@ if [ "$window" = ON ]; then
     file "$icon" | grep -q "PNG image data, $size x $size," || fail "icon $icon: $(file "$icon")"
   done
   # The installed window starts and draws itself.
+  # A problem file at start-up is in the help; an unknown option opens no window.
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/kelvora" --help |
+    grep -q "kelvora \[--screenshot FILE\] \[FILE\]" || fail "kelvora --help omits FILE"
+  err="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/kelvora" --bogus 2>&1 >/dev/null)"
+  code=$?
+  [ "$code" -eq 2 ] || fail "kelvora --bogus exit $code"
+  case "$err" in *'неизвестный параметр "--bogus"'*'использование: kelvora'*) ;;
+    *) fail "kelvora --bogus said: $err" ;; esac
   QT_QPA_PLATFORM=offscreen "$prefix/bin/kelvora" --screenshot "$tmp/shot.png" ||
     fail "installed kelvora --screenshot exit $?"
   file "$tmp/shot.png" | grep -q "PNG image data" || fail "no screenshot from the installed window"
