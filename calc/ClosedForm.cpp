@@ -61,7 +61,9 @@ class ClosedFormRun {
       result.status = SolveDegenerate(result);
     } else {
       result.status = SolveGeneral(result);
-      if (symmetric && Checkable(result.status)) result.status = CheckAnswer(result);
+      if (symmetric && FiniteReturns() && Checkable(result.status)) {
+        result.status = CheckAnswer(result);
+      }
     }
     if (result.HasWeights()) result.weights.assign(s_.weights, s_.weights + s_.count);
     return result;
@@ -200,6 +202,13 @@ class ClosedFormRun {
   // ---- The check of the answer against its own equations ----------------------------------
 
   bool KeepCovariance() { return KeepSymmetricCovariance(s_, diagonal_.data()); }
+
+  // A target or a return that is not a number has no equations to meet: the design's answer
+  // (not a number itself) stands.
+  bool FiniteReturns() const {
+    return std::isfinite(target_) && std::all_of(s_.returns, s_.returns + s_.count,
+                                                 [](Extended m) { return std::isfinite(m); });
+  }
 
   KeptCovariance Kept() const { return {s_.count, diagonal_.data(), s_.inversePrev}; }
 
