@@ -19,9 +19,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <fstream>
+#include <new>
 
 #include "estimate/EstimateError.h"
 #include "estimate/Frequency.h"
+#include "estimate/HistoryInput.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/FloatConvert.h"
 #include "problem/CsvTable.h"
@@ -34,8 +37,6 @@ constexpr const char* kImportCaption = "Импорт истории цен";
 // Enough rows and columns to recognise the file; the rest is summarised below.
 constexpr int kPreviewRows = 6;
 constexpr int kPreviewColumns = 8;
-// A history larger than this is no history the window could hold.
-constexpr qint64 kMaxFileBytes = qint64{512} * 1024 * 1024;
 // Digits of the numbers shown; the tables receive every digit.
 constexpr int kShownDigits = 6;
 
@@ -89,6 +90,35 @@ std::string FileNameText(const QString& path) {
   return QFileInfo(path).fileName().toStdString();
 }
 
+// A message of the estimate library as the start of a sentence in a box.
+std::string Capitalised(const std::string& text) {
+  const QString words = QString::fromStdString(text);
+  return words.isEmpty() ? text : (words.left(1).toUpper() + words.mid(1)).toStdString();
+}
+
+// The whole file, through the same bounded reader as the command; nothing after a box saying
+// why it could not be read.
+std::optional<std::string> ReadImportFile(const QString& path, IMessageReporter& reporter) {
+  const std::string name = "«" + FileNameText(path) + "»";
+  std::ifstream file(QFile::encodeName(path).toStdString(), std::ios::binary);
+  if (!file || QFileInfo(path).isDir()) {
+    reporter.ShowError(kImportCaption, "Не удалось открыть файл " + name);
+    return std::nullopt;
+  }
+  HistoryInput input;
+  try {
+    input = ReadHistoryInput(*file.rdbuf());
+  } catch (const std::bad_alloc&) {
+    reporter.ShowError(kImportCaption, "Недостаточно памяти, чтобы прочитать файл " + name);
+    return std::nullopt;
+  }
+  if (input.outcome != HistoryInputOutcome::Read) {
+    reporter.ShowError(kImportCaption, Capitalised(HistoryInputFailureText(input, name)));
+    return std::nullopt;
+  }
+  return std::move(input.text);
+}
+
 }  // namespace
 
 std::string CountRefusedText(int count) {
@@ -122,6 +152,12 @@ void ImportDialog::CreateControls() {
   middle->addWidget(CreateChoices());
   middle->addWidget(CreateSummary(), 1);
   layout->addLayout(middle);
+
+  warningLabel = ValueLabel(this, "warningLabel", "Предупреждение");
+  warningLabel->setWordWrap(true);
+  warningLabel->setStyleSheet(QStringLiteral("color: #8a5a00"));
+  warningLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(warningLabel);
 
   errorLabel = ValueLabel(this, "errorLabel", "Ошибка");
   errorLabel->setWordWrap(true);
@@ -314,7 +350,12 @@ void ImportDialog::ShowSummary() {
   rangeValue->setText(report.firstDate.empty()
                           ? QStringLiteral("без дат, строк: %1").arg(report.dates)
                           : QString::fromStdString(report.firstDate + " — " + report.lastDate));
-  droppedValue->setText(QString::number(report.droppedDates));
+  droppedValue->setText(
+      report.intradayDropped == 0
+          ? QString::number(report.droppedDates)
+          : QStringLiteral("%1; строк внутри дня: %2 (из строк дня берётся последняя)")
+                .arg(report.droppedDates)
+                .arg(static_cast<qulonglong>(report.intradayDropped)));
   intensityValue->setText(
       report.shrinkageIntensity
           ? QString::fromStdString(
@@ -334,13 +375,22 @@ void ImportDialog::ShowSummary() {
   }
   errorLabel->clear();
   errorLabel->hide();
+  ShowWarning(report.singular
+                  ? Capitalised(SingularCovarianceText(report)) + "; включите «Сжатие Ледуа–Вольфа»"
+                  : std::string());
   fillButton->setEnabled(true);
+}
+
+void ImportDialog::ShowWarning(const std::string& message) {
+  warningLabel->setText(QString::fromStdString(message));
+  warningLabel->setVisible(!message.empty());
 }
 
 void ImportDialog::ShowError(const std::string& message) {
   for (QLabel* value : {countValue, rangeValue, droppedValue, intensityValue})
     value->setText(QStringLiteral("—"));
   valuesTable->setRowCount(0);
+  ShowWarning({});
   errorLabel->setText(QString::fromStdString(message));
   errorLabel->show();
   fillButton->setEnabled(false);
@@ -353,19 +403,9 @@ std::optional<Problem> RunImportDialog(QWidget* parent, IMessageReporter& report
   if (path.isEmpty()) return std::nullopt;
   RememberFolder(path);
 
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    reporter.ShowError(kImportCaption, "Не удалось открыть файл «" + FileNameText(path) + "»");
-    return std::nullopt;
-  }
-  if (file.size() > kMaxFileBytes) {
-    reporter.ShowError(kImportCaption,
-                       "Файл «" + FileNameText(path) + "» больше 512 МиБ: это не история цен");
-    return std::nullopt;
-  }
-  const QByteArray bytes = file.readAll();
-  ImportDialog dialog(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                      QFileInfo(path).fileName(), parent);
+  const std::optional<std::string> text = ReadImportFile(path, reporter);
+  if (!text) return std::nullopt;
+  ImportDialog dialog(*text, QFileInfo(path).fileName(), parent);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.Result();
 }

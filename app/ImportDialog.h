@@ -4,7 +4,9 @@
 // The dialog reads the text once, shows its first rows, the choices of the estimation (prices
 // or returns, simple or log returns, periods per year, shrinkage) and what would be filled in,
 // estimating again whenever a choice changes. A history the estimation refuses, or one wider
-// than the window, shows its message and leaves «Заполнить» disabled.
+// than the window, shows its message and leaves «Заполнить» disabled; a singular covariance
+// matrix (no more returns than securities) is said above the buttons, with the shrinkage
+// choice that mends it.
 
 #include <QDialog>
 #include <QString>
@@ -58,6 +60,8 @@ class ImportDialog : public QDialog {
   QLabel* droppedValue = nullptr;
   QLabel* intensityValue = nullptr;
   QTableWidget* valuesTable = nullptr;
+  // A singular matrix: the estimate can be filled in, but says what it lacks.
+  QLabel* warningLabel = nullptr;
   QLabel* errorLabel = nullptr;
   QPushButton* fillButton = nullptr;
   QPushButton* cancelButton = nullptr;
@@ -73,6 +77,8 @@ class ImportDialog : public QDialog {
   void Update();
   void ShowSummary();
   void ShowError(const std::string& message);
+  // Shows `message` above the buttons; hides the line when it is empty.
+  void ShowWarning(const std::string& message);
 
   std::optional<PriceHistory> history_;
   // A failure of reading the history or of the window's bound; it outlasts every choice.
@@ -83,9 +89,9 @@ class ImportDialog : public QDialog {
 };
 
 // Shows the standard file dialog (starting in the folder used last), reads the chosen file
-// (up to 512 MiB) and runs the import dialog on it. Returns the problem «Заполнить» accepted,
-// or nothing when the user cancelled or the file could not be read (after a box through
-// `reporter` saying so).
+// (up to kMaxHistoryBytes, as the command) and runs the import dialog on it. Returns the problem
+// «Заполнить» accepted, or nothing when the user cancelled or the file could not be read (after a
+// box through `reporter` saying so).
 std::optional<Problem> RunImportDialog(QWidget* parent,
                                        IMessageReporter& reporter = DefaultReporter());
 

@@ -3,21 +3,20 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <new>
 #include <sstream>
 
 #include "cli/CommandLine.h"
 #include "estimate/FullPrecisionText.h"
+#include "estimate/HistoryInput.h"
+#include "kelvora/Version.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
-#include "platform/FloatConvert.h"
+#include "problem/NoTargetReturn.h"
 #include "problem/ProblemTextFile.h"
-
-#ifndef KELVORA_VERSION
-#error "KELVORA_VERSION must be defined by the build"
-#endif
 
 namespace kelvora {
 
@@ -37,7 +36,7 @@ int PeriodsFrom(const std::string& value) {
   int periods = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), periods);
   if (error != std::errc() || end != value.data() + value.size() || periods < 1) {
-    throw EUsageError("--periods-per-year takes a whole number from 1, not \"" + value + "\"");
+    throw EUsageError("--periods-per-year: нужно целое число не меньше 1, а не «" + value + "»");
   }
   return periods;
 }
@@ -58,12 +57,13 @@ bool TakeOption(ParsedArguments& parsed, const std::vector<std::string>& argumen
   } else if (argument == "--shrink") {
     options.estimate.shrink = true;
   } else if (const auto periods = OptionValue(arguments, at, "--periods-per-year",
-                                              "--periods-per-year needs a value")) {
+                                              "--periods-per-year: нужно значение")) {
     options.estimate.periodsPerYear = PeriodsFrom(*periods);
-  } else if (const auto target = OptionValue(arguments, at, "--target", "--target needs a value")) {
+  } else if (const auto target =
+                 OptionValue(arguments, at, "--target", "--target: нужно значение")) {
     parsed.target = *target;
   } else if (const auto separator =
-                 OptionValue(arguments, at, "--separator", "--separator needs a value")) {
+                 OptionValue(arguments, at, "--separator", "--separator: нужно значение")) {
     parsed.separator = *separator;
   } else {
     return false;
@@ -81,16 +81,17 @@ EstimateCommandOptions ParseEstimateCommandOptions(const std::vector<std::string
       });
   EstimateCommandOptions& options = parsed.options;
   if (options.help || options.version) return options;
-  if (options.file.empty()) throw EUsageError("no FILE given");
+  if (options.file.empty()) throw EUsageError("не указан FILE");
   if (options.estimate.values == ValueKind::Returns &&
       options.estimate.returns == ReturnKind::Log) {
-    throw EUsageError("--log applies to prices, not to --returns");
+    throw EUsageError("--log относится к ценам и с --returns не сочетается");
   }
   options.estimate.separator =
       parsed.separator ? SeparatorFrom(*parsed.separator) : DecimalSeparator();
-  if (parsed.target) {
-    options.estimate.targetReturn = TargetFrom(*parsed.target, options.estimate.separator);
-  }
+  // Without a target the problem leaves it to the solver: the minimum-variance return.
+  options.estimate.targetReturn = parsed.target
+                                      ? TargetFrom(*parsed.target, options.estimate.separator)
+                                      : std::string(kNoTargetReturn);
   return options;
 }
 
@@ -100,24 +101,34 @@ namespace {
 
 // A failure that ends the command with a message on standard error.
 struct CommandFailure {
+  int exitCode;
   std::string message;
 };
 
-std::string ReadAll(std::istream& in) {
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+std::string InputName(const std::string& file) {
+  return file == "-" ? std::string("стандартный ввод") : file;
+}
+
+std::string ReadFrom(std::istream& in, const std::string& file) {
+  HistoryInput input = ReadHistoryInput(*in.rdbuf());
+  if (input.outcome != HistoryInputOutcome::Read) {
+    throw CommandFailure{kExitBadHistory, HistoryInputFailureText(input, InputName(file))};
+  }
+  return std::move(input.text);
 }
 
 std::string ReadHistoryText(const std::string& file, std::istream& standardInput) {
-  if (file == "-") return ReadAll(standardInput);
+  if (file == "-") return ReadFrom(standardInput, file);
   std::error_code error;
   if (std::filesystem::is_directory(file, error)) {
-    throw CommandFailure{"cannot read " + file + ": it is a directory"};
+    throw CommandFailure{kExitBadHistory, "не удаётся прочитать " + file + ": это каталог"};
   }
   std::ifstream stream(file, std::ios::binary);
-  if (!stream) throw CommandFailure{"cannot open " + file + ": " + std::strerror(errno)};
-  std::string text = ReadAll(stream);
-  if (stream.bad()) throw CommandFailure{"cannot read " + file + ": " + std::strerror(errno)};
-  return text;
+  if (!stream) {
+    throw CommandFailure{kExitBadHistory,
+                         "не удаётся открыть " + file + ": " + std::strerror(errno)};
+  }
+  return ReadFrom(stream, file);
 }
 
 // A name on one comment line: line breaks of a quoted CSV field become spaces.
@@ -143,36 +154,55 @@ std::string ReportText(const EstimateResult& result, char separator) {
        << ", доходностей: " << r.periods;
   if (!r.firstDate.empty()) text << ", даты: " << r.firstDate << " – " << r.lastDate;
   if (r.reversed) text << " (в файле от новых к старым)";
+  if (r.intradayDropped > 0) {
+    text << "\n# строк внутри дня отброшено: " << r.intradayDropped
+         << " (из строк одного дня берётся последняя)";
+  }
   text << "\n# периодов в году: " << r.periodsPerYear << (r.periodsDetected ? " (по датам)" : "")
        << '\n';
+  if (SetsNoTargetReturn(result.problem.targetReturn)) {
+    text << "# целевая доходность не задана: kelvora-solve возьмёт доходность портфеля "
+            "наименьшего риска\n";
+  }
   if (r.shrinkageIntensity) {
     text << "# интенсивность сжатия: " << FullPrecisionText(*r.shrinkageIntensity, separator)
          << '\n';
   }
+  // A string stream that finds no memory only sets its state: a cut report is no report.
+  if (!text) throw std::bad_alloc();
   return text.str();
 }
 
-std::string InputName(const std::string& file) {
-  return file == "-" ? std::string("standard input") : file;
+// What does not reach its reader is no success: a full disk, a closed pipe.
+void Write(std::ostream& out, const std::string& text, const char* what) {
+  errno = 0;
+  out << text << std::flush;
+  if (out) return;
+  const int error = errno;
+  throw CommandFailure{kExitEstimateFailure,
+                       std::string("не удаётся записать ") + what +
+                           (error != 0 ? std::string(": ") + std::strerror(error) : std::string())};
 }
 
-int Run(const EstimateCommandOptions& options, std::istream& in, std::ostream& out) {
+int Run(const EstimateCommandOptions& options, std::istream& in, std::ostream& out,
+        std::ostream& err) {
   const std::string text = ReadHistoryText(options.file, in);
   const EstimateResult result = EstimateProblem(text, options.estimate);
   if (result.status != EstimateStatus::Estimated) {
-    throw CommandFailure{InputName(options.file) + ": " + result.message};
+    throw CommandFailure{kExitBadHistory, InputName(options.file) + ": " + result.message};
   }
-  out << ReportText(result, options.estimate.separator);
-  if (!WriteProblemTextFile(result.problem, out) || !out.flush()) {
-    throw CommandFailure{"cannot write the problem to standard output"};
+  if (result.report.singular) {
+    err << kCommandName << ": предупреждение: " << SingularCovarianceText(result.report)
+        << "; сжатие (--shrink) делает матрицу невырожденной\n";
   }
+  std::ostringstream problem;
+  if (!WriteProblemTextFile(result.problem, problem)) throw std::bad_alloc();
+  Write(out, ReportText(result, options.estimate.separator) + problem.str(), "задачу");
   return kExitEstimated;
 }
 
-}  // namespace
-
-int RunEstimateCommand(const std::vector<std::string>& arguments, std::istream& in,
-                       std::ostream& out, std::ostream& err) {
+int RunCommand(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
+               std::ostream& err) {
   EstimateCommandOptions options;
   try {
     options = ParseEstimateCommandOptions(arguments);
@@ -180,20 +210,38 @@ int RunEstimateCommand(const std::vector<std::string>& arguments, std::istream& 
     err << kCommandName << ": " << error.what() << '\n' << kEstimateUsage << '\n';
     return kExitBadHistory;
   }
-  if (options.help) {
-    out << kEstimateUsage << '\n';
-    return kExitEstimated;
-  }
-  if (options.version) {
-    out << kCommandName << ' ' << KELVORA_VERSION << '\n';
-    return kExitEstimated;
-  }
   try {
-    return Run(options, in, out);
+    if (options.help) {
+      Write(out, std::string(kEstimateUsage) + '\n', "справку");
+    } else if (options.version) {
+      Write(out, std::string(kCommandName) + ' ' + kVersion + '\n', "версию");
+    } else {
+      return Run(options, in, out, err);
+    }
+    return kExitEstimated;
   } catch (const CommandFailure& failure) {
     err << kCommandName << ": " << failure.message << '\n';
-    return kExitBadHistory;
+    return failure.exitCode;
   }
+}
+
+}  // namespace
+
+int RunEstimateCommand(const std::vector<std::string>& arguments, std::istream& in,
+                       std::ostream& out, std::ostream& err) {
+  // Nothing escapes to std::terminate: memory running out and anything unforeseen end the run
+  // with exit 1 and a message.
+  try {
+    return RunCommand(arguments, in, out, err);
+  } catch (const std::bad_alloc&) {
+    // Made of literals: nothing is allocated here.
+    err << kCommandName << ": недостаточно памяти: история не помещается в доступную память\n";
+  } catch (const std::exception& error) {
+    err << kCommandName << ": непредвиденная ошибка: " << error.what() << '\n';
+  } catch (...) {
+    err << kCommandName << ": непредвиденная ошибка\n";
+  }
+  return kExitEstimateFailure;
 }
 
 }  // namespace kelvora

@@ -15,18 +15,26 @@ namespace kelvora {
 
 // Exit codes of kelvora-estimate.
 inline constexpr int kExitEstimated = 0;
+// The problem could not be written (a full disk, a closed pipe), memory ran out, or an
+// unforeseen failure.
+inline constexpr int kExitEstimateFailure = 1;
+// A bad command line, or a history that cannot be read or estimated.
 inline constexpr int kExitBadHistory = 2;
 
 inline constexpr const char* kEstimateUsage =
-    "usage: kelvora-estimate [--returns] [--log] [--periods-per-year K] [--shrink] [--target E]\n"
-    "                        [--separator C] FILE   (FILE - reads standard input)\n"
-    "  --returns             the values are returns already, not prices\n"
-    "  --log                 log returns of the prices instead of simple returns\n"
-    "  --periods-per-year K  periods in a year (252, 52, 12, 1, ...); detected from the dates\n"
-    "  --shrink              Ledoit-Wolf shrinkage toward constant correlation\n"
-    "  --target E            the target return written into the problem (0 when not given)\n"
-    "  --separator C         the decimal separator of the numbers written; the locale's\n"
-    "  --help, --version";
+    "использование: kelvora-estimate [--returns] [--log] [--periods-per-year K] [--shrink]\n"
+    "                                [--target E] [--separator C] FILE   (FILE - — стандартный "
+    "ввод)\n"
+    "  --returns             в файле доходности за период, а не цены\n"
+    "  --log                 логарифмические доходности цен вместо простых\n"
+    "  --periods-per-year K  периодов в году (252, 52, 12, 1, …); без него — по датам\n"
+    "  --shrink              сжатие Ледуа–Вольфа к постоянной корреляции\n"
+    "  --target E            целевая доходность задачи; без него в задаче «-», и kelvora-solve\n"
+    "                        берёт доходность портфеля наименьшего риска\n"
+    "  --separator C         десятичный разделитель записанных чисел; без него — разделитель\n"
+    "                        локали\n"
+    "  --help                эта справка\n"
+    "  --version             версия программы";
 
 // The command line of kelvora-estimate.
 struct EstimateCommandOptions {
@@ -44,8 +52,11 @@ struct EstimateCommandOptions {
 EstimateCommandOptions ParseEstimateCommandOptions(const std::vector<std::string>& arguments);
 
 // Runs kelvora-estimate with the arguments after the program name. `in` is the history for
-// FILE "-". On success writes '#' comment lines of the report and then the problem to `out`;
-// messages go to `err`. Returns the exit code: 0, or 2 for a bad command line or history.
+// FILE "-", read up to kMaxHistoryBytes. On success writes '#' comment lines of the report and
+// then the problem to `out`; messages (a warning for a singular matrix, the failures) go to
+// `err`. Returns the exit code: 0; 1 when `out` fails, memory runs out or anything unforeseen
+// is thrown (never letting it escape); 2 for a bad command line, or a history that cannot be
+// opened, read (the system's reason and the line reached) or estimated.
 int RunEstimateCommand(const std::vector<std::string>& arguments, std::istream& in,
                        std::ostream& out, std::ostream& err);
 

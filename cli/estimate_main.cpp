@@ -1,4 +1,5 @@
 // kelvora-estimate: a price history to a problem for kelvora-solve.
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -6,6 +7,11 @@
 #include "cli/EstimateCommand.h"
 
 int main(int argc, char** argv) {
+  // A reader that went away is a failed write (exit 1 with a message), not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
+  // Unsynchronised, standard input is a file buffer, which reports a read error of the device
+  // rather than taking it for the end of the input.
+  std::ios::sync_with_stdio(false);
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   return kelvora::RunEstimateCommand(arguments, std::cin, std::cout, std::cerr);
 }

@@ -146,6 +146,15 @@ bool LooksLikeDate(std::string_view text) {
   return false;
 }
 
+bool HasTimeOfDay(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  text.remove_prefix(first);
+  const std::size_t end = text.find_first_of(" T");
+  return end != std::string_view::npos &&
+         text.find_first_not_of(' ', end + 1) != std::string_view::npos;
+}
+
 std::optional<DateForm> DetectDateForm(const std::vector<std::string_view>& texts) {
   std::optional<DateColumn> column = ReadColumn(texts);
   if (!column) return std::nullopt;

@@ -26,6 +26,9 @@ std::optional<std::int64_t> ReadDate(std::string_view text, DateForm form);
 // True when the text reads as a date in some form (the test for a date column).
 bool LooksLikeDate(std::string_view text);
 
+// True when the date is followed by a time of day (anything after a space or 'T').
+bool HasTimeOfDay(std::string_view text);
+
 // Expects: the texts of one date column in file order. Returns: the form that reads every
 // one of them, chosen as described above, or nothing when no form does.
 std::optional<DateForm> DetectDateForm(const std::vector<std::string_view>& texts);

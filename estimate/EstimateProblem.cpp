@@ -1,6 +1,9 @@
 #include "estimate/EstimateProblem.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "estimate/Frequency.h"
 #include "estimate/FullPrecisionText.h"
@@ -50,36 +53,81 @@ void CheckCount(const PriceHistory& history) {
                            std::to_string(kMaxFileSecurities));
 }
 
+// A variance must be a normal number: one that underflowed to zero (returns near 1e-3000) or
+// lost its precision as a subnormal says nothing about the risk. The column named is the one
+// whose own moments leave the range, else, for a covariance or the shrinkage that did, the one
+// of the extreme variance among those involved.
+void CheckInRange(const PriceHistory& history, const std::vector<Extended>& mean,
+                  const SeriesMatrix& covariance) {
+  const std::size_t n = mean.size();
+  std::optional<std::size_t> column;
+  for (std::size_t s = 0; s < n && !column; ++s) {
+    const Extended variance = covariance(s, s);
+    if (!std::isfinite(mean[s]) || !std::isnormal(variance) || variance < 0) column = s;
+  }
+  for (std::size_t i = 0; i < n && !column; ++i) {
+    for (std::size_t j = 0; j < n && !column; ++j) {
+      if (std::isfinite(covariance(i, j))) continue;
+      const auto extremity = [&](std::size_t k) { return std::abs(std::ilogb(covariance(k, k))); };
+      column = extremity(i) >= extremity(j) ? i : j;
+    }
+  }
+  if (!column) return;
+  std::string text = history.ColumnText(*column);
+  // The sentence starts with the column: "Столбец 3 («B»)".
+  text.replace(0, std::string_view("с").size(), "С");
+  throw EEstimateError(EstimateStatus::OutOfRange, 0,
+                       static_cast<int>(*column) + history.firstValueField,
+                       text +
+                           ": среднее или ковариации доходностей выходят за пределы чисел "
+                           "(по модулю примерно от 1e-4931 до 1e4932)");
+}
+
 Problem ProblemOf(const PriceHistory& history, const SampleMoments& moments,
                   const SeriesMatrix& covariance, int periodsPerYear,
                   const EstimateOptions& options) {
-  const auto n = static_cast<int>(history.SecurityCount());
+  const std::size_t n = history.SecurityCount();
   const auto annual = static_cast<Extended>(periodsPerYear);
-  Problem problem = Problem::WithCount(n);
+  std::vector<Extended> mean(n);
+  for (std::size_t k = 0; k < n; ++k) mean[k] = moments.mean[k] * annual;
+  SeriesMatrix annualCovariance = covariance;
+  for (Extended& value : annualCovariance.values) value *= annual;
+  CheckInRange(history, mean, annualCovariance);
+
+  Problem problem = Problem::WithCount(static_cast<int>(n));
   problem.targetReturn = options.targetReturn;
   problem.names = history.names;
-  for (int i = 1; i <= n; ++i) {
-    const auto k = static_cast<std::size_t>(i - 1);
-    problem.returns[k] = FullPrecisionText(moments.mean[k] * annual, options.separator);
-    for (int j = 1; j <= n; ++j) {
-      problem.CovCell(j, i) = FullPrecisionText(
-          covariance(k, static_cast<std::size_t>(j - 1)) * annual, options.separator);
+  for (std::size_t k = 0; k < n; ++k) {
+    problem.returns[k] = FullPrecisionText(mean[k], options.separator);
+    for (std::size_t j = 0; j < n; ++j) {
+      problem.CovCell(static_cast<int>(j) + 1, static_cast<int>(k) + 1) =
+          FullPrecisionText(annualCovariance(k, j), options.separator);
     }
   }
   return problem;
+}
+
+// The sample covariance of T returns has rank at most T - 1; with no more returns than
+// securities it is singular, and shrinkage with a positive intensity is what mends it.
+bool Singular(const EstimateReport& report) {
+  const bool shrunk = report.shrinkageIntensity && *report.shrinkageIntensity > 0;
+  return !shrunk && report.periods <= static_cast<std::size_t>(report.count);
 }
 
 EstimateResult Estimate(const PriceHistory& history, const EstimateOptions& options) {
   CheckCount(history);
   EstimateResult result;
   EstimateReport& report = result.report;
-  report.periodsPerYear = PeriodsPerYear(history, options, report);
+  // The returns first: a history too short for any estimate says so before its dates are
+  // asked for a frequency they cannot give.
   const ReturnSeries series = ComputeReturns(history, options.values, options.returns);
+  report.periodsPerYear = PeriodsPerYear(history, options, report);
   const SampleMoments moments = ComputeSampleMoments(series.returns);
 
   report.count = static_cast<int>(history.SecurityCount());
   report.dates = history.RowCount();
   report.droppedDates = series.droppedDates;
+  report.intradayDropped = history.intradayDropped;
   report.periods = series.returns.rows;
   report.firstDate = history.dateTexts[series.firstRow];
   report.lastDate = history.dateTexts[series.lastRow];
@@ -92,6 +140,7 @@ EstimateResult Estimate(const PriceHistory& history, const EstimateOptions& opti
     result.problem =
         ProblemOf(history, moments, moments.covariance, report.periodsPerYear, options);
   }
+  report.singular = Singular(report);
   return result;
 }
 
@@ -120,6 +169,12 @@ EstimateResult EstimateProblem(std::string_view csvText, const EstimateOptions& 
   } catch (const EEstimateError& error) {
     return Failure(error);
   }
+}
+
+std::string SingularCovarianceText(const EstimateReport& report) {
+  return "ковариационная матрица вырождена: по " + std::to_string(report.periods) +
+         " доходностям её ранг не больше " + std::to_string(report.periods - 1) + ", а бумаг " +
+         std::to_string(report.count) + ", и риск по ней вышел бы ложно близким к нулю";
 }
 
 }  // namespace kelvora

@@ -41,6 +41,8 @@ struct EstimateReport {
   std::size_t dates = 0;
   std::size_t droppedDates = 0;
   std::size_t periods = 0;
+  // Rows left out as earlier prices of the same day (estimate/PriceHistory.h).
+  std::size_t intradayDropped = 0;
   // The first and last dates used, as written, oldest first; empty without a date column.
   std::string firstDate;
   std::string lastDate;
@@ -51,6 +53,8 @@ struct EstimateReport {
   bool periodsDetected = false;
   // The shrinkage intensity in [0, 1], when shrinkage was asked for.
   std::optional<Extended> shrinkageIntensity;
+  // No more returns than securities and no shrinkage: the covariance matrix is singular.
+  bool singular = false;
 };
 
 struct EstimateResult {
@@ -68,13 +72,18 @@ struct EstimateResult {
 
 // Expects: a history read by ReadPriceHistory (the window reads it once, then estimates
 // again whenever a choice changes). Returns the problem, or the status and message of
-// TooFewDates, NonPositivePrice, ConstantColumn, UnknownFrequency, TooManySecurities or
-// BadOption. N is checked against the command's bound (kMaxFileSecurities); the window
-// applies its own.
+// TooFewDates, NonPositivePrice, ReturnBelowTotalLoss, IntradayReturns, ConstantColumn,
+// OutOfRange (a return, mean or covariance beyond the range of numbers, or a variance that
+// underflowed), UnknownFrequency, TooManySecurities or BadOption. N is checked against the
+// command's bound (kMaxFileSecurities); the window applies its own.
 EstimateResult EstimateProblem(const PriceHistory& history, const EstimateOptions& options);
 
 // The same from the whole text of a CSV file; the reading failures of ReadPriceHistory come
 // back as results too.
 EstimateResult EstimateProblem(std::string_view csvText, const EstimateOptions& options);
+
+// "ковариационная матрица вырождена: …" for a report with `singular` set; each place adds how
+// to mend it in its own terms (the command's option, the window's choice).
+std::string SingularCovarianceText(const EstimateReport& report);
 
 }  // namespace kelvora

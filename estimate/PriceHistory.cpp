@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 
 #include "estimate/DateText.h"
 #include "estimate/EstimateError.h"
@@ -55,6 +56,43 @@ Extended CellValue(const PriceHistory& history, const CsvRow& row, std::size_t s
                        CellText(history, row.line, security) + ": не число: " + Quoted(text));
 }
 
+// The first cell of a column written with a decimal mark, to hold the others to it.
+struct FirstMark {
+  char mark = 0;
+  std::int64_t line = 0;
+  std::string text;
+};
+
+constexpr const char* MarkName(char mark) {
+  return mark == ',' ? "с десятичной запятой" : "с десятичной точкой";
+}
+
+// One spreadsheet writes every number with the same decimal mark. A column with a comma in
+// one cell and a point in another was pasted together from two, or uses the comma to group
+// thousands ("1,001" beside "998.50"), which would read as a decimal comma: either way its
+// numbers cannot be trusted.
+void CheckDecimalMark(const PriceHistory& history, const CsvRow& row, std::size_t security,
+                      FirstMark& first) {
+  const std::size_t field = security + static_cast<std::size_t>(history.firstValueField - 1);
+  if (field >= row.fields.size()) return;
+  const std::string_view text = Trimmed(row.fields[field]);
+  const std::size_t at = text.find_first_of(",.");
+  if (at == std::string_view::npos) return;
+  const char mark = text[at];
+  if (first.mark == 0) {
+    first = {mark, row.line, std::string(text)};
+    return;
+  }
+  if (mark == first.mark) return;
+  throw EEstimateError(
+      EstimateStatus::MixedDecimalMarks, row.line, static_cast<int>(field) + 1,
+      CellText(history, row.line, security) + ": " + Quoted(text) + " записано " + MarkName(mark) +
+          ", а " + Quoted(first.text) + " в строке " + std::to_string(first.line) + " — " +
+          MarkName(first.mark) +
+          "; у чисел одной таблицы десятичный знак один: если знак здесь отделяет тысячи, "
+          "уберите его");
+}
+
 void CheckNoExtraFields(const PriceHistory& history, const CsvRow& row) {
   const std::size_t width =
       history.SecurityCount() + static_cast<std::size_t>(history.firstValueField - 1);
@@ -92,14 +130,25 @@ std::vector<std::int64_t> ReadDays(const std::vector<std::string>& texts,
   ThrowBadDate(lines, texts, 0);
 }
 
-// Returns true when the days fall (newest first); throws where they break their order.
+// Rows of one day are allowed when both carry a time of day: prices taken during the day.
+bool SameDayWithTimes(const PriceHistory& history, std::size_t k) {
+  return history.days[k] == history.days[k - 1] && HasTimeOfDay(history.dateTexts[k]) &&
+         HasTimeOfDay(history.dateTexts[k - 1]);
+}
+
+// Returns true when the days fall (newest first); throws where they break their order. The
+// direction is set by the first two rows of different days.
 bool CheckDateOrder(const PriceHistory& history) {
   const auto& days = history.days;
-  if (days.size() < 2) return false;
-  const bool falling = days[1] < days[0];
+  bool falling = false;
+  for (std::size_t k = 1; k < days.size(); ++k) {
+    if (days[k] == days[k - 1]) continue;
+    falling = days[k] < days[k - 1];
+    break;
+  }
   for (std::size_t k = 1; k < days.size(); ++k) {
     const bool inOrder = falling ? days[k] < days[k - 1] : days[k] > days[k - 1];
-    if (inOrder) continue;
+    if (inOrder || SameDayWithTimes(history, k)) continue;
     const std::string where = "Строка " + std::to_string(history.lines[k]) + ", столбец 1: ";
     const std::string what = days[k] == days[k - 1]
                                  ? "дата " + Quoted(history.dateTexts[k]) + " повторяется"
@@ -108,6 +157,33 @@ bool CheckDateOrder(const PriceHistory& history) {
     throw EEstimateError(EstimateStatus::DatesOutOfOrder, history.lines[k], 1, where + what);
   }
   return falling;
+}
+
+// Rows oldest first: of several rows of one day only the last is kept, the day's closing
+// price, so that the returns stay daily.
+void KeepLastOfEachDay(PriceHistory& history) {
+  std::size_t kept = 0;
+  for (std::size_t r = 0; r < history.RowCount(); ++r) {
+    if (r + 1 < history.RowCount() && history.days[r + 1] == history.days[r]) {
+      if (history.intradayDropped++ == 0) history.firstIntradayLine = history.lines[r];
+      continue;
+    }
+    if (kept != r) {
+      history.days[kept] = history.days[r];
+      history.dateTexts[kept] = std::move(history.dateTexts[r]);
+      history.lines[kept] = history.lines[r];
+      std::copy_n(history.values.Row(r), history.SecurityCount(),
+                  history.values.values.begin() +
+                      static_cast<std::ptrdiff_t>(kept * history.SecurityCount()));
+    }
+    ++kept;
+  }
+  if (kept == history.RowCount()) return;
+  history.days.resize(kept);
+  history.dateTexts.resize(kept);
+  history.lines.resize(kept);
+  history.values.values.resize(kept * history.SecurityCount());
+  history.values.rows = kept;
 }
 
 template <typename T>
@@ -178,12 +254,16 @@ PriceHistory ReadPriceHistory(const CsvTable& table) {
   }
   const std::size_t rowCount = rows.size() - firstData;
   history.values = SeriesMatrix(rowCount, count);
+  std::vector<FirstMark> marks(count);
   for (std::size_t r = 0; r < rowCount; ++r) {
     const CsvRow& row = rows[firstData + r];
     history.lines.push_back(row.line);
     if (dates) history.dateTexts.emplace_back(row.fields.empty() ? "" : Trimmed(row.fields[0]));
     CheckNoExtraFields(history, row);
-    for (std::size_t s = 0; s < count; ++s) history.values(r, s) = CellValue(history, row, s);
+    for (std::size_t s = 0; s < count; ++s) {
+      history.values(r, s) = CellValue(history, row, s);
+      CheckDecimalMark(history, row, s, marks[s]);
+    }
   }
   if (dates) {
     history.days = ReadDays(history.dateTexts, history.lines);
@@ -194,6 +274,7 @@ PriceHistory ReadPriceHistory(const CsvTable& table) {
       ReverseRows(history.lines);
       ReverseValues(history.values);
     }
+    KeepLastOfEachDay(history);
   } else {
     history.dateTexts.assign(rowCount, std::string());
   }

@@ -7,8 +7,10 @@
 // The first row is the header when one of its fields is neither empty, nor a number, nor (in
 // the first column) a date. The first column holds dates when the first non-empty field of
 // it below the header is not a number; every field of it must then be a date (estimate/DateText.h)
-// and the dates must run strictly up or strictly down. An empty value cell is a missing value; a
-// row shorter than the header has missing values at its end.
+// and the dates must run strictly up or strictly down. Rows of one day are allowed when their
+// dates carry a time of day ("2024-01-02 10:30"): of them only the last in time (the day's
+// closing price) is kept. An empty value cell is a missing value; a row shorter than the header
+// has missing values at its end. The numbers of one column must share their decimal mark.
 
 #include <cstdint>
 #include <string>
@@ -31,6 +33,9 @@ struct PriceHistory {
   std::vector<std::int64_t> lines;
   // True when the file listed the newest date first.
   bool reversed = false;
+  // Rows left out as earlier prices of a day with a later row, and the first of their lines.
+  std::size_t intradayDropped = 0;
+  std::int64_t firstIntradayLine = 0;
   // The first file field (from 1) that holds a value: 2 after a date column, else 1.
   int firstValueField = 1;
   // rows x securities, oldest row first; NaN marks an empty cell.
@@ -44,8 +49,8 @@ struct PriceHistory {
 };
 
 // Expects: a table read by ReadCsvTable. Returns: its history, rows oldest first.
-// Fails: EEstimateError (NoData, TooFewSecurities, ExtraField, NotANumber, BadDate,
-// DatesOutOfOrder) naming the file line and column.
+// Fails: EEstimateError (NoData, TooFewSecurities, ExtraField, NotANumber, MixedDecimalMarks,
+// BadDate, DatesOutOfOrder) naming the file line and column.
 PriceHistory ReadPriceHistory(const CsvTable& table);
 
 // The same from the whole text of a file; a broken CSV fails with UnreadableTable.

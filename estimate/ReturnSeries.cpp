@@ -31,6 +31,44 @@ void CheckPricesPositive(const PriceHistory& history) {
   }
 }
 
+// A return is a price ratio less one: below -1 the price would have turned negative.
+void CheckReturnsAboveTotalLoss(const PriceHistory& history) {
+  for (std::size_t r = 0; r < history.RowCount(); ++r) {
+    const Extended* values = history.values.Row(r);
+    for (std::size_t s = 0; s < history.SecurityCount(); ++s) {
+      if (!(values[s] < -1)) continue;
+      throw EEstimateError(EstimateStatus::ReturnBelowTotalLoss, history.lines[r],
+                           static_cast<int>(s) + history.firstValueField,
+                           CellText(history, history.lines[r], s) +
+                               ": доходность ниже −100% (меньше −1): цена не бывает "
+                               "отрицательной");
+    }
+  }
+}
+
+// Prices of one day are reduced to its last; returns within the day cannot be left out so.
+void CheckNoIntradayReturns(const PriceHistory& history) {
+  if (history.intradayDropped == 0) return;
+  throw EEstimateError(EstimateStatus::IntradayReturns, history.firstIntradayLine, 1,
+                       "Строка " + std::to_string(history.firstIntradayLine) +
+                           ", столбец 1: несколько доходностей за один день; у цен берётся "
+                           "последняя цена дня, доходности же за день так не сложить: дайте "
+                           "одну строку на день");
+}
+
+// A price ratio beyond the range of extended numbers (1e-4000 to 1e4000) gives no return.
+void CheckReturnFinite(const PriceHistory& history, Extended value, std::size_t row,
+                       std::size_t before, std::size_t security) {
+  if (std::isfinite(value)) return;
+  throw EEstimateError(
+      EstimateStatus::OutOfRange, history.lines[row],
+      static_cast<int>(security) + history.firstValueField,
+      CellText(history, history.lines[row], security) + ": доходность" +
+          (row == before ? std::string()
+                         : " от цены строки " + std::to_string(history.lines[before])) +
+          " выходит за пределы чисел");
+}
+
 std::string LineRange(const PriceHistory& history, const std::vector<std::size_t>& used) {
   std::int64_t low = history.lines[used.front()];
   std::int64_t high = history.lines[used.back()];
@@ -68,7 +106,12 @@ void CheckNoConstantColumn(const PriceHistory& history, const SeriesMatrix& retu
 
 ReturnSeries ComputeReturns(const PriceHistory& history, ValueKind values, ReturnKind kind) {
   const std::size_t count = history.SecurityCount();
-  if (values == ValueKind::Prices) CheckPricesPositive(history);
+  if (values == ValueKind::Prices) {
+    CheckPricesPositive(history);
+  } else {
+    CheckReturnsAboveTotalLoss(history);
+    CheckNoIntradayReturns(history);
+  }
   std::vector<std::size_t> used;
   for (std::size_t r = 0; r < history.RowCount(); ++r) {
     if (RowComplete(history, r)) used.push_back(r);
@@ -93,6 +136,7 @@ ReturnSeries ComputeReturns(const PriceHistory& history, ValueKind values, Retur
       } else {
         out = now[s] / before[s] - 1;
       }
+      CheckReturnFinite(history, out, used[t + offset], used[t], s);
     }
   }
   CheckNoConstantColumn(history, series.returns, used, values);

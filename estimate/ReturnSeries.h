@@ -31,8 +31,10 @@ struct ReturnSeries {
 // already returns are taken as they are.
 // Returns: the returns, at least two rows, no column constant.
 // Fails: EEstimateError NonPositivePrice (a price of zero or below, naming its cell; checked
-// in dropped rows too), TooFewDates (fewer than two returns left), ConstantColumn (a security
-// whose returns are all equal, which makes the covariance matrix singular).
+// in dropped rows too), ReturnBelowTotalLoss (a value of returns below -1, likewise),
+// IntradayReturns (returns of several rows of one day), OutOfRange (a price ratio beyond the
+// range of numbers, naming its cell), TooFewDates (fewer than two returns left), ConstantColumn (a
+// security whose returns are all equal, which makes the covariance matrix singular).
 ReturnSeries ComputeReturns(const PriceHistory& history, ValueKind values, ReturnKind kind);
 
 }  // namespace kelvora

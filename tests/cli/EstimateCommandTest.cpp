@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/EstimateCommand.h"
+#include "cli/SolveCommand.h"
+#include "kelvora/Version.h"
 #include "problem/ProblemTextFile.h"
 #include "support/CommandRun.h"
 
@@ -45,18 +49,34 @@ TEST(EstimateCommandTest, WritesTheReportAsCommentsAndTheLibrarysProblem) {
   EXPECT_EQ(problem, expected);
 }
 
+// Without --target the problem leaves its target to kelvora-solve, which solves it for the
+// minimum-variance portfolio's return rather than for a target of 0.
+TEST(EstimateCommandTest, WithoutATargetTheSolverTakesTheMinimumVarianceReturn) {
+  const CommandRun estimated = Estimate(kPrices, {"--separator", "."});
+  ASSERT_EQ(estimated.exitCode, kExitEstimated) << estimated.err;
+  EXPECT_NE(estimated.out.find("# целевая доходность не задана"), std::string::npos)
+      << estimated.out;
+  std::istringstream written(estimated.out);
+  EXPECT_EQ(ReadProblemTextFile(written).problem.targetReturn, "-");
+  const CommandRun solved =
+      testing::RunCommandOn(RunSolveCommand, {"--separator", ".", "-"}, estimated.out);
+  EXPECT_EQ(solved.exitCode, kExitSolved) << solved.err;
+  EXPECT_NE(solved.err.find("взята доходность портфеля наименьшего риска"), std::string::npos)
+      << solved.err;
+}
+
 TEST(EstimateCommandTest, OptionsReachTheEstimate) {
   const CommandRun run = Estimate("1;1;3\n-0,5;1;-0,5\n1;-0,5;0\n-0,5;0;3\n",
                                   {"--returns", "--periods-per-year=12", "--separator", ","});
   ASSERT_EQ(run.exitCode, kExitEstimated) << run.err;
   // 12 x the mean of 1, -0.5, 1, -0.5.
-  EXPECT_NE(run.out.find("\n3\n0\n3 4,5 16,5\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n3\n-\n3 4,5 16,5\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("периодов в году: 12\n"), std::string::npos) << run.out;
 
   const CommandRun log = Estimate(kPrices, {"--log", "--periods-per-year", "1"});
   ASSERT_EQ(log.exitCode, kExitEstimated) << log.err;
   // ln 2 / 4, the mean of B.
-  EXPECT_NE(log.out.find("\n3\n0\n0 0.173286795139986327"), std::string::npos) << log.out;
+  EXPECT_NE(log.out.find("\n3\n-\n0 0.173286795139986327"), std::string::npos) << log.out;
 }
 
 TEST(EstimateCommandTest, BadCommandLinesAndHistoriesExitWithTwo) {
@@ -74,27 +94,53 @@ TEST(EstimateCommandTest, BadCommandLinesAndHistoriesExitWithTwo) {
     const CommandRun run = Estimate(kPrices, arguments);
     EXPECT_EQ(run.exitCode, kExitBadHistory) << arguments[0];
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("usage: kelvora-estimate"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("использование: kelvora-estimate"), std::string::npos) << run.err;
   }
   const CommandRun bad = Estimate("Date;A;B\n2024-01-02;1;2\n2024-01-03;1;x\n", {});
   EXPECT_EQ(bad.exitCode, kExitBadHistory);
   EXPECT_EQ(bad.out, "");
   EXPECT_EQ(bad.err,
-            "kelvora-estimate: standard input: Строка 3, столбец 3 («B»): не число: «x»\n");
+            "kelvora-estimate: стандартный ввод: Строка 3, столбец 3 («B»): не число: «x»\n");
 
   std::istringstream in;
   std::ostringstream out, err;
   EXPECT_EQ(RunEstimateCommand({"/nonexistent/prices.csv"}, in, out, err), kExitBadHistory);
-  EXPECT_NE(err.str().find("cannot open /nonexistent/prices.csv"), std::string::npos);
+  EXPECT_EQ(err.str(), "kelvora-estimate: не удаётся открыть /nonexistent/prices.csv: " +
+                           std::string(std::strerror(ENOENT)) + "\n");
+}
+
+// Fewer returns than securities: the problem is written (exit 0), and standard error says the
+// matrix is singular and how to mend it; shrinkage mends it and silences the warning.
+TEST(EstimateCommandTest, ASingularMatrixIsSaidWithItsMend) {
+  std::string history = "Date";
+  for (int s = 1; s <= 4; ++s) history += ";S" + std::to_string(s);
+  const char* prices[] = {"1;2;3;4", "2;2;4;5", "1;3;4;4", "2;2;3;6"};
+  for (int t = 0; t < 4; ++t) history += "\n2024-01-0" + std::to_string(t + 2) + ";" + prices[t];
+  history += "\n";
+  const CommandRun singular = Estimate(history, {});
+  EXPECT_EQ(singular.exitCode, kExitEstimated);
+  EXPECT_EQ(singular.err,
+            "kelvora-estimate: предупреждение: ковариационная матрица вырождена: по 3 "
+            "доходностям её ранг не больше 2, а бумаг 4, и риск по ней вышел бы ложно близким к "
+            "нулю; сжатие (--shrink) делает матрицу невырожденной\n");
+  EXPECT_NE(singular.out.find("\n4\n-\n"), std::string::npos) << singular.out;
+  const CommandRun shrunk = Estimate(history, {"--shrink"});
+  EXPECT_EQ(shrunk.exitCode, kExitEstimated);
+  EXPECT_EQ(shrunk.err, "");
 }
 
 TEST(EstimateCommandTest, HelpAndVersion) {
   std::istringstream in;
   std::ostringstream help, version, err;
   EXPECT_EQ(RunEstimateCommand({"--help"}, in, help, err), kExitEstimated);
-  EXPECT_TRUE(help.str().starts_with("usage: kelvora-estimate")) << help.str();
+  EXPECT_TRUE(help.str().starts_with("использование: kelvora-estimate")) << help.str();
+  // Every option the command takes is explained.
+  for (const char* option : {"--returns", "--log", "--periods-per-year K", "--shrink", "--target E",
+                             "--separator C", "--help", "--version"}) {
+    EXPECT_NE(help.str().find(std::string("\n  ") + option), std::string::npos) << option;
+  }
   EXPECT_EQ(RunEstimateCommand({"--version"}, in, version, err), kExitEstimated);
-  EXPECT_EQ(version.str(), "kelvora-estimate " KELVORA_VERSION "\n");
+  EXPECT_EQ(version.str(), std::string("kelvora-estimate ") + kVersion + "\n");
   EXPECT_EQ(err.str(), "");
 }
 

@@ -18,6 +18,8 @@ struct ErrorCase {
   // Parts the message must hold.
   std::vector<std::string> parts;
   std::optional<int> periods = std::nullopt;
+  ValueKind values = ValueKind::Prices;
+  bool shrink = false;
 };
 
 const std::string kHeader = "Date;A;B\n";
@@ -126,6 +128,89 @@ std::vector<ErrorCase> Cases() {
        0,
        1,
        {"медианный шаг 92"}},
+      {"one date",
+       kHeader + "2024-01-02;1;2\n",
+       EstimateStatus::TooFewDates,
+       0,
+       0,
+       {"Слишком мало дат", "1 из 1"}},
+      // "1,001" beside "998.50": a thousands separator that would read as a decimal comma.
+      {"decimal point, then a quoted comma",
+       "Date,A,B\n2024-01-02,998.50,1\n2024-01-03,\"1,001\",2\n2024-01-04,1000,3\n",
+       EstimateStatus::MixedDecimalMarks,
+       3,
+       2,
+       {"Строка 3, столбец 2 («A»)", "«1,001» записано с десятичной запятой",
+        "«998.50» в строке 2 — с десятичной точкой", "отделяет тысячи"}},
+      {"decimal comma, then a point",
+       kHeader + "2024-01-02;1;1,5\n2024-01-03;2;2\n2024-01-04;1;2.25\n",
+       EstimateStatus::MixedDecimalMarks,
+       4,
+       3,
+       {"Строка 4, столбец 3 («B»)", "«2.25» записано с десятичной точкой",
+        "«1,5» в строке 2 — с десятичной запятой"}},
+      {"a price ratio beyond the range",
+       kHeader + "2024-01-02;1e-4000;1\n2024-01-03;1e4000;2\n2024-01-04;1;3\n",
+       EstimateStatus::OutOfRange,
+       3,
+       2,
+       {"Строка 3, столбец 2 («A»)", "от цены строки 2", "за пределы чисел"}},
+      {"a variance that overflows",
+       kHeader + "2024-01-02;1;1e-2000\n2024-01-03;2;1e2000\n2024-01-04;1;3\n",
+       EstimateStatus::OutOfRange,
+       0,
+       3,
+       {"Столбец 3 («B»)", "за пределы чисел"}},
+      {"returns near 1e-3000: the variance underflows",
+       kHeader + "2024-01-02;0.1;1e-3000\n2024-01-03;0.2;3e-3000\n2024-01-04;0.1;2e-3000\n",
+       EstimateStatus::OutOfRange,
+       0,
+       3,
+       {"Столбец 3 («B»)", "за пределы чисел"},
+       std::nullopt,
+       ValueKind::Returns},
+      {"returns near 1e-3000, shrunk",
+       kHeader + "2024-01-02;0.1;1e-3000\n2024-01-03;0.2;3e-3000\n2024-01-04;0.1;2e-3000\n",
+       EstimateStatus::OutOfRange,
+       0,
+       3,
+       {"Столбец 3 («B»)", "за пределы чисел"},
+       std::nullopt,
+       ValueKind::Returns,
+       true},
+      // Each variance is in range, their product is not: the shrinkage target overflows.
+      {"a shrinkage target beyond the range",
+       "Date;A;B;C\n2024-01-02;1e-1250;1e-1250;1\n2024-01-03;3e-1250;2e-1250;2\n"
+       "2024-01-04;2e-1250;3e-1250;1\n2024-01-05;1e-1250;1e-1250;3\n",
+       EstimateStatus::OutOfRange,
+       0,
+       2,
+       {"Столбец 2 («A»)"},
+       std::nullopt,
+       ValueKind::Returns,
+       true},
+      {"a return below -100%",
+       kHeader + "2024-01-02;0.1;0.2\n2024-01-03;-1.5;0.1\n2024-01-04;0.2;-1\n",
+       EstimateStatus::ReturnBelowTotalLoss,
+       3,
+       2,
+       {"Строка 3, столбец 2 («A»)", "ниже −100%"},
+       std::nullopt,
+       ValueKind::Returns},
+      {"returns of two times of one day",
+       kHeader + "2024-01-02 10:00;0.1;0.2\n2024-01-02 16:00;0.2;0.1\n2024-01-03;0.2;-1\n",
+       EstimateStatus::IntradayReturns,
+       2,
+       1,
+       {"Строка 2, столбец 1", "несколько доходностей за один день"},
+       std::nullopt,
+       ValueKind::Returns},
+      {"a repeated date, one without its time",
+       kHeader + "2024-01-02;1;2\n2024-01-02 16:00;1;3\n2024-01-03;2;3\n",
+       EstimateStatus::DatesOutOfOrder,
+       3,
+       1,
+       {"Строка 3, столбец 1", "повторяется"}},
       {"periods below one",
        kHeader + "2024-01-02;1;2\n2024-01-03;2;3\n2024-01-04;3;1\n",
        EstimateStatus::BadOption,
@@ -148,6 +233,8 @@ TEST(EstimateErrorTest, EachMalformedClassGivesItsStatusPlaceAndMessage) {
     SCOPED_TRACE(c.name);
     EstimateOptions options;
     options.periodsPerYear = c.periods;
+    options.values = c.values;
+    options.shrink = c.shrink;
     const EstimateResult result = EstimateProblem(c.csv, options);
     EXPECT_EQ(result.status, c.status) << result.message;
     EXPECT_EQ(result.line, c.line);

@@ -146,6 +146,61 @@ TEST(EstimateFixtureTest, RowsWithAnEmptyCellAreDroppedForAllSecurities) {
   EXPECT_EQ(result.report.lastDate, "2024-01-08");
 }
 
+// Prices taken at several times of a day: the last of each day is its closing price, and the
+// estimate is the fixture's, in either order of the file.
+TEST(EstimateFixtureTest, OfSeveralTimesOfADayTheLastPriceIsKept) {
+  const std::vector<std::string> files = {
+      "Date,A,B,C\n2024-01-02 09:30,5,5,5\n2024-01-02 16:00,1,1,1\n2024-01-03T12:00,2,2,4\n"
+      "2024-01-04 10:00,9,9,9\n2024-01-04 12:00,7,7,7\n2024-01-04 16:00,1,4,2\n"
+      "2024-01-05,2,2,2\n2024-01-08,1,2,8\n",
+      "Date,A,B,C\n2024-01-08,1,2,8\n2024-01-05,2,2,2\n2024-01-04 16:00,1,4,2\n"
+      "2024-01-04 10:00,9,9,9\n2024-01-03T12:00,2,2,4\n2024-01-02 16:00,1,1,1\n"
+      "2024-01-02 09:30,5,5,5\n"};
+  for (const std::string& csv : files) {
+    const EstimateResult result = EstimateProblem(csv, EstimateOptions{});
+    ASSERT_EQ(result.status, EstimateStatus::Estimated) << result.message;
+    ExpectProblem(result.problem, kSimpleMean, kSimpleCov, 252, '.');
+    EXPECT_EQ(result.report.dates, 5u);
+    EXPECT_EQ(result.report.droppedDates, 0u);
+    EXPECT_EQ(result.report.firstDate, "2024-01-02 16:00");
+  }
+  EXPECT_EQ(EstimateProblem(files[0], EstimateOptions{}).report.intradayDropped, 3u);
+  EXPECT_EQ(EstimateProblem(files[1], EstimateOptions{}).report.intradayDropped, 2u);
+}
+
+// The sample covariance of T returns has rank at most T - 1: singular unless T > N, and
+// shrinkage with a positive intensity mends it.
+TEST(EstimateFixtureTest, NoMoreReturnsThanSecuritiesIsSingular) {
+  struct Case {
+    int returns;
+    int securities;
+    bool shrink;
+    bool singular;
+  };
+  const std::vector<Case> cases = {{49, 100, false, true},   {100, 100, false, true},
+                                   {101, 100, false, false}, {49, 100, true, false},
+                                   {3, 4, false, true},      {4, 3, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.returns) + " returns, " + std::to_string(c.securities) +
+                 (c.shrink ? " securities, shrunk" : " securities"));
+    std::string csv;
+    for (int t = 0; t < c.returns; ++t) {
+      for (int s = 0; s < c.securities; ++s) {
+        // Distinct, irregular returns: (t + 1)(s + 2) mod 7 spread around zero.
+        csv += (s ? ";" : "") + std::to_string(((t + 1) * (s + 2) + t * t) % 7 - 3) + "e-2";
+      }
+      csv += "\n";
+    }
+    EstimateOptions options;
+    options.values = ValueKind::Returns;
+    options.periodsPerYear = 12;
+    options.shrink = c.shrink;
+    const EstimateResult result = EstimateProblem(csv, options);
+    ASSERT_EQ(result.status, EstimateStatus::Estimated) << result.message;
+    EXPECT_EQ(result.report.singular, c.singular);
+  }
+}
+
 TEST(EstimateFixtureTest, LongTextsCarryEveryDigitWithTheGivenSeparator) {
   EstimateOptions options;
   options.returns = ReturnKind::Log;

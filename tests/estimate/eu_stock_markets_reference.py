@@ -32,7 +32,8 @@ def run_estimate(binary, path, *options):
             if "интенсивность сжатия:" in line:
                 intensity = float(line.split(":")[-1])
             continue
-        numbers.extend(float(field) for field in line.split())
+        # Without --target the target line is "-", left to the solver.
+        numbers.extend(float(field) if field != "-" else float("nan") for field in line.split())
     n = int(numbers[0])
     mean = np.array(numbers[2:2 + n])
     cov = np.array(numbers[2 + n:2 + n + n * n]).reshape(n, n)

@@ -227,7 +227,20 @@ class ImportDialogTest : public QObject {
     QTest::newRow("not a number")
         << QStringLiteral("Дата;A;B\n2024-01-31;100;100\n2024-02-29;x;130\n2024-03-31;1;2\n")
         << QStringLiteral("Строка 3, столбец 2 («A»)");
-    QTest::newRow("one date") << QStringLiteral("Дата;A;B\n2024-01-31;100;100\n") << QString();
+    QTest::newRow("one date") << QStringLiteral("Дата;A;B\n2024-01-31;100;100\n")
+                              << QStringLiteral("Слишком мало дат");
+    QTest::newRow("a price ratio beyond the range")
+        << QStringLiteral(
+               "Дата;A;B\n2024-01-31;1e-4000;100\n2024-02-29;1e4000;130\n"
+               "2024-03-31;1;2\n")
+        << QStringLiteral(
+               "Строка 3, столбец 2 («A»): доходность от цены строки 2 выходит за "
+               "пределы чисел");
+    QTest::newRow("a column with two decimal marks")
+        << QStringLiteral(
+               "Дата,A,B\n2024-01-31,998.50,100\n2024-02-29,\"1,001\",130\n"
+               "2024-03-31,1000,2\n")
+        << QStringLiteral("Строка 3, столбец 2 («A»): «1,001» записано с десятичной запятой");
     QTest::newRow("101 securities") << QString::fromStdString(WideHistory(101))
                                     << QString::fromStdString(CountRefusedText(101));
   }
@@ -249,10 +262,35 @@ class ImportDialogTest : public QObject {
     QCOMPARE(ProblemText(*window), before);
   }
 
-  void A100SecurityHistoryFits() {
+  // Two returns for 100 securities: the estimate may be filled in, but the dialog says the
+  // matrix is singular and points to the shrinkage, which mends it.
+  void A100SecurityHistoryFitsAndItsSingularMatrixIsSaid() {
     ImportDialog dialog(WideHistory(100), QStringLiteral("wide.csv"), window.get());
     QVERIFY2(dialog.fillButton->isEnabled(), qPrintable(dialog.errorLabel->text()));
     QCOMPARE(dialog.valuesTable->rowCount(), 100);
+    QVERIFY(!dialog.warningLabel->isHidden());
+    QCOMPARE(dialog.warningLabel->text(),
+             QStringLiteral("Ковариационная матрица вырождена: по 2 доходностям её ранг не больше "
+                            "1, а бумаг 100, и риск по ней вышел бы ложно близким к нулю; "
+                            "включите «Сжатие Ледуа–Вольфа»"));
+    dialog.shrinkBox->setChecked(true);
+    QVERIFY(dialog.warningLabel->isHidden());
+    QVERIFY(dialog.fillButton->isEnabled());
+    dialog.shrinkBox->setChecked(false);
+    QVERIFY(!dialog.warningLabel->isHidden());
+  }
+
+  // Prices of several times of a day: the last of each day is used, and the dialog says how
+  // many rows were left out so.
+  void TimesOfOneDayAreSaidToBeDropped() {
+    ImportDialog dialog(
+        "Дата;A;B\n2024-01-31 10:00;90;90\n2024-01-31 18:00;100;100\n"
+        "2024-02-29;110;130\n2024-03-31;132;143\n",
+        QStringLiteral("intraday.csv"), window.get());
+    QVERIFY(dialog.fillButton->isEnabled());
+    QCOMPARE(dialog.droppedValue->text(),
+             QStringLiteral("0; строк внутри дня: 1 (из строк дня берётся последняя)"));
+    QCOMPARE(dialog.valuesTable->item(0, 1)->text(), QStringLiteral("1,8"));
   }
 
   // The whole way: the button, the file dialog, the import dialog, the tables.

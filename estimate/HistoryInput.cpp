@@ -1,0 +1,77 @@
+#include "estimate/HistoryInput.h"
+
+#include <algorithm>
+#include <ios>
+#include <new>
+#include <system_error>
+#include <vector>
+
+namespace kelvora {
+
+namespace {
+
+constexpr std::streamsize kChunkBytes = 1 << 16;
+
+// The system's words where the failure carries an error number, else the buffer's own.
+std::string ReasonOf(const std::exception& error) {
+  if (const auto* failure = dynamic_cast<const std::system_error*>(&error)) {
+    const std::error_code& code = failure->code();
+    if (code.value() != 0 &&
+        (code.category() == std::generic_category() || code.category() == std::system_category()))
+      return code.message();
+  }
+  return error.what();
+}
+
+std::int64_t LineReached(const std::string& text) {
+  return 1 + static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+}  // namespace
+
+// One character at a time where the buffer must read from its device, so that a failure there
+// loses nothing already read (the line reached is exact); what the buffer holds, in blocks.
+HistoryInput ReadHistoryInput(std::streambuf& in, std::int64_t maxBytes) {
+  using Traits = std::streambuf::traits_type;
+  HistoryInput input;
+  std::vector<char> chunk(static_cast<std::size_t>(kChunkBytes));
+  for (;;) {
+    std::streamsize got = 0;
+    try {
+      const Traits::int_type next = in.sbumpc();
+      if (Traits::eq_int_type(next, Traits::eof())) return input;
+      chunk[0] = Traits::to_char_type(next);
+      const std::streamsize buffered = std::min(in.in_avail(), kChunkBytes - 1);
+      got = 1 + (buffered > 0 ? in.sgetn(chunk.data() + 1, buffered) : 0);
+    } catch (const std::bad_alloc&) {
+      throw;
+    } catch (const std::exception& error) {
+      input.outcome = HistoryInputOutcome::ReadFailed;
+      input.reason = ReasonOf(error);
+      input.line = LineReached(input.text);
+      return input;
+    }
+    if (static_cast<std::int64_t>(input.text.size()) + got > maxBytes) {
+      input.outcome = HistoryInputOutcome::TooLarge;
+      return input;
+    }
+    input.text.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+}
+
+std::string HistoryInputFailureText(const HistoryInput& input, const std::string& name) {
+  const std::string start = "не удаётся прочитать " + name + ": ";
+  switch (input.outcome) {
+    case HistoryInputOutcome::TooLarge:
+      return start + "больше " + std::to_string(kMaxHistoryBytes >> 20) +
+             " МиБ, это не история цен";
+    case HistoryInputOutcome::ReadFailed:
+      return start + input.reason + " (чтение прервалось на строке " + std::to_string(input.line) +
+             ")";
+    case HistoryInputOutcome::Read:
+      break;
+  }
+  return {};
+}
+
+}  // namespace kelvora
