@@ -128,6 +128,13 @@ std::string ReadHistoryText(const std::string& file, std::istream& standardInput
     throw CommandFailure{kExitBadHistory,
                          "не удаётся открыть " + file + ": " + std::strerror(errno)};
   }
+  // A file known to be too large is refused before it is read.
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (!error && size > static_cast<std::uintmax_t>(kMaxHistoryBytes)) {
+    HistoryInput tooLarge;
+    tooLarge.outcome = HistoryInputOutcome::TooLarge;
+    throw CommandFailure{kExitBadHistory, HistoryInputFailureText(tooLarge, file)};
+  }
   return ReadFrom(stream, file);
 }
 
