@@ -381,9 +381,9 @@ void ImportDialog::ShowSummary() {
   }
   errorLabel->clear();
   errorLabel->hide();
-  ShowWarning(report.singular
-                  ? Capitalised(SingularCovarianceText(report)) + "; включите «Сжатие Ледуа–Вольфа»"
-                  : std::string());
+  // Shrinkage chosen and still singular: its intensity came out 0, so it cannot help.
+  const char* mend = shrinkBox->isChecked() ? "" : "; включите «Сжатие Ледуа–Вольфа»";
+  ShowWarning(report.singular ? Capitalised(SingularCovarianceText(report)) + mend : std::string());
   fillButton->setEnabled(true);
 }
 

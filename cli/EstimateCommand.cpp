@@ -199,8 +199,10 @@ int Run(const EstimateCommandOptions& options, std::istream& in, std::ostream& o
     throw CommandFailure{kExitBadHistory, InputName(options.file) + ": " + result.message};
   }
   if (result.report.singular) {
+    // Shrinkage asked for and still singular: its intensity came out 0, so it cannot help.
     err << kCommandName << ": предупреждение: " << SingularCovarianceText(result.report)
-        << "; сжатие (--shrink) делает матрицу невырожденной\n";
+        << (options.estimate.shrink ? "" : "; сжатие (--shrink) делает матрицу невырожденной")
+        << '\n';
   }
   std::ostringstream problem;
   if (!WriteProblemTextFile(result.problem, problem)) throw std::bad_alloc();

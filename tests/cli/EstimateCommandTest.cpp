@@ -127,6 +127,15 @@ TEST(EstimateCommandTest, ASingularMatrixIsSaidWithItsMend) {
   const CommandRun shrunk = Estimate(history, {"--shrink"});
   EXPECT_EQ(shrunk.exitCode, kExitEstimated);
   EXPECT_EQ(shrunk.err, "");
+  // Two securities are their own shrinkage target: the intensity is 0 and cannot mend two
+  // returns, so the warning stays, without the advice.
+  const CommandRun pair =
+      Estimate("Date;A;B\n2024-01-02;1;2\n2024-01-03;2;3\n2024-01-04;1;6\n", {"--shrink"});
+  EXPECT_EQ(pair.exitCode, kExitEstimated);
+  EXPECT_EQ(pair.err,
+            "kelvora-estimate: предупреждение: ковариационная матрица вырождена: по 2 "
+            "доходностям её ранг не больше 1, а бумаг 2, и риск по ней вышел бы ложно близким к "
+            "нулю\n");
 }
 
 TEST(EstimateCommandTest, HelpAndVersion) {
