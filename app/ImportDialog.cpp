@@ -106,14 +106,12 @@ std::optional<std::string> ReadImportFile(const QString& path, IMessageReporter&
     return std::nullopt;
   }
   HistoryInput input;
-  if (QFileInfo(path).size() > kMaxHistoryBytes) {
-    // Known to be too large: refused before it is read.
-    input.outcome = HistoryInputOutcome::TooLarge;
-    reporter.ShowError(kImportCaption, Capitalised(HistoryInputFailureText(input, name)));
-    return std::nullopt;
-  }
   try {
-    input = ReadHistoryInput(*file.rdbuf());
+    // A file known to be too large is refused before it is read.
+    if (QFileInfo(path).size() > kMaxHistoryBytes)
+      input.outcome = HistoryInputOutcome::TooLarge;
+    else
+      input = ReadHistoryInput(*file.rdbuf());
   } catch (const std::bad_alloc&) {
     reporter.ShowError(kImportCaption, "Недостаточно памяти, чтобы прочитать файл " + name);
     return std::nullopt;
