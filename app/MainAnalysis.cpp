@@ -106,8 +106,8 @@ void TfrmMain::RememberRunInput(const QString& targetText, Extended target,
   FRunInput.reset();
   try {
     const Problem problem = ProblemFromTables(*sgCovTable, *veEffect, targetText.toStdString());
-    std::shared_ptr<AnalysisData> input =
-        InputFromValues(ReadProblemValues(problem, DecimalSeparator()), targetText);
+    std::shared_ptr<AnalysisData> input = InputFromValues(
+        ReadProblemValues(problem, DecimalSeparator(), TNumberRule::Typed), targetText);
     input->target = target;
     input->findings = std::move(findings);
     if (static_cast<int>(FNames.size()) == input->count) input->names = FNames;

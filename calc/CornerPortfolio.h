@@ -10,7 +10,11 @@ namespace kelvora {
 // A corner of the long-only frontier: a portfolio where the set of securities held changes.
 // Between two adjacent corners of a branch the optimal weights are linear in the return.
 struct TCornerPortfolio {
-  Extended ret = 0.0L;   // expected return, sum of mu(i) w(i)
+  Extended ret = 0.0L;  // expected return, sum of mu(i) w(i)
+  // The return above the lowest return, sum of (mu(i) - min mu) w(i): the differences of
+  // returns keep what ret loses where returns sit far closer together than their size, so
+  // corners are ordered and interpolated by it.
+  Extended excess = 0.0L;
   Extended risk = 0.0L;  // sqrt(w' Sigma w), from the line: to about cond(Sigma) ulps
   // The least trade-off between return and variance (the lambda of the branch's problem,
   // max lambda s'w - w'Sigma w / 2) at which this portfolio is the branch's optimum: it

@@ -4,12 +4,13 @@
 
 namespace kelvora {
 
-std::string FrontierTsv(const TLongOnlyFrontier& frontier, char separator, int precision) {
+std::string FrontierTsv(const std::vector<const TCornerPortfolio*>& corners, char separator,
+                        int precision) {
   const auto text = [&](Extended value) {
     return FloatToStrF(value, TFloatFormat::ffGeneral, precision, 0, separator);
   };
   std::string tsv;
-  for (const TCornerPortfolio* corner : frontier.ByReturn()) {
+  for (const TCornerPortfolio* corner : corners) {
     tsv += text(corner->ret);
     tsv += '\t';
     tsv += text(corner->risk);
@@ -20,6 +21,10 @@ std::string FrontierTsv(const TLongOnlyFrontier& frontier, char separator, int p
     tsv += '\n';
   }
   return tsv;
+}
+
+std::string FrontierTsv(const TLongOnlyFrontier& frontier, char separator, int precision) {
+  return FrontierTsv(frontier.ByReturn(), separator, precision);
 }
 
 }  // namespace kelvora

@@ -1,15 +1,21 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "calc/CornerPortfolio.h"
 #include "calc/LongOnlyFrontier.h"
 
 namespace kelvora {
 
-// Expects a solved frontier. Returns its corners by increasing return, one line each: the
-// return, the risk, then the N weights, separated by tabs and ended by a newline; every number
-// in the general format with `precision` significant digits (held within 1..18) and
-// `separator` as the decimal separator. An unsolved frontier gives an empty text.
+// Returns the corners, one line each: the return, the risk, then the N weights, separated by
+// tabs and ended by a newline; every number in the general format with `precision`
+// significant digits (held within 1..18) and `separator` as the decimal separator.
+std::string FrontierTsv(const std::vector<const TCornerPortfolio*>& corners, char separator,
+                        int precision = 18);
+
+// The same for the corners of a frontier by increasing return (ByReturn); an unsolved
+// frontier gives an empty text.
 std::string FrontierTsv(const TLongOnlyFrontier& frontier, char separator, int precision = 18);
 
 }  // namespace kelvora

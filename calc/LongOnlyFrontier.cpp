@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "calc/CriticalLine.h"
+#include "calc/FaceRefinement.h"
 #include "platform/FloatConvert.h"
 
 namespace kelvora {
@@ -38,6 +39,33 @@ std::string RangeText(Extended value) {
 std::string OutOfRangeText(Extended low, Extended high) {
   return "Доходность портфеля вне диапазона [" + RangeText(low) + "; " + RangeText(high) +
          "], достижимого без коротких продаж";
+}
+
+std::string ResidualText(Extended value) {
+  return FloatToStrF(value, TFloatFormat::ffGeneral, 3, kRangeDigits);
+}
+
+std::string MissedText(const TBoundedCheck& check) {
+  std::string what;
+  switch (check.status) {
+    case TBoundedCheckStatus::kNotFinite:
+      what = "вес не является конечным числом";
+      break;
+    case TBoundedCheckStatus::kBoundsMissed:
+      what = "вес бумаги " + std::to_string(check.boundSecurity + 1) + " выходит за [0; 1] на " +
+             ResidualText(check.boundExcess);
+      break;
+    case TBoundedCheckStatus::kSumMissed:
+      what = "сумма весов отличается от 1 на " + ResidualText(check.sumResidual);
+      break;
+    case TBoundedCheckStatus::kReturnMissed:
+    case TBoundedCheckStatus::kMet:
+      what = "доходность портфеля отличается от целевой на " + ResidualText(check.returnResidual);
+      break;
+  }
+  return "Матрица ковариаций слишком близка к вырожденной для этой целевой доходности: ответ без "
+         "коротких продаж не выполняет ограничения (" +
+         what + "), и уточнить его не удалось";
 }
 
 std::string NotSymmetricText(std::uint32_t i, std::uint32_t j) {
@@ -76,6 +104,7 @@ std::string MessageOf(TLongOnlyStatus status) {
     case TLongOnlyStatus::kSolved:
     case TLongOnlyStatus::kNotSymmetric:
     case TLongOnlyStatus::kTargetOutOfRange:
+    case TLongOnlyStatus::kConstraintsMissed:
       break;
   }
   return {};
@@ -99,14 +128,42 @@ std::vector<Extended> Interpolate(const std::vector<Extended>& low,
   return weights;
 }
 
+// Corners whose weights agree this closely are one portfolio: far below what tells two
+// corners of a frontier apart, far above the rounding of a corner's weights.
+constexpr Extended kSamePortfolio = 0x1p-32L;
+
+bool SamePortfolio(const TCornerPortfolio& a, const TCornerPortfolio& b) {
+  for (std::size_t i = 0; i < a.weights.size(); ++i) {
+    if (std::fabs(a.weights[i] - b.weights[i]) > kSamePortfolio) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<const TCornerPortfolio*> TLongOnlyFrontier::ByReturn() const {
-  std::vector<const TCornerPortfolio*> corners;
-  if (status != TLongOnlyStatus::kSolved) return corners;
-  for (std::size_t i = 0; i + 1 < inefficient.size(); ++i) corners.push_back(&inefficient[i]);
-  for (auto it = efficient.rbegin(); it != efficient.rend(); ++it) corners.push_back(&*it);
-  return corners;
+  std::vector<const TCornerPortfolio*> kept;
+  if (status != TLongOnlyStatus::kSolved) return kept;
+  const TCornerPortfolio* const lowEnd = &inefficient.front();
+  const TCornerPortfolio* const highEnd = &efficient.front();
+  // Of two corners that are one portfolio (or out of order), the branch end, else the one of
+  // least risk, else the earlier.
+  const auto preferred = [&](const TCornerPortfolio* a, const TCornerPortfolio* b) {
+    if (a == lowEnd || a == highEnd) return a;
+    if (b == lowEnd || b == highEnd) return b;
+    return b->risk < a->risk ? b : a;
+  };
+  const auto add = [&](const TCornerPortfolio* corner) {
+    while (!kept.empty() &&
+           (!(corner->excess > kept.back()->excess) || SamePortfolio(*corner, *kept.back()))) {
+      corner = preferred(kept.back(), corner);
+      kept.pop_back();
+    }
+    kept.push_back(corner);
+  };
+  for (const TCornerPortfolio& corner : inefficient) add(&corner);
+  for (auto it = efficient.rbegin(); it != efficient.rend(); ++it) add(&*it);
+  return kept;
 }
 
 TLongOnlySolver::TLongOnlySolver(std::uint32_t n, std::vector<Extended> returns,
@@ -263,17 +320,20 @@ TLongOnlyStatus TLongOnlySolver::TiedStart(const std::vector<std::uint32_t>& tie
 // return has exactly that return; this makes the ends of the branches exactly min mu and max mu.
 void TLongOnlySolver::FinishCorner(TCornerPortfolio& corner) const {
   Extended ret = 0.0L;
+  Extended excess = 0.0L;
   bool shared = true;
   Extended heldReturn = 0.0L;
   bool any = false;
   for (std::uint32_t i = 0; i < n_; ++i) {
     if (corner.weights[i] == 0.0L) continue;
     ret += returns_[i] * corner.weights[i];
+    excess += (returns_[i] - frontier_.minReturn) * corner.weights[i];
     if (any && returns_[i] != heldReturn) shared = false;
     heldReturn = returns_[i];
     any = true;
   }
   corner.ret = shared ? heldReturn : ret;
+  corner.excess = shared ? heldReturn - frontier_.minReturn : excess;
 }
 
 Extended TLongOnlySolver::Variance(const std::vector<Extended>& weights) const {
@@ -306,33 +366,62 @@ TLongOnlyPortfolio TLongOnlySolver::PortfolioAt(Extended target) const {
     return result;
   }
 
-  const std::vector<const TCornerPortfolio*> corners = frontier_.ByReturn();
-  // Rounding can leave adjacent corners a hair out of order where the return barely moves;
-  // the nearest corner then stands in for a bracket.
-  const TCornerPortfolio* nearest = corners.front();
-  bool found = false;
-  for (std::size_t i = 0; i < corners.size() && !found; ++i) {
-    const TCornerPortfolio& low = *corners[i];
-    if (std::fabs(low.ret - target) < std::fabs(nearest->ret - target)) nearest = &low;
-    if (low.ret == target) {
-      result.weights = low.weights;
-      found = true;
-    } else if (i + 1 < corners.size() && low.ret < target && target < corners[i + 1]->ret) {
-      const TCornerPortfolio& high = *corners[i + 1];
-      result.weights =
-          Interpolate(low.weights, high.weights, (target - low.ret) / (high.ret - low.ret));
-      found = true;
-    }
-  }
-  if (!found) result.weights = nearest->weights;
-
+  result.weights = WeightsAt(target);
+  result.status = TLongOnlyStatus::kSolved;
+  result.message.clear();
+  Guard(target, result);
+  if (result.status != TLongOnlyStatus::kSolved) return result;
   Extended ret = 0.0L;
   for (std::uint32_t i = 0; i < n_; ++i) ret += returns_[i] * result.weights[i];
   result.ret = ret;
   result.risk = std::sqrt(Variance(result.weights));
-  result.status = TLongOnlyStatus::kSolved;
-  result.message.clear();
   return result;
+}
+
+// The corner at the target, or the interpolation between the two corners around it.
+std::vector<Extended> TLongOnlySolver::WeightsAt(Extended target) const {
+  const std::vector<const TCornerPortfolio*> corners = frontier_.ByReturn();
+  // The ends are min mu and max mu exactly and the returns increase strictly, so some corner
+  // or pair of corners holds every target in range. Measured from min mu, so that the share
+  // between two corners keeps its digits where returns differ far less than their size.
+  const Extended excess = target - frontier_.minReturn;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const TCornerPortfolio& low = *corners[i];
+    if (low.ret == target || low.excess == excess) return low.weights;
+    if (i + 1 < corners.size() && low.excess < excess && excess < corners[i + 1]->excess) {
+      const TCornerPortfolio& high = *corners[i + 1];
+      return Interpolate(low.weights, high.weights,
+                         (excess - low.excess) / (high.excess - low.excess));
+    }
+  }
+  return corners.back()->weights;
+}
+
+// The answer keeps its word or is not given: checked, re-solved on its face when it misses,
+// refused when that does not mend it.
+void TLongOnlySolver::Guard(Extended target, TLongOnlyPortfolio& result) const {
+  const std::vector<Extended> lower(n_, 0.0L);
+  const std::vector<Extended> upper(n_, 1.0L);
+  result.check = CheckBoundedAnswer(result.weights, cov_, returns_, target, lower, upper);
+  if (result.check.Met()) return;
+  result.missed = result.check;
+  std::vector<std::uint32_t> held;
+  for (std::uint32_t i = 0; i < n_; ++i) {
+    if (result.weights[i] > 0.0L) held.push_back(i);
+  }
+  std::vector<Extended> weights = result.weights;
+  if (RefineOnFace(weights, cov_, returns_, target, held)) {
+    const TBoundedCheck check = CheckBoundedAnswer(weights, cov_, returns_, target, lower, upper);
+    if (check.Met()) {
+      result.weights = std::move(weights);
+      result.check = check;
+      result.refined = true;
+      return;
+    }
+  }
+  result.status = TLongOnlyStatus::kConstraintsMissed;
+  result.message = MissedText(result.missed);
+  result.weights.clear();
 }
 
 TLongOnlyPortfolio SolveLongOnly(std::uint32_t n, std::vector<Extended> returns,

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/BoundedCheck.h"
 #include "calc/CornerPortfolio.h"
 #include "platform/Extended.h"
 
@@ -28,6 +29,8 @@ enum class TLongOnlyStatus : std::uint8_t {
   kNotPositiveDefinite,  // Sigma has no Cholesky factor (or loses it to rounding on the way)
   kTargetOutOfRange,     // E outside [min mu, max mu]
   kNumericalBreakdown,   // rounding made the corner walk cycle; Sigma is too near singular
+  kConstraintsMissed,    // the answer missed sum w = 1, mu'w = E or 0 <= w <= 1 beyond
+                         // rounding, and refinement could not mend it
 };
 
 // The corners of both branches, or why there are none.
@@ -44,8 +47,14 @@ struct TLongOnlyFrontier {
   // corner (last). lambda is the trade-off of the branch on -mu.
   std::vector<TCornerPortfolio> inefficient;
 
-  // Returns the corners of both branches by increasing return, the minimum-variance corner
-  // once (the efficient branch's); empty unless solved. Pointers into this object.
+  // Returns the corners of both branches by increasing return, one for each portfolio: the
+  // branches' lowest and highest corners (exactly min mu and max mu) first and last, returns
+  // strictly increasing. Corners that are one portfolio (no weight differs by more than
+  // 2^-32: both branches' minimum-variance corners, or events that rounding puts a hair apart
+  // or out of order on a nearly flat stretch) appear once, the branch end or else the one of
+  // least risk. Where the minimum-variance portfolio is not unique (a singular Sigma) both
+  // branches' minimum-variance corners stay, and the stretch between them has their common
+  // risk. Empty unless solved. Pointers into this object.
   std::vector<const TCornerPortfolio*> ByReturn() const;
 };
 
@@ -58,6 +67,12 @@ struct TLongOnlyPortfolio {
   std::vector<Extended> weights;  // N weights in [0, 1] summing to one to a few ulps
   Extended ret = 0.0L;            // mu'w of those weights (the target up to rounding)
   Extended risk = 0.0L;           // sqrt(w'Sigma w) of those weights: the minimum risk
+  // The weights missed their constraints and were re-solved on their face (RefineOnFace);
+  // `missed` is the check of the answer before that.
+  bool refined = false;
+  TBoundedCheck missed;
+  // The check of the weights given (or, for kConstraintsMissed, of the best refused ones).
+  TBoundedCheck check;
 };
 
 class TLongOnlySolver {
@@ -87,6 +102,10 @@ class TLongOnlySolver {
   // outside [min mu, max mu] (or a NaN target), with the message «Доходность портфеля вне
   // диапазона [a; b], достижимого без коротких продаж» (a and b in the general format with
   // 10 digits and the locale's decimal separator).
+  // Every answer passes CheckBoundedAnswer (bounds 0 and 1) before it is returned; one that
+  // fails is re-solved on the face of its held securities (RefineOnFace, `refined` set) and
+  // checked again, and one that still fails is kConstraintsMissed, its message naming by how
+  // much it missed.
   TLongOnlyPortfolio PortfolioAt(Extended target) const;
 
   std::uint32_t Count() const { return n_; }
@@ -102,6 +121,8 @@ class TLongOnlySolver {
                             std::vector<std::uint32_t>& start) const;
   void FinishCorner(TCornerPortfolio& corner) const;
   Extended Variance(const std::vector<Extended>& weights) const;
+  std::vector<Extended> WeightsAt(Extended target) const;
+  void Guard(Extended target, TLongOnlyPortfolio& result) const;
   void Fail(TLongOnlyStatus status, std::string message);
 
   std::uint32_t n_;

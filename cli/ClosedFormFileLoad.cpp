@@ -2,21 +2,18 @@
 
 #include <utility>
 
-#include "platform/Exceptions.h"
-#include "platform/FloatConvert.h"
+#include "platform/NumberText.h"
 #include "problem/ProblemTextFile.h"
 
 namespace kelvora {
 
 namespace {
 
+// A decimal comma and a decimal point both read, in every locale, as in a table.
 bool Read(const std::string& text, char separator, Extended& value) {
-  try {
-    value = StrToFloat(text, separator);
-    return true;
-  } catch (const EConvertError&) {
-    return false;
-  }
+  const TWrittenNumber number = ReadWrittenNumber(text, separator);
+  value = number.value;
+  return number.status == TFloatText::Number;
 }
 
 // Rows arrive in the file's order, row by row, but a failure is named in the calculator's

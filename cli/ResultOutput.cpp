@@ -6,6 +6,7 @@
 #include <new>
 #include <sstream>
 
+#include "calc/FrontierText.h"
 #include "calc/PackageCalcUnit.h"
 #include "calc/ResultFormat.h"
 
@@ -78,42 +79,80 @@ const std::string& NameOf(const std::vector<std::string>& names, std::size_t i) 
   return i < names.size() ? names[i] : kNone;
 }
 
-std::string TextOutput(const ClosedFormResult& result, char separator) {
+std::string TextOutput(const std::vector<Extended>& weights, Extended risk, char separator) {
   std::ostringstream text;
-  for (std::size_t i = 0; i < result.weights.size(); ++i) {
-    text << i + 1 << '\t' << TPackageCalculator::WeightText(result.weights[i], separator) << '\n';
+  for (std::size_t i = 0; i < weights.size(); ++i) {
+    text << i + 1 << '\t' << TPackageCalculator::WeightText(weights[i], separator) << '\n';
   }
-  text << "risk\t" << ResultNumberText(result.risk, separator) << '\n';
+  text << "risk\t" << ResultNumberText(risk, separator) << '\n';
   return Finished(text);
 }
 
-std::string TsvOutput(const ClosedFormResult& result, const std::vector<std::string>& names,
-                      char separator) {
+std::string TsvOutput(const std::vector<Extended>& weights, Extended risk,
+                      const std::vector<std::string>& names, char separator) {
   std::ostringstream text;
   text << "security\tname\tweight\ttext\n";
-  for (std::size_t i = 0; i < result.weights.size(); ++i) {
-    const Extended weight = result.weights[i];
+  for (std::size_t i = 0; i < weights.size(); ++i) {
+    const Extended weight = weights[i];
     text << i + 1 << '\t' << TsvName(NameOf(names, i)) << '\t' << RawNumberText(weight) << '\t'
          << TPackageCalculator::WeightText(weight, separator) << '\n';
   }
-  text << "risk\t\t" << RawNumberText(result.risk) << '\t'
-       << ResultNumberText(result.risk, separator) << '\n';
+  text << "risk\t\t" << RawNumberText(risk) << '\t' << ResultNumberText(risk, separator) << '\n';
   return Finished(text);
 }
 
-std::string JsonOutput(const ClosedFormResult& result, const std::vector<std::string>& names,
-                       char separator) {
+std::string JsonOutput(const std::vector<Extended>& weights, Extended risk,
+                       const std::vector<std::string>& names, char separator) {
   std::ostringstream text;
   text << "{\n  \"weights\": [";
-  for (std::size_t i = 0; i < result.weights.size(); ++i) {
-    const Extended weight = result.weights[i];
+  for (std::size_t i = 0; i < weights.size(); ++i) {
+    const Extended weight = weights[i];
     text << (i == 0 ? "\n" : ",\n") << "    {\"security\": " << i + 1
          << ", \"name\": " << (names.empty() ? std::string("null") : JsonString(NameOf(names, i)))
          << ", \"weight\": " << JsonNumber(weight)
          << ", \"text\": " << JsonString(TPackageCalculator::WeightText(weight, separator)) << '}';
   }
-  text << "\n  ],\n  \"risk\": {\"value\": " << JsonNumber(result.risk)
-       << ", \"text\": " << JsonString(ResultNumberText(result.risk, separator)) << "}\n}\n";
+  text << "\n  ],\n  \"risk\": {\"value\": " << JsonNumber(risk)
+       << ", \"text\": " << JsonString(ResultNumberText(risk, separator)) << "}\n}\n";
+  return Finished(text);
+}
+
+std::string NamesJson(const std::vector<std::string>& names) {
+  if (names.empty()) return "null";
+  std::string json = "[";
+  for (std::size_t i = 0; i < names.size(); ++i)
+    json += (i == 0 ? "" : ", ") + JsonString(names[i]);
+  return json + "]";
+}
+
+std::string FrontierTsvOutput(const std::vector<const TCornerPortfolio*>& corners,
+                              std::size_t count) {
+  std::ostringstream text;
+  text << "return\trisk";
+  for (std::size_t i = 0; i < count; ++i) text << '\t' << i + 1;
+  text << '\n';
+  for (const TCornerPortfolio* corner : corners) {
+    text << RawNumberText(corner->ret) << '\t' << RawNumberText(corner->risk);
+    for (const Extended w : corner->weights) text << '\t' << RawNumberText(w);
+    text << '\n';
+  }
+  return Finished(text);
+}
+
+std::string FrontierJsonOutput(const std::vector<const TCornerPortfolio*>& corners,
+                               const std::vector<std::string>& names) {
+  std::ostringstream text;
+  text << "{\n  \"names\": " << NamesJson(names) << ",\n  \"corners\": [";
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    const TCornerPortfolio& corner = *corners[k];
+    text << (k == 0 ? "\n" : ",\n") << "    {\"return\": " << JsonNumber(corner.ret)
+         << ", \"risk\": " << JsonNumber(corner.risk) << ", \"weights\": [";
+    for (std::size_t i = 0; i < corner.weights.size(); ++i) {
+      text << (i == 0 ? "" : ", ") << JsonNumber(corner.weights[i]);
+    }
+    text << "]}";
+  }
+  text << "\n  ]\n}\n";
   return Finished(text);
 }
 
@@ -137,13 +176,34 @@ std::string RawNumberText(Extended value) {
 
 std::string ResultOutputText(const ClosedFormResult& result, const std::vector<std::string>& names,
                              ResultOutputFormat format, char separator) {
+  return ResultOutputText(result.weights, result.risk, names, format, separator);
+}
+
+std::string ResultOutputText(const std::vector<Extended>& weights, Extended risk,
+                             const std::vector<std::string>& names, ResultOutputFormat format,
+                             char separator) {
   switch (format) {
     case ResultOutputFormat::Text:
-      return TextOutput(result, separator);
+      return TextOutput(weights, risk, separator);
     case ResultOutputFormat::Tsv:
-      return TsvOutput(result, names, separator);
+      return TsvOutput(weights, risk, names, separator);
     case ResultOutputFormat::Json:
-      return JsonOutput(result, names, separator);
+      return JsonOutput(weights, risk, names, separator);
+  }
+  return {};
+}
+
+std::string FrontierOutputText(const std::vector<const TCornerPortfolio*>& corners,
+                               const std::vector<std::string>& names, ResultOutputFormat format,
+                               char separator) {
+  const std::size_t count = corners.empty() ? names.size() : corners.front()->weights.size();
+  switch (format) {
+    case ResultOutputFormat::Text:
+      return FrontierTsv(corners, separator);
+    case ResultOutputFormat::Tsv:
+      return FrontierTsvOutput(corners, count);
+    case ResultOutputFormat::Json:
+      return FrontierJsonOutput(corners, names);
   }
   return {};
 }

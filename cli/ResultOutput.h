@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calc/ClosedForm.h"
+#include "calc/CornerPortfolio.h"
 #include "platform/Extended.h"
 
 namespace kelvora {
@@ -34,5 +35,20 @@ std::string RawNumberText(Extended value);
 // Shown texts use `separator`, as the window shows them.
 std::string ResultOutputText(const ClosedFormResult& result, const std::vector<std::string>& names,
                              ResultOutputFormat format, char separator);
+// The same for any portfolio given by its weights and risk (the long-only answer).
+std::string ResultOutputText(const std::vector<Extended>& weights, Extended risk,
+                             const std::vector<std::string>& names, ResultOutputFormat format,
+                             char separator);
+
+// Expects: corners of N weights each, by increasing return; `names` empty or N. Returns:
+//   Text  a line per corner: return, risk, the N weights, tab-separated, 18 significant
+//         digits and `separator` (FrontierTsv);
+//   Tsv   a header line "return<TAB>risk<TAB>1<TAB>..<TAB>N", then the same lines with raw
+//         values (RawNumberText);
+//   Json  {"names": [...] or null, "corners": [{"return": raw, "risk": raw, "weights": [raw,
+//         ...]}, ...]}.
+std::string FrontierOutputText(const std::vector<const TCornerPortfolio*>& corners,
+                               const std::vector<std::string>& names, ResultOutputFormat format,
+                               char separator);
 
 }  // namespace kelvora

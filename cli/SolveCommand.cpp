@@ -25,6 +25,7 @@
 #include "platform/Exceptions.h"
 #include "platform/FloatConvert.h"
 #include "platform/MessageReporter.h"
+#include "platform/NumberText.h"
 #include "platform/Synchronizer.h"
 #include "problem/NoTargetReturn.h"
 #include "problem/ProblemFile.h"
@@ -70,12 +71,11 @@ std::istream& OpenInput(const std::string& file, std::istream& standardInput,
 std::optional<Extended> ReadTargetReturn(const std::string& text, std::int64_t line,
                                          char separator) {
   if (SetsNoTargetReturn(text)) return std::nullopt;
-  try {
-    return StrToFloat(text, separator);
-  } catch (const EConvertError& error) {
-    throw TCommandFailure{
-        kExitBadInput, "строка " + std::to_string(line) + ": целевая доходность: " + error.what()};
-  }
+  const TWrittenNumber number = ReadWrittenNumber(text, separator);
+  if (number.status == TFloatText::Number) return number.value;
+  throw TCommandFailure{kExitBadInput,
+                        "строка " + std::to_string(line) + ": " +
+                            ProblemCellMessage({ProblemCell::Kind::TargetReturn, 0, 0, text})};
 }
 
 // The window's message alone on its line, then where the text stood in the file.
@@ -140,8 +140,8 @@ int RunModeInto(const TSolveOptions& options, const Problem& problem, char separ
                 std::ostream& out, std::ostream& err) {
   try {
     if (options.check) return RunCheck(problem, separator, out);
-    if (options.longOnly) return RunLongOnly(problem, separator, out, err);
-    return RunFrontier(problem, separator, out, err);
+    if (options.longOnly) return RunLongOnly(problem, separator, options.output, out, err);
+    return RunFrontier(problem, separator, options.output, out, err);
   } catch (const EProblemValueError& error) {
     throw TCommandFailure{kExitBadInput, error.what()};
   }
@@ -241,6 +241,10 @@ int RunCommand(const std::vector<std::string>& arguments, std::istream& in, std:
   Synchronizer::SetMainThread();
   try {
     return Run(options, in, out, err);
+  } catch (const EProblemReadError& error) {
+    err << kCommandName << ": не удаётся прочитать " << InputName(options.file) << ": "
+        << error.what() << '\n';
+    return kExitBadInput;
   } catch (const EProblemFileError& error) {
     err << kCommandName << ": " << InputName(options.file) << ": " << error.what() << '\n';
     return kExitBadInput;

@@ -1,12 +1,10 @@
 #include "cli/SolveModes.h"
 
-#include <new>
-#include <sstream>
 #include <utility>
 
-#include "calc/FrontierText.h"
 #include "calc/LongOnlyFrontier.h"
 #include "calc/ResultFormat.h"
+#include "cli/ResultOutput.h"
 #include "cli/SolveCommand.h"
 #include "problem/ProblemValues.h"
 
@@ -40,6 +38,14 @@ TLongOnlySolver LongOnlySolver(const Problem& problem, char separator, Extended&
   target = values.targetReturn;
   return TLongOnlySolver(static_cast<std::uint32_t>(values.count), std::move(values.returns),
                          std::move(values.cov));
+}
+
+// What a refined answer says on standard error: by how much the first answer had missed.
+std::string RefinedText(const TBoundedCheck& missed) {
+  const auto number = [](Extended value) { return RawNumberText(value); };
+  return "ответ уточнён: до уточнения сумма весов отличалась от 1 на " +
+         number(missed.sumResidual) + ", доходность от целевой на " +
+         number(missed.returnResidual) + ", выход за границы весов " + number(missed.boundExcess);
 }
 
 }  // namespace
@@ -93,7 +99,8 @@ int RunCheck(const Problem& problem, char separator, std::ostream& out) {
   return findings.empty() ? kExitSolved : kExitFindings;
 }
 
-int RunLongOnly(const Problem& problem, char separator, std::ostream& out, std::ostream& err) {
+int RunLongOnly(const Problem& problem, char separator, ResultOutputFormat format,
+                std::ostream& out, std::ostream& err) {
   Extended target = 0;
   TLongOnlySolver solver = LongOnlySolver(problem, separator, target);
   solver.Solve();
@@ -102,17 +109,14 @@ int RunLongOnly(const Problem& problem, char separator, std::ostream& out, std::
     err << kCommandName << ": " << portfolio.message << '\n';
     return kExitNoSolution;
   }
-  std::ostringstream text;
-  for (std::size_t i = 0; i < portfolio.weights.size(); ++i) {
-    text << i + 1 << '\t' << ResultNumberText(portfolio.weights[i], separator) << '\n';
-  }
-  text << "risk\t" << ResultNumberText(portfolio.risk, separator) << '\n';
-  if (!text) throw std::bad_alloc();
-  out << text.str() << std::flush;
+  if (portfolio.refined) err << kCommandName << ": " << RefinedText(portfolio.missed) << '\n';
+  out << ResultOutputText(portfolio.weights, portfolio.risk, problem.names, format, separator)
+      << std::flush;
   return kExitSolved;
 }
 
-int RunFrontier(const Problem& problem, char separator, std::ostream& out, std::ostream& err) {
+int RunFrontier(const Problem& problem, char separator, ResultOutputFormat format,
+                std::ostream& out, std::ostream& err) {
   Extended target = 0;
   TLongOnlySolver solver = LongOnlySolver(problem, separator, target);
   const TLongOnlyFrontier& frontier = solver.Solve();
@@ -120,7 +124,7 @@ int RunFrontier(const Problem& problem, char separator, std::ostream& out, std::
     err << kCommandName << ": " << frontier.message << '\n';
     return kExitNoSolution;
   }
-  out << FrontierTsv(frontier, separator) << std::flush;
+  out << FrontierOutputText(frontier.ByReturn(), problem.names, format, separator) << std::flush;
   return kExitSolved;
 }
 

@@ -9,6 +9,7 @@
 
 #include "calc/ClosedForm.h"
 #include "calc/CovarianceDiagnosis.h"
+#include "cli/ResultOutput.h"
 #include "problem/Problem.h"
 
 namespace kelvora {
@@ -40,9 +41,12 @@ void WriteFindings(const std::vector<TCovarianceFinding>& findings, std::ostream
 int RunCheck(const Problem& problem, char separator, std::ostream& out);
 
 // --long-only and --frontier. Fails: EProblemValueError for an unreadable number. Returns 0 with
-// the weights ("k<TAB>weight", "risk<TAB>value") or the corner table written to `out`, or 3 with
-// the reason on `err`.
-int RunLongOnly(const Problem& problem, char separator, std::ostream& out, std::ostream& err);
-int RunFrontier(const Problem& problem, char separator, std::ostream& out, std::ostream& err);
+// the weights and risk (ResultOutputText) or the corners (FrontierOutputText) written to `out`
+// in `format`, or 3 with the reason on `err`. A long-only answer re-solved because it missed
+// its constraints says so on `err`, with by how much it had missed.
+int RunLongOnly(const Problem& problem, char separator, ResultOutputFormat format,
+                std::ostream& out, std::ostream& err);
+int RunFrontier(const Problem& problem, char separator, ResultOutputFormat format,
+                std::ostream& out, std::ostream& err);
 
 }  // namespace kelvora

@@ -186,15 +186,29 @@ constexpr int kMaxExponentDigits = 4;
 
 }  // namespace
 
-Extended StrToFloat(std::string_view text, char separator) {
+TFloatText ParseFloat(std::string_view text, char separator, Extended& value) {
   const std::optional<std::string> spelling = ToCLocaleSpelling(TrimSpaces(text), separator);
-  if (!spelling) ThrowNotANumber(text);
+  if (!spelling) return TFloatText::NotANumber;
   char* end = nullptr;
-  const Extended value = strtold_l(spelling->c_str(), &end, CLocale());
-  if (end != spelling->c_str() + spelling->size()) ThrowNotANumber(text);
+  const Extended read = strtold_l(spelling->c_str(), &end, CLocale());
+  if (end != spelling->c_str() + spelling->size()) return TFloatText::NotANumber;
   // Underflow quietly gives the nearest denormal or zero; only overflow is an error.
-  if (std::isinf(value)) ThrowOutOfRange(text);
-  return value;
+  if (std::isinf(read)) return TFloatText::OutOfRange;
+  value = read;
+  return TFloatText::Number;
+}
+
+Extended StrToFloat(std::string_view text, char separator) {
+  Extended value = 0;
+  switch (ParseFloat(text, separator, value)) {
+    case TFloatText::Number:
+      return value;
+    case TFloatText::OutOfRange:
+      ThrowOutOfRange(text);
+    case TFloatText::NotANumber:
+      break;
+  }
+  ThrowNotANumber(text);
 }
 
 Extended StrToFloat(std::string_view text) {

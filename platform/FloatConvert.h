@@ -19,6 +19,11 @@ Extended StrToFloat(std::string_view text, char separator);
 // The same with the locale's separator, read at this call.
 Extended StrToFloat(std::string_view text);
 
+// How a text reads as a number, for callers that name the fault in their own words.
+enum class TFloatText : std::uint8_t { Number, NotANumber, OutOfRange };
+// StrToFloat without the exception: sets `value` only for a number.
+TFloatText ParseFloat(std::string_view text, char separator, Extended& value);
+
 // The one float format the program uses.
 enum class TFloatFormat : std::uint8_t { ffGeneral };
 

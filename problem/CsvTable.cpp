@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 
 #include "platform/Exceptions.h"
 #include "platform/FloatConvert.h"
+#include "platform/NumberText.h"
 #include "problem/Blanks.h"
 #include "problem/QuotedText.h"
 
@@ -21,10 +23,13 @@ std::string Located(std::int64_t line, int field, const std::string& what) {
   return "строка " + std::to_string(line) + ", поле " + std::to_string(field) + ": " + what;
 }
 
-// Splits a text into rows at one delimiter, quote-aware, counting lines as it goes.
+// Splits a text into rows at one delimiter, quote-aware, counting lines as it goes. Lines end
+// at LF, CRLF or a lone CR (as old spreadsheets write). A lenient scanner, used to choose the
+// delimiter, reads on past a broken quote and notes it instead of failing.
 class CsvScanner {
  public:
-  CsvScanner(std::string_view text, char delimiter) : text_(text), delimiter_(delimiter) {
+  CsvScanner(std::string_view text, char delimiter, bool lenient = false)
+      : text_(text), delimiter_(delimiter), lenient_(lenient) {
     if (text_.starts_with(kByteOrderMark)) text_.remove_prefix(kByteOrderMark.size());
   }
 
@@ -52,20 +57,20 @@ class CsvScanner {
     return true;
   }
 
+  // Lenient scanning only: a quote that opened a field and did not close it properly, or a
+  // quote inside an unquoted field, which a table split at this delimiter would not hold.
+  bool SawQuoteTrouble() const { return quoteTrouble_; }
+
  private:
   bool IsBlank(char c) const { return c == ' ' || (c == '\t' && delimiter_ != '\t'); }
 
-  bool AtLineEnd() const {
-    if (at_ >= text_.size() || text_[at_] == '\n') return true;
-    return text_[at_] == '\r' && (at_ + 1 == text_.size() || text_[at_ + 1] == '\n');
-  }
+  bool AtLineEnd() const { return at_ >= text_.size() || text_[at_] == '\n' || text_[at_] == '\r'; }
 
   void SkipLineEnd() {
-    if (at_ < text_.size() && text_[at_] == '\r') ++at_;
-    if (at_ < text_.size() && text_[at_] == '\n') {
-      ++at_;
-      ++line_;
-    }
+    if (at_ >= text_.size()) return;
+    if (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') ++at_;
+    ++at_;
+    ++line_;
   }
 
   std::string NextField(int fieldNumber, bool& quoted) {
@@ -73,36 +78,49 @@ class CsvScanner {
     while (first < text_.size() && IsBlank(text_[first])) ++first;
     quoted = first < text_.size() && text_[first] == '"';
     if (!quoted) return UnquotedField();
+    const std::size_t start = at_;
     at_ = first + 1;
-    return QuotedField(fieldNumber);
+    std::optional<std::string> field = QuotedField(fieldNumber);
+    if (field) return std::move(*field);
+    // Lenient: the quote is taken as an ordinary character.
+    quoted = false;
+    at_ = start;
+    return UnquotedField();
   }
 
   std::string UnquotedField() {
-    const char stops[] = {delimiter_, '\n'};
-    std::size_t end = text_.find_first_of(std::string_view(stops, 2), at_);
+    const char stops[] = {delimiter_, '\n', '\r'};
+    std::size_t end = text_.find_first_of(std::string_view(stops, 3), at_);
     if (end == std::string_view::npos) end = text_.size();
-    std::size_t fieldEnd = end;
-    // A CR before LF (or at the end of the text) belongs to the line end.
-    if ((end == text_.size() || text_[end] == '\n') && fieldEnd > at_ &&
-        text_[fieldEnd - 1] == '\r') {
-      --fieldEnd;
-    }
-    std::string field(text_.substr(at_, fieldEnd - at_));
-    at_ = fieldEnd;
+    std::string field(text_.substr(at_, end - at_));
+    if (field.find('"') != std::string::npos) quoteTrouble_ = true;
+    at_ = end;
     return field;
   }
 
-  std::string QuotedField(int fieldNumber) {
+  // Lines a part of a quoted field spans: LF, CRLF and a lone CR each end one.
+  static std::int64_t LineEnds(std::string_view part) {
+    std::int64_t ends = 0;
+    for (std::size_t k = 0; k < part.size(); ++k) {
+      if (part[k] == '\n' || (part[k] == '\r' && (k + 1 == part.size() || part[k + 1] != '\n')))
+        ++ends;
+    }
+    return ends;
+  }
+
+  std::optional<std::string> QuotedField(int fieldNumber) {
     const std::int64_t openedOn = line_;
+    const std::size_t opened = at_;
     std::string field;
     for (;;) {
       const std::size_t quote = text_.find('"', at_);
       if (quote == std::string_view::npos) {
+        if (lenient_) return Broken(opened, openedOn);
         throw ECsvError(openedOn, fieldNumber,
                         "кавычка, открытая в этом поле, не закрыта до конца файла");
       }
       const std::string_view part = text_.substr(at_, quote - at_);
-      line_ += std::count(part.begin(), part.end(), '\n');
+      line_ += LineEnds(part);
       field.append(part);
       at_ = quote + 1;
       if (at_ < text_.size() && text_[at_] == '"') {
@@ -114,6 +132,7 @@ class CsvScanner {
     }
     while (at_ < text_.size() && IsBlank(text_[at_])) ++at_;
     if (!AtLineEnd() && text_[at_] != delimiter_) {
+      if (lenient_) return Broken(opened, openedOn);
       std::size_t end = text_.find_first_of(std::string_view("\r\n", 2), at_);
       if (end == std::string_view::npos) end = text_.size();
       throw ECsvError(line_, fieldNumber,
@@ -124,8 +143,17 @@ class CsvScanner {
     return field;
   }
 
+  std::nullopt_t Broken(std::size_t opened, std::int64_t openedOn) {
+    quoteTrouble_ = true;
+    at_ = opened;
+    line_ = openedOn;
+    return std::nullopt;
+  }
+
   std::string_view text_;
   char delimiter_;
+  bool lenient_;
+  bool quoteTrouble_ = false;
   std::size_t at_ = 0;
   std::int64_t line_ = 1;
 };
@@ -133,17 +161,20 @@ class CsvScanner {
 // How well one delimiter splits the first rows of a text.
 struct DelimiterFit {
   char delimiter = ';';
-  bool readable = true;
+  // No broken quote and no quote inside an unquoted field: the quotes agree with it.
+  bool quotesFit = true;
   std::size_t splitRows = 0;
   std::size_t sameCountRows = 0;
   std::vector<CsvRow> rows;
 
   // Orders fits from worst to best; among equals the earlier candidate stays best.
   bool operator<(const DelimiterFit& other) const {
-    // A broken quote counts only among delimiters that split as many rows: the rows read
-    // before it still tell the delimiter, and the full reading then reports the quote.
+    // Quotes decide first: read at another delimiter, a quoted field (a name on several
+    // lines holding commas) falls apart into lines that would each count as split. A broken
+    // quote breaks every candidate alike, so the rows read around it still tell the
+    // delimiter, and the full reading then reports the quote at its line.
+    if (quotesFit != other.quotesFit) return !quotesFit;
     if (splitRows != other.splitRows) return splitRows < other.splitRows;
-    if (readable != other.readable) return !readable;
     return sameCountRows < other.sameCountRows;
   }
 };
@@ -151,22 +182,19 @@ struct DelimiterFit {
 DelimiterFit FitOf(std::string_view text, char delimiter) {
   DelimiterFit fit;
   fit.delimiter = delimiter;
-  CsvScanner scanner(text, delimiter);
+  CsvScanner scanner(text, delimiter, true);
   std::map<std::size_t, std::size_t> rowsByCount;
   CsvRow row;
   std::size_t written = 0;
-  try {
-    while (fit.rows.size() < kSampleRows && scanner.NextRow(row, written)) {
-      if (row.fields.empty()) continue;
-      if (written > 1) {
-        ++fit.splitRows;
-        ++rowsByCount[written];
-      }
-      fit.rows.push_back(row);
+  while (fit.rows.size() < kSampleRows && scanner.NextRow(row, written)) {
+    if (row.fields.empty()) continue;
+    if (written > 1) {
+      ++fit.splitRows;
+      ++rowsByCount[written];
     }
-  } catch (const ECsvError&) {
-    fit.readable = false;
+    fit.rows.push_back(row);
   }
+  fit.quotesFit = !scanner.SawQuoteTrouble();
   for (const auto& [count, rows] : rowsByCount)
     fit.sameCountRows = std::max(fit.sameCountRows, rows);
   return fit;
@@ -195,29 +223,6 @@ bool NeedsQuotes(const std::string& field, char delimiter) {
          field.find_first_of(std::string{delimiter, '"', '\r', '\n'}) != std::string::npos;
 }
 
-// The field trimmed and its decimal mark, if any, replaced by `separator`; nothing when it
-// cannot be a number (both marks, or no digit).
-std::optional<std::string> WithSeparator(std::string_view field, char separator) {
-  field = Trimmed(field);
-  const std::size_t comma = field.find(',');
-  const std::size_t point = field.find('.');
-  if (comma != std::string_view::npos && point != std::string_view::npos) return std::nullopt;
-  // StrToFloat reads a lone mark as 0; a cell of a table must show a digit.
-  if (field.find_first_of("0123456789") == std::string_view::npos) return std::nullopt;
-  std::string text(field);
-  const std::size_t mark = comma != std::string_view::npos ? comma : point;
-  if (mark != std::string_view::npos) text[mark] = separator;
-  return text;
-}
-
-std::optional<Extended> ValueOf(const std::string& text, char separator) {
-  try {
-    return StrToFloat(text, separator);
-  } catch (const EConvertError&) {
-    return std::nullopt;
-  }
-}
-
 }  // namespace
 
 ECsvError::ECsvError(std::int64_t line, int field, const std::string& what)
@@ -236,14 +241,15 @@ CsvTable ReadCsvTable(std::string_view text) {
 }
 
 std::optional<std::string> CsvNumberText(std::string_view field, char separator) {
-  std::optional<std::string> text = WithSeparator(field, separator);
-  if (!text || !ValueOf(*text, separator)) return std::nullopt;
-  return text;
+  TWrittenNumber number = ReadWrittenNumber(field, separator);
+  if (number.status != TFloatText::Number) return std::nullopt;
+  return std::move(number.text);
 }
 
 std::optional<Extended> CsvNumber(std::string_view field) {
-  const std::optional<std::string> text = WithSeparator(field, '.');
-  return text ? ValueOf(*text, '.') : std::nullopt;
+  const TWrittenNumber number = ReadWrittenNumber(field, '.');
+  if (number.status != TFloatText::Number) return std::nullopt;
+  return number.value;
 }
 
 std::string CsvLine(const std::vector<std::string>& fields, char delimiter) {

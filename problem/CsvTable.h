@@ -3,7 +3,7 @@
 // A table as spreadsheets and brokers write it (CSV): rows of fields split at one delimiter,
 // ';', tab or ',' (detected), fields optionally in double quotes ("" inside quotes is one
 // quote; a quoted field may hold the delimiter and line breaks), a byte-order mark at the
-// start, LF or CRLF line ends. Numbers in such tables use a decimal comma or point; ',' is
+// start, LF, CRLF or CR line ends. Numbers in such tables use a decimal comma or point; ',' is
 // taken as the delimiter only when the numbers use a point.
 
 #include <cstdint>
@@ -44,16 +44,17 @@ struct CsvTable {
 };
 
 // Expects: the whole text of a file. Returns: its rows, the delimiter detected from the
-// first rows: of ';', tab and ',' the one that splits the most of them into more than one
-// field, then one that reads them without a broken quote, then the one that gives the most
-// of them the same number of fields, then the first in that order. ',' is a candidate only
-// when no field of the rows split at ';' or tab reads as a number with a decimal comma.
+// first rows: of ';', tab and ',' one whose quotes fit (no broken quote, no quote inside an
+// unquoted field), then the one that splits the most of them into more than one field, then
+// the one that gives the most of them the same number of fields, then the first in that
+// order. ',' is a candidate only when no field of the rows split at ';' or tab reads as a
+// number with a decimal comma.
 // Fails: ECsvError for an unterminated quote or text after a closing quote.
 CsvTable ReadCsvTable(std::string_view text);
 
 // A number field as written in a spreadsheet: surrounding spaces trimmed, a decimal comma or
 // point. Returns the text with its decimal mark replaced by `separator`, or nothing when it
-// is not a number in either form (StrToFloat decides).
+// is not a number in either form (ReadWrittenNumber decides).
 std::optional<std::string> CsvNumberText(std::string_view field, char separator);
 // The value of such a number field, or nothing when CsvNumberText finds no number in it.
 std::optional<Extended> CsvNumber(std::string_view field);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/NumberText.h"
 #include "problem/Blanks.h"
 #include "problem/CsvTable.h"
 #include "problem/QuotedText.h"
@@ -163,12 +164,16 @@ class ProblemCsvParser {
         values.emplace_back();
         continue;
       }
-      std::optional<std::string> number = CsvNumberText(text, separator_);
-      if (!number) {
+      TWrittenNumber number = ReadWrittenNumber(text, separator_);
+      if (number.status == TFloatText::OutOfRange) {
+        throw EProblemFileError(At(row.line, k + 1) + "число вне допустимого диапазона (" +
+                                name(k) + "): " + QuotedText(text));
+      }
+      if (number.status != TFloatText::Number) {
         throw EProblemFileError(At(row.line, k + 1) + "ожидалось число (" + name(k) +
                                 "), найдено " + QuotedText(text));
       }
-      values.push_back(std::move(*number));
+      values.push_back(std::move(number.text));
       std::string().swap(text);
     }
     return values;

@@ -4,8 +4,10 @@
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
+#include "platform/SystemErrorText.h"
 #include "problem/CsvTable.h"
 #include "problem/ProblemCsvFile.h"
 
@@ -36,6 +38,17 @@ class PrefixedStreamBuf : public std::streambuf {
     if (got <= 0) return traits_type::eof();
     setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
     return traits_type::to_int_type(*gptr());
+  }
+
+  // One buffer at a time: the bytes already here are handed over before the source is read
+  // again, so that a failing source never takes them with it.
+  std::streamsize xsgetn(char* data, std::streamsize size) override {
+    if (size <= 0) return 0;
+    if (gptr() == egptr() && traits_type::eq_int_type(underflow(), traits_type::eof())) return 0;
+    const std::streamsize now = std::min<std::streamsize>(size, egptr() - gptr());
+    std::copy(gptr(), gptr() + now, data);
+    gbump(static_cast<int>(now));
+    return now;
   }
 
  private:
@@ -69,7 +82,8 @@ ProblemFormat DetectFormat(std::streambuf& in, std::string& prefix) {
     const char c = std::streambuf::traits_type::to_char_type(next);
     prefix += c;
     if (prefix.size() <= kByteOrderMark.size() && kByteOrderMark.starts_with(prefix)) continue;
-    if (c == '\n') {
+    // A lone CR ends a line as LF does; after CRLF the LF ends a blank line.
+    if (c == '\n' || c == '\r') {
       if (inFirstLine) break;
       lineStart = true;
       inComment = false;
@@ -82,7 +96,7 @@ ProblemFormat DetectFormat(std::streambuf& in, std::string& prefix) {
       inComment = true;
       continue;
     }
-    if (c == ' ' || c == '\r') continue;
+    if (c == ' ') continue;
     inFirstLine = inFirstLine || c != '\t';
     hasDelimiter = hasDelimiter || c == ';' || c == ',' || c == '\t';
     hasText = hasText || !IsCountChar(c);
@@ -91,11 +105,35 @@ ProblemFormat DetectFormat(std::streambuf& in, std::string& prefix) {
   return decided();
 }
 
+// The line a read of `text` has reached: 0 before the first byte, for an error message. A CR
+// at the very end may be the first half of a CRLF: its line counts as not yet ended.
+std::int64_t LineReached(std::string_view text) {
+  if (text.empty()) return 0;
+  std::int64_t line = 1;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (text[k] == '\n' || (text[k] == '\r' && k + 1 < text.size() && text[k + 1] != '\n')) ++line;
+  }
+  return line;
+}
+
+ProblemFormat DetectFormatReading(std::streambuf& in, std::string& prefix) {
+  try {
+    return DetectFormat(in, prefix);
+  } catch (const std::system_error& error) {
+    throw EProblemReadError(SystemErrorText(error.code()), LineReached(prefix));
+  }
+}
+
 std::string ReadRest(std::string prefix, std::streambuf& in) {
   std::string text = std::move(prefix);
   std::vector<char> chunk(kChunkBytes);
   for (;;) {
-    const std::streamsize got = in.sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    std::streamsize got = 0;
+    try {
+      got = in.sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    } catch (const std::system_error& error) {
+      throw EProblemReadError(SystemErrorText(error.code()), LineReached(text));
+    }
     if (got <= 0) return text;
     if (static_cast<std::int64_t>(text.size()) + got > kMaxCsvFileBytes) {
       throw EProblemFileError("файл больше " + std::to_string(kMaxCsvFileBytes >> 20) +
@@ -124,7 +162,7 @@ ProblemFormat ReadProblemFileOrStream(std::istream& in, char separator,
                                       ProblemFile& table) {
   std::streambuf& source = *in.rdbuf();
   std::string prefix;
-  const ProblemFormat format = DetectFormat(source, prefix);
+  const ProblemFormat format = DetectFormatReading(source, prefix);
   if (format == ProblemFormat::Text) {
     PrefixedStreamBuf buffer(std::move(prefix), &source);
     std::istream text(&buffer);

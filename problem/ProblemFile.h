@@ -34,7 +34,8 @@ struct ProblemFile {
 // written (the reader of the numbers names the separator); a table's numbers get `separator`
 // as their decimal mark.
 // Fails: EProblemFileError naming the line (and for a table the field) and what was expected
-// there, or a table longer than kMaxCsvFileBytes; nothing is returned.
+// there, or a table longer than kMaxCsvFileBytes; EProblemReadError (one of them) when the
+// stream cannot be read, with the system's reason; nothing is returned.
 ProblemFile ReadProblemFile(std::istream& in, char separator);
 
 // Writes the problem in `format`; `separator` is the decimal mark of a table's numbers (the

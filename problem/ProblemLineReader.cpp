@@ -1,7 +1,9 @@
 #include "problem/ProblemLineReader.h"
 
 #include <string_view>
+#include <system_error>
 
+#include "platform/SystemErrorText.h"
 #include "problem/Blanks.h"
 
 namespace kelvora {
@@ -13,6 +15,19 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
+EProblemReadError::EProblemReadError(const std::string& reason, std::int64_t line)
+    : EProblemFileError(line > 0 ? reason + " на строке " + std::to_string(line) : reason),
+      line_(line) {}
+
+std::streamsize ReadInput(std::streambuf& in, char* data, std::streamsize size,
+                          std::int64_t lineReached) {
+  try {
+    return in.sgetn(data, size);
+  } catch (const std::system_error& error) {
+    throw EProblemReadError(SystemErrorText(error.code()), lineReached);
+  }
+}
+
 TProblemLineReader::TProblemLineReader(std::istream& in, std::int64_t linesBefore)
     : in_(in), buffer_(kChunkSize, '\0'), lineNumber_(linesBefore) {}
 
@@ -21,14 +36,13 @@ std::optional<TProblemLine> TProblemLineReader::NextLine(std::size_t maxLength) 
   bool truncated = false;
   while (ReadRawLine(line, maxLength, truncated)) {
     if (lineNumber_ == 1) DropByteOrderMark(line);
-    if (!truncated && !line.empty() && line.back() == '\r') line.pop_back();
     if (!line.empty() && line.front() == '#') {
       if (truncated) SkipRestOfLine();
       continue;
     }
     if (truncated || line.size() > maxLength) {
-      throw EProblemFileError("line " + std::to_string(lineNumber_) + ": longer than " +
-                              std::to_string(maxLength) + " bytes");
+      throw EProblemFileError("строка " + std::to_string(lineNumber_) + ": длиннее " +
+                              std::to_string(maxLength) + " байт");
     }
     if (IsBlank(line)) continue;
     return TProblemLine{lineNumber_, std::move(line)};
@@ -39,14 +53,18 @@ std::optional<TProblemLine> TProblemLineReader::NextLine(std::size_t maxLength) 
 bool TProblemLineReader::ReadRawLine(std::string& line, std::size_t maxLength, bool& truncated) {
   line.clear();
   truncated = false;
-  // Room for a byte-order mark and a CR, which do not count against the limit. Reading stops
-  // there, so an endless line without a newline is refused at once.
+  // Room for a byte-order mark, which does not count against the limit, and one byte more.
+  // Reading stops there, so an endless line without a line end is refused at once.
   const std::size_t keep = maxLength + kByteOrderMark.size() + 1;
   char byte = '\0';
   bool any = false;
   while (NextByte(byte)) {
     any = true;
     if (byte == '\n') break;
+    if (byte == '\r') {
+      SkipLineFeed();
+      break;
+    }
     line.push_back(byte);
     if (line.size() > keep) {
       truncated = true;
@@ -59,8 +77,18 @@ bool TProblemLineReader::ReadRawLine(std::string& line, std::size_t maxLength, b
 
 void TProblemLineReader::SkipRestOfLine() {
   char byte = '\0';
-  while (NextByte(byte) && byte != '\n') {
+  while (NextByte(byte)) {
+    if (byte == '\n') return;
+    if (byte == '\r') {
+      SkipLineFeed();
+      return;
+    }
   }
+}
+
+void TProblemLineReader::SkipLineFeed() {
+  if (position_ == filled_ && !FillBuffer()) return;
+  if (buffer_[position_] == '\n') ++position_;
 }
 
 bool TProblemLineReader::NextByte(char& byte) {
@@ -72,11 +100,19 @@ bool TProblemLineReader::NextByte(char& byte) {
 bool TProblemLineReader::FillBuffer() {
   position_ = 0;
   filled_ = 0;
-  if (!in_.good()) return false;
-  in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-  if (in_.bad()) throw EProblemFileError("the input cannot be read");
-  filled_ = static_cast<std::size_t>(in_.gcount());
-  return filled_ > 0;
+  if (ended_ || in_.rdbuf() == nullptr) return false;
+  // Reading the buffer itself lets a device's error through with its reason, which the
+  // stream would swallow into its bad bit.
+  const std::streamsize got =
+      ReadInput(*in_.rdbuf(), buffer_.data(), static_cast<std::streamsize>(buffer_.size()),
+                anyRead_ ? lineNumber_ + 1 : 0);
+  if (got <= 0) {
+    ended_ = true;
+    return false;
+  }
+  anyRead_ = true;
+  filled_ = static_cast<std::size_t>(got);
+  return true;
 }
 
 void TProblemLineReader::DropByteOrderMark(std::string& line) const {

@@ -43,11 +43,19 @@ std::vector<std::string> SplitAtBlanks(std::string_view line) {
 }
 
 std::string LinePrefix(std::int64_t number) {
-  return "line " + std::to_string(number) + ": ";
+  return "строка " + std::to_string(number) + ": ";
 }
 
+// "1 поле", "3 поля", "5 полей", "21 поле".
 std::string FieldCountText(std::size_t count) {
-  return std::to_string(count) + (count == 1 ? " field" : " fields");
+  const std::size_t lastTwo = count % 100;
+  const std::size_t last = count % 10;
+  const char* word = "полей";
+  if (lastTwo < 11 || lastTwo > 14) {
+    if (last == 1) word = "поле";
+    if (last >= 2 && last <= 4) word = "поля";
+  }
+  return std::to_string(count) + " " + word;
 }
 
 // Reads the lines of one problem file in order, each with what is expected of it.
@@ -58,16 +66,16 @@ class TProblemFileParser {
   void Parse(IProblemTextRows& rows) {
     ProblemTextHead head;
     head.count = ReadCount();
-    const TProblemLine target = Expect(kMaxHeaderLineLength, "the target return");
+    const TProblemLine target = Expect(kMaxHeaderLineLength, "ожидалась целевая доходность");
     head.targetReturnLine = target.number;
-    head.targetReturn = OneField(target, "the target return");
+    head.targetReturn = OneField(target, "целевая доходность");
     const std::size_t n = static_cast<std::size_t>(head.count);
-    head.returns = Fields(n, "the expected returns", head.returnsLine);
+    head.returns = Fields(n, "доходности бумаг", head.returnsLine);
     rows.Head(std::move(head));
     for (std::size_t row = 1; row <= n; ++row) {
       std::int64_t line = 0;
       std::vector<std::string> fields =
-          Fields(n, "row " + std::to_string(row) + " of the covariance grid", line);
+          Fields(n, "строка " + std::to_string(row) + " матрицы ковариаций", line);
       rows.GridRow(static_cast<int>(row), line, std::move(fields));
     }
     ExpectEnd();
@@ -75,14 +83,13 @@ class TProblemFileParser {
 
  private:
   int ReadCount() {
-    const std::string what = "the number of securities, a whole number from " +
-                             std::to_string(kMinFileSecurities) + " to " +
-                             std::to_string(kMaxFileSecurities);
-    const TProblemLine line = Expect(kMaxHeaderLineLength, what);
+    const std::string what = "число бумаг, целое от " + std::to_string(kMinFileSecurities) +
+                             " до " + std::to_string(kMaxFileSecurities);
+    const TProblemLine line = Expect(kMaxHeaderLineLength, "ожидалось " + what);
     const std::string text = OneField(line, what);
     const std::optional<int> count = WholeNumberInRange(text);
     if (!count) {
-      throw EProblemFileError(LinePrefix(line.number) + "expected " + what + ", found " +
+      throw EProblemFileError(LinePrefix(line.number) + "ожидалось " + what + ", найдено " +
                               QuotedText(text));
     }
     return *count;
@@ -100,33 +107,37 @@ class TProblemFileParser {
     return value;
   }
 
-  TProblemLine Expect(std::size_t maxLength, const std::string& what) {
+  // `expected` says what was expected, verb included: «ожидалась целевая доходность».
+  TProblemLine Expect(std::size_t maxLength, const std::string& expected) {
     std::optional<TProblemLine> line = reader_.NextLine(maxLength);
     if (!line) {
-      throw EProblemFileError(LinePrefix(reader_.LastLineNumber() + 1) +
-                              "the input ends here, expected " + what);
+      throw EProblemFileError(LinePrefix(reader_.LastLineNumber() + 1) + "файл кончается, " +
+                              expected);
     }
     return std::move(*line);
   }
 
   static std::string OneField(const TProblemLine& line, const std::string& what) {
     std::vector<std::string> fields = SplitFields(line.text);
+    // A line of one field may end with ';': so an empty target is written.
+    if (fields.size() == 2 && fields.back().empty() && line.text.find(';') != std::string::npos)
+      fields.pop_back();
     if (fields.size() != 1) {
-      throw EProblemFileError(LinePrefix(line.number) + "expected 1 field (" + what + "), found " +
-                              std::to_string(fields.size()));
+      throw EProblemFileError(LinePrefix(line.number) + "ожидалось 1 поле (" + what +
+                              "), найдено полей: " + std::to_string(fields.size()));
     }
     return std::move(fields.front());
   }
 
   std::vector<std::string> Fields(std::size_t count, const std::string& what,
                                   std::int64_t& lineNumber) {
-    const std::string expected = FieldCountText(count) + " (" + what + ")";
+    const std::string expected = "ожидалось " + FieldCountText(count) + " (" + what + ")";
     const TProblemLine line = Expect(MaxRowLength(static_cast<int>(count)), expected);
     lineNumber = line.number;
     std::vector<std::string> fields = SplitFields(line.text);
     if (fields.size() != count) {
-      throw EProblemFileError(LinePrefix(line.number) + "expected " + expected + ", found " +
-                              std::to_string(fields.size()));
+      throw EProblemFileError(LinePrefix(line.number) + expected +
+                              ", найдено полей: " + std::to_string(fields.size()));
     }
     return fields;
   }
@@ -136,8 +147,8 @@ class TProblemFileParser {
     const std::optional<TProblemLine> extra = reader_.NextLine(kMaxHeaderLineLength);
     if (extra) {
       throw EProblemFileError(LinePrefix(extra->number) +
-                              "expected the end of the input after the last row of the "
-                              "covariance grid, found " +
+                              "после последней строки матрицы ковариаций ожидался конец файла, "
+                              "найдено " +
                               QuotedText(extra->text));
     }
   }
@@ -198,6 +209,8 @@ void WriteLine(std::ostream& out, const std::string* first, std::size_t count) {
     if (k > 0) out << between;
     out << first[k];
   }
+  // A lone field that is empty or holds blanks ends with ';', which keeps it one field.
+  if (count == 1 && anyEmpty) out << ';';
   out << '\n';
 }
 

@@ -5,8 +5,9 @@
 //   target return
 //   N expected returns
 //   N rows of the covariance grid (row r, columns 1..N)
-// Fields are split at runs of spaces and tabs, or at every ';' on a line that has one. Blank
-// lines and lines starting with '#' are skipped.
+// Fields are split at runs of spaces and tabs, or at every ';' on a line that has one; a line
+// of one field (N, the target) may end with ';', so that an empty target has a line. Blank
+// lines and lines starting with '#' are skipped. Lines end at LF, CRLF or a lone CR.
 
 #include <cstdint>
 #include <istream>

@@ -25,8 +25,8 @@ struct ProblemCell {
   std::string text;
 };
 
-// What is wrong with the cell, in English: "the covariance in column 2, row 3 is not a number:
-// "x"" (a return names its security, the target itself).
+// What is wrong with the cell: «ковариация в столбце 2, строке 3 не число: "x"» (a return
+// names its security, the target itself); a number too large for the range says so.
 std::string ProblemCellMessage(const ProblemCell& cell);
 
 class EProblemValueError : public std::runtime_error {
@@ -37,6 +37,11 @@ class EProblemValueError : public std::runtime_error {
  private:
   ProblemCell cell_;
 };
+
+// How number texts are read: as a file writes them (ReadWrittenNumber: a decimal comma or
+// point, a digit required), or as a typed cell of the window holds them (StrToFloat with the
+// separator alone, as the calculation reads the cells).
+enum class TNumberRule { Written, Typed };
 
 struct ProblemValues {
   int count = 0;
@@ -52,16 +57,19 @@ struct ProblemValues {
   }
 };
 
-// Expects: a problem whose texts use `separator` as the decimal separator.
+// Expects: a problem whose texts are numbers by `rule`, `separator` their decimal mark.
 // Returns: every number of the problem, target return first.
 // Fails: EProblemValueError naming the first text (in the calculator's order) that is not a
 // number.
-ProblemValues ReadProblemValues(const Problem& problem, char separator);
+ProblemValues ReadProblemValues(const Problem& problem, char separator,
+                                TNumberRule rule = TNumberRule::Written);
 
 // The same without the target return (left 0): the returns and the grid alone.
-ProblemValues ReadMatrixValues(const Problem& problem, char separator);
+ProblemValues ReadMatrixValues(const Problem& problem, char separator,
+                               TNumberRule rule = TNumberRule::Written);
 
 // The first unreadable text of the returns and the grid (the target is not read), or nothing.
-std::optional<ProblemCell> FirstUnreadableCell(const Problem& problem, char separator);
+std::optional<ProblemCell> FirstUnreadableCell(const Problem& problem, char separator,
+                                               TNumberRule rule = TNumberRule::Written);
 
 }  // namespace kelvora

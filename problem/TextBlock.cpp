@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/NumberText.h"
 #include "problem/Blanks.h"
 #include "problem/CsvTable.h"
 #include "problem/QuotedText.h"
@@ -110,6 +111,9 @@ std::string TextBlockErrorText(const TextBlockResult& result) {
     case TextBlockStatus::Empty:
       return "В буфере обмена нет чисел для вставки.";
     case TextBlockStatus::NotANumber:
+      if (ReadWrittenNumber(field.text, '.').status == TFloatText::OutOfRange)
+        return "Вставляемый блок: " + where + ": число " + QuotedText(field.text) +
+               " вне допустимого диапазона.";
       return "Вставляемый блок: " + where + ": " + QuotedText(field.text) + " не число.";
     case TextBlockStatus::ShortRow:
       return "Вставляемый блок не прямоугольный: " + where +

@@ -219,6 +219,7 @@ TEST_P(LongOnlyProperties, OptimalAtCornersAndBetween) {
   for (const Extended target : targets) {
     const TLongOnlyPortfolio p = solver.PortfolioAt(target);
     ASSERT_EQ(p.status, TLongOnlyStatus::kSolved);
+    EXPECT_TRUE(p.check.Met()) << "E = " << static_cast<double>(target);
     const Vector w = ToEigen(p.weights);
     EXPECT_GE(w.minCoeff(), 0.0L);
     EXPECT_LE(w.maxCoeff(), 1.0L);
@@ -238,6 +239,37 @@ TEST_P(LongOnlyProperties, OptimalAtCornersAndBetween) {
   // Problems of two securities are always interior: the constraints fix the weights.
   if (c.n == 2) {
     EXPECT_EQ(interior, static_cast<int>(targets.size()));
+  }
+}
+
+// Two near-duplicate securities (the same covariances, variance and return a relative 1e-8
+// and 1e-12 apart) in an otherwise random problem, condition about 1e8: the events of the pair
+// fall a hair apart, and rounding can put the walks' corners out of order there. The frontier
+// still lists every portfolio once by strictly increasing return, and every target between
+// two corners is met to the check's bound.
+TEST(LongOnlyNearDuplicates, OneRowPerPortfolioAndEveryTargetMet) {
+  for (unsigned seed = 0; seed < 24; ++seed) {
+    const std::uint32_t n = 3 + seed % 12;
+    Generated g = Generate({"", n, 2, false, 1000 + seed});
+    for (Eigen::Index j = 0; j < g.sigma.rows(); ++j) g.sigma(1, j) = g.sigma(j, 1) = g.sigma(0, j);
+    g.sigma(1, 1) = g.sigma(0, 0) * (1 + 1e-8L);
+    g.mu(1) = g.mu(0) * (1 + 1e-12L);
+    std::vector<Extended> mu(g.mu.data(), g.mu.data() + g.mu.size());
+    TLongOnlySolver solver(n, mu, ToStd(g.sigma));
+    const TLongOnlyFrontier& frontier = solver.Solve();
+    ASSERT_EQ(frontier.status, TLongOnlyStatus::kSolved) << frontier.message;
+    const auto corners = frontier.ByReturn();
+    EXPECT_EQ(corners.front()->ret, frontier.minReturn) << "seed " << seed;
+    EXPECT_EQ(corners.back()->ret, frontier.maxReturn) << "seed " << seed;
+    for (std::size_t k = 1; k < corners.size(); ++k) {
+      EXPECT_GT(corners[k]->ret, corners[k - 1]->ret) << "seed " << seed << ", corner " << k;
+      const Vector step = ToEigen(corners[k]->weights) - ToEigen(corners[k - 1]->weights);
+      EXPECT_GT(step.cwiseAbs().maxCoeff(), 0x1p-32L) << "seed " << seed << ", corner " << k;
+      const TLongOnlyPortfolio p = solver.PortfolioAt((corners[k]->ret + corners[k - 1]->ret) / 2);
+      ASSERT_EQ(p.status, TLongOnlyStatus::kSolved) << p.message;
+      EXPECT_TRUE(p.check.Met()) << "seed " << seed << ", corner " << k;
+      EXPECT_FALSE(p.refined) << "seed " << seed << ", corner " << k;
+    }
   }
 }
 

@@ -139,18 +139,20 @@ TEST_P(FailingTest, ExplainsOnStandardErrorOnly) {
   EXPECT_NE(run.err.find(c.errFragment), std::string::npos) << run.err;
 }
 
-const std::string kCountExpected =
-    "expected the number of securities, a whole number from 2 to 2000";
+const std::string kCountExpected = "ожидалось число бумаг, целое от 2 до 2000";
 
 INSTANTIATE_TEST_SUITE_P(
     Layout, FailingTest,
     ::testing::Values(
         FailingCase{
-            "Empty", "", {"-"}, kExitBadInput, "line 1: the input ends here, " + kCountExpected},
-        FailingCase{"OnlyComments", "# a\n\n", {"-"}, kExitBadInput, "line 3: the input ends here"},
-        FailingCase{
-            "CountOne", "1\n", {"-"}, kExitBadInput, "line 1: " + kCountExpected + ", found \"1\""},
-        FailingCase{"CountTooLarge", "2001\n", {"-"}, kExitBadInput, "found \"2001\""},
+            "Empty", "", {"-"}, kExitBadInput, "строка 1: файл кончается, " + kCountExpected},
+        FailingCase{"OnlyComments", "# a\n\n", {"-"}, kExitBadInput, "строка 3: файл кончается"},
+        FailingCase{"CountOne",
+                    "1\n",
+                    {"-"},
+                    kExitBadInput,
+                    "строка 1: " + kCountExpected + ", найдено \"1\""},
+        FailingCase{"CountTooLarge", "2001\n", {"-"}, kExitBadInput, "найдено \"2001\""},
         FailingCase{"CountHuge", "99999999999999999999999\n", {"-"}, kExitBadInput, kCountExpected},
         FailingCase{"CountNegative", "-3\n", {"-"}, kExitBadInput, kCountExpected},
         FailingCase{"CountFraction", "2.0\n", {"-"}, kExitBadInput, kCountExpected},
@@ -158,84 +160,94 @@ INSTANTIATE_TEST_SUITE_P(
                     "2 3\n",
                     {"-"},
                     kExitBadInput,
-                    "line 1: expected 1 field (the number"},
+                    "строка 1: ожидалось 1 поле (число бумаг"},
         FailingCase{"CountBinary",
                     std::string("\x01\xFF\0\x7F", 4) + "\n",
                     {"-"},
                     kExitBadInput,
-                    "found \"\\x01\\xFF\\x00\\x7F\""},
+                    "найдено \"\\x01\\xFF\\x00\\x7F\""},
         FailingCase{"CountLineNumberCountsSkippedLines",
                     "#\n\nabc\n",
                     {"-"},
                     kExitBadInput,
-                    "line 3: " + kCountExpected},
+                    "строка 3: " + kCountExpected},
         FailingCase{"MissingTarget",
                     "3\n",
                     {"-"},
                     kExitBadInput,
-                    "line 2: the input ends here, expected the target return"},
+                    "строка 2: файл кончается, ожидалась целевая доходность"},
         FailingCase{"TargetTwoFields",
                     "2\n0.1 0.2\n",
                     {"-"},
                     kExitBadInput,
-                    "line 2: expected 1 field (the target return), found 2"},
+                    "строка 2: ожидалось 1 поле (целевая доходность), найдено полей: 2"},
         FailingCase{"TargetNotNumber",
                     "2\n0.1x\n0.1 0.2\n1 0\n0 1\n",
                     {"-"},
                     kExitBadInput,
-                    "строка 2: целевая доходность: «0.1x» не является числом"},
+                    "строка 2: целевая доходность не число: \"0.1x\""},
+        // As in a table, a lone mark or a mark and an exponent without a digit is no number.
+        FailingCase{"TargetLonePoint",
+                    "2\n.\n0.1 0.2\n1 0\n0 1\n",
+                    {"-"},
+                    kExitBadInput,
+                    "строка 2: целевая доходность не число: \".\""},
+        FailingCase{"TargetMarkAndExponent",
+                    "2\n+.e1\n0.1 0.2\n1 0\n0 1\n",
+                    {"-"},
+                    kExitBadInput,
+                    "строка 2: целевая доходность не число: \"+.e1\""},
         FailingCase{"TargetOutOfRange",
                     "2\n1E5000\n0.1 0.2\n1 0\n0 1\n",
                     {"-"},
                     kExitBadInput,
-                    "строка 2: целевая доходность: Число «1E5000» вне допустимого диапазона"},
-        FailingCase{"TargetOtherSeparator",
-                    "2\n0,1\n0.1 0.2\n1 0\n0 1\n",
+                    "строка 2: целевая доходность вне допустимого диапазона: \"1E5000\""},
+        FailingCase{"TargetWithANoBreakSpace",
+                    "2\n0.1\xC2\xA0\n0.1 0.2\n1 0\n0 1\n",
                     {"-"},
                     kExitBadInput,
-                    "целевая доходность: «0,1» не является числом"},
+                    "строка 2: целевая доходность не число: \"0.1<U+00A0>\""},
         FailingCase{"MissingReturns",
                     "3\n0.1\n",
                     {"-"},
                     kExitBadInput,
-                    "line 3: the input ends here, expected 3 fields (the expected returns)"},
+                    "строка 3: файл кончается, ожидалось 3 поля (доходности бумаг)"},
         FailingCase{"TooFewReturns",
                     "3\n0.1\n0.1 0.2\n",
                     {"-"},
                     kExitBadInput,
-                    "line 3: expected 3 fields (the expected returns), found 2"},
-        FailingCase{
-            "MissingRow",
-            "3\n0.1\n1 2 3\n1 0 0\n0 1 0\n",
-            {"-"},
-            kExitBadInput,
-            "line 6: the input ends here, expected 3 fields (row 3 of the covariance grid)"},
+                    "строка 3: ожидалось 3 поля (доходности бумаг), найдено полей: 2"},
+        FailingCase{"MissingRow",
+                    "3\n0.1\n1 2 3\n1 0 0\n0 1 0\n",
+                    {"-"},
+                    kExitBadInput,
+                    "строка 6: файл кончается, ожидалось 3 поля (строка 3 матрицы ковариаций)"},
         FailingCase{"RowTooLong",
                     "2\n0.1\n1 2\n1 0 0\n0 1\n",
                     {"-"},
                     kExitBadInput,
-                    "line 4: expected 2 fields (row 1 of the covariance grid), found 3"},
+                    "строка 4: ожидалось 2 поля (строка 1 матрицы ковариаций), найдено полей: 3"},
         FailingCase{"SemicolonRowTrailingSeparator",
                     "2\n0.1\n1 2\n1;0;\n0 1\n",
                     {"-"},
                     kExitBadInput,
-                    "line 4: expected 2 fields (row 1 of the covariance grid), found 3"},
+                    "строка 4: ожидалось 2 поля (строка 1 матрицы ковариаций), найдено полей: 3"},
         FailingCase{"LineAfterMatrix",
                     "2\n0.1\n1 2\n1 0\n0 1\n\n# fine\n7\n",
                     {"-"},
                     kExitBadInput,
-                    "line 8: expected the end of the input after the last row of the covariance "
-                    "grid, found \"7\""},
+                    "строка 8: после последней строки матрицы ковариаций ожидался конец файла, "
+                    "найдено \"7\""},
         FailingCase{"HeaderLineTooLong",
                     std::string(5000, '1') + "\n",
                     {"-"},
                     kExitBadInput,
-                    "line 1: longer than 4096 bytes"},
+                    "строка 1: длиннее 4096 байт"},
         FailingCase{"EndlessLineWithoutNewline",
                     "2\n0.1\n" + std::string(3'000'000, '7'),
                     {"-"},
                     kExitBadInput,
-                    "line 3: longer than"}),
+                    "строка 3: длиннее"}),
     [](const ::testing::TestParamInfo<FailingCase>& testCase) { return testCase.param.name; });
 
 // The cell messages come from the loading itself, alone on their line.
@@ -256,9 +268,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"-"},
                                   kExitBadInput,
                                   "Ошибка в ячейке 2, 1 матрицы или строке 2 таблицы доходностей"},
-                      // Under --separator ',' a '.' is no separator, although the locale's.
-                      FailingCase{"LocaleSeparatorUnderOtherSeparator",
-                                  "2\n0,1\n0,1 0.2\n1 0\n0 1\n",
+                      // Both marks in one number are no number in any locale.
+                      FailingCase{"BothMarks",
+                                  "2\n0,1\n0,1 1.000,2\n1 0\n0 1\n",
                                   {"--separator", ",", "-"},
                                   kExitBadInput,
                                   "Ошибка в ячейке 2, 3 матрицы или строке 2 таблицы доходностей"}),
@@ -348,25 +360,21 @@ TEST_P(UnreadableCellTest, NamesCellThenFileLineAndField) {
 INSTANTIATE_TEST_SUITE_P(
     Cells, UnreadableCellTest,
     ::testing::Values(
-        UnreadableCase{
-            "GridCell", "2\n0.1\n0.1 0.2\n1 0\n# note\n0 1e\n",
-            "Ошибка в ячейке 2, 2 матрицы или строке 2 таблицы доходностей\n"
-            "kelvora-solve: строка 6, поле 2: the covariance in column 2, row 2 is not a "
-            "number: \"1e\"\n"},
-        UnreadableCase{
-            "LaterLineEarlierColumn", "3\n0.1\n0.1 0.2 0.3\n1 0 x\n0 1 0\ny 0 1\n",
-            "Ошибка в ячейке 1, 3 матрицы или строке 1 таблицы доходностей\n"
-            "kelvora-solve: строка 6, поле 1: the covariance in column 1, row 3 is not a "
-            "number: \"y\"\n"},
+        UnreadableCase{"GridCell", "2\n0.1\n0.1 0.2\n1 0\n# note\n0 1e\n",
+                       "Ошибка в ячейке 2, 2 матрицы или строке 2 таблицы доходностей\n"
+                       "kelvora-solve: строка 6, поле 2: ковариация в столбце 2, строке 2 не "
+                       "число: \"1e\"\n"},
+        UnreadableCase{"LaterLineEarlierColumn", "3\n0.1\n0.1 0.2 0.3\n1 0 x\n0 1 0\ny 0 1\n",
+                       "Ошибка в ячейке 1, 3 матрицы или строке 1 таблицы доходностей\n"
+                       "kelvora-solve: строка 6, поле 1: ковариация в столбце 1, строке 3 не "
+                       "число: \"y\"\n"},
         UnreadableCase{"ReturnBeforeItsColumn", "3\n0.1\n0.1 ? 0.3\n1 z 0\n0 1 0\n0 0 1\n",
                        "Ошибка в ячейке 2, 4 матрицы или строке 2 таблицы доходностей\n"
-                       "kelvora-solve: строка 3, поле 2: the expected return of security 2 is not "
-                       "a number: \"?\"\n"},
-        UnreadableCase{
-            "ColumnBeforeLaterReturn", "3\n0.1\n0.1 0.2 ?\n1 0 0\n0 1 0\n- 0 1\n",
-            "Ошибка в ячейке 1, 3 матрицы или строке 1 таблицы доходностей\n"
-            "kelvora-solve: строка 6, поле 1: the covariance in column 1, row 3 is not a "
-            "number: \"-\"\n"}),
+                       "kelvora-solve: строка 3, поле 2: доходность бумаги 2 не число: \"?\"\n"},
+        UnreadableCase{"ColumnBeforeLaterReturn", "3\n0.1\n0.1 0.2 ?\n1 0 0\n0 1 0\n- 0 1\n",
+                       "Ошибка в ячейке 1, 3 матрицы или строке 1 таблицы доходностей\n"
+                       "kelvora-solve: строка 6, поле 1: ковариация в столбце 1, строке 3 не "
+                       "число: \"-\"\n"}),
     [](const ::testing::TestParamInfo<UnreadableCase>& testCase) { return testCase.param.name; });
 
 // Equal expected returns: at their common return the minimum-variance portfolio (weights
@@ -584,7 +592,8 @@ TEST(SolveCommandTest, UnexpectedExceptionExitsOneWithItsText) {
   EXPECT_EQ(err.str(), "kelvora-solve: непредвиденная ошибка: устройство отказало\n");
 }
 
-// A comma locale: its separator is the default, and --separator '.' still reads points.
+// A comma locale: its separator is the default; a decimal point and a decimal comma both read
+// in every locale, as in a table, and --separator only decides how results are written.
 TEST(SolveCommandTest, LocaleSeparatorIsDefaultAndOptionOverridesIt) {
   const ScopedEnv locale("LC_ALL", "ru_RU.UTF-8");
   std::string commas = kThreeSecurities;
@@ -601,9 +610,11 @@ TEST(SolveCommandTest, LocaleSeparatorIsDefaultAndOptionOverridesIt) {
   EXPECT_EQ(pointRun.out, kThreeSecuritiesResult);
 
   const CommandRun commaUnderPoint = RunOnText(commas, {"--separator", ".", "-"});
-  EXPECT_EQ(commaUnderPoint.exitCode, kExitBadInput);
-  EXPECT_NE(commaUnderPoint.err.find("целевая доходность: «0,15» не является числом"),
-            std::string::npos);
+  EXPECT_EQ(commaUnderPoint.exitCode, kExitSolved) << commaUnderPoint.err;
+  EXPECT_EQ(commaUnderPoint.out, kThreeSecuritiesResult);
+  const CommandRun pointsUnderLocale = RunOnText(kThreeSecurities);
+  EXPECT_EQ(pointsUnderLocale.exitCode, kExitSolved) << pointsUnderLocale.err;
+  EXPECT_EQ(pointsUnderLocale.out, commaResult);
 }
 
 // An input without end, such as /dev/zero: the first line is refused at its length limit
@@ -628,7 +639,7 @@ TEST(SolveCommandTest, EndlessLineIsRefusedAtItsLimit) {
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(RunSolveCommand({"-"}, in, out, err), kExitBadInput);
-  EXPECT_NE(err.str().find("line 1: longer than 4096 bytes"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("строка 1: длиннее 4096 байт"), std::string::npos) << err.str();
 }
 
 TEST(SolveCommandTest, HelpPrintsUsage) {

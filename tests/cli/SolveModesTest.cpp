@@ -1,13 +1,16 @@
 // kelvora-solve's modes beside the closed-form answer: --check, --long-only, --frontier.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/ResultOutput.h"
 #include "cli/SolveCommand.h"
 #include "cli/SolveModes.h"
+#include "platform/FloatConvert.h"
 #include "support/CommandRun.h"
 
 namespace kelvora {
@@ -79,12 +82,65 @@ TEST(SolveModesTest, FrontierListsCornersByReturnFromLowestToHighest) {
   EXPECT_EQ(rows.back(), "0.2\t0.4\t0\t0\t1");
 }
 
+// Two uncorrelated securities of variance 1 and returns 0 and 1, named in a table: every
+// corner and the answer at 0.5 are binary fractions, the risk there sqrt(1/2).
+const char* const kTwoNamed = "Бумага;А;Б\nДоходность;0;1\nА;1;0\nБ;0;1\nЦелевая доходность;0,5\n";
+
+struct OutputCase {
+  const char* mode;
+  const char* form;
+  std::string expected;
+};
+
+TEST(SolveModesTest, LongOnlyAndFrontierPrintEveryOutputForm) {
+  const std::string root = RawNumberText(std::sqrt(0.5L));
+  const OutputCase cases[] = {
+      {"--long-only", "text", "1\t0,5\n2\t0,5\nrisk\t0,7071067812\n"},
+      {"--long-only", "tsv",
+       "security\tname\tweight\ttext\n1\tА\t0.5\t0,5\n2\tБ\t0.5\t0,5\nrisk\t\t" + root +
+           "\t0,7071067812\n"},
+      {"--long-only", "json",
+       "{\n  \"weights\": [\n"
+       "    {\"security\": 1, \"name\": \"А\", \"weight\": 0.5, \"text\": \"0,5\"},\n"
+       "    {\"security\": 2, \"name\": \"Б\", \"weight\": 0.5, \"text\": \"0,5\"}\n  ],\n"
+       "  \"risk\": {\"value\": " +
+           root + ", \"text\": \"0,7071067812\"}\n}\n"},
+      {"--frontier", "text",
+       "0\t1\t1\t0\n0,5\t" + FloatToStrF(std::sqrt(0.5L), TFloatFormat::ffGeneral, 18, 0, ',') +
+           "\t0,5\t0,5\n1\t1\t0\t1\n"},
+      {"--frontier", "tsv",
+       "return\trisk\t1\t2\n0\t1\t1\t0\n0.5\t" + root + "\t0.5\t0.5\n1\t1\t0\t1\n"},
+      {"--frontier", "json",
+       "{\n  \"names\": [\"А\", \"Б\"],\n  \"corners\": [\n"
+       "    {\"return\": 0, \"risk\": 1, \"weights\": [1, 0]},\n"
+       "    {\"return\": 0.5, \"risk\": " +
+           root +
+           ", \"weights\": [0.5, 0.5]},\n"
+           "    {\"return\": 1, \"risk\": 1, \"weights\": [0, 1]}\n  ]\n}\n"},
+  };
+  for (const OutputCase& c : cases) {
+    const CommandRun run =
+        RunCommand({c.mode, "--separator", ",", "--output", c.form, "-"}, kTwoNamed);
+    EXPECT_EQ(run.exitCode, kExitSolved) << c.mode << ' ' << c.form << run.err;
+    EXPECT_EQ(run.out, c.expected) << c.mode << ' ' << c.form;
+  }
+}
+
+// Returns 0,1 and 0,2, every covariance 0,04: all mixes share one risk, and the long-only
+// answer at 0,15 is the even mix (it was security 2 alone, return 0,2).
+TEST(SolveModesTest, LongOnlyMeetsTheTargetOfPerfectlyCorrelatedSecurities) {
+  const CommandRun run = RunCommand({"--long-only", "--separator", ".", "-"},
+                                    "2\n0.15\n0.1 0.2\n0.04 0.04\n0.04 0.04\n");
+  EXPECT_EQ(run.exitCode, kExitSolved) << run.err;
+  EXPECT_EQ(run.out, "1\t0.5\n2\t0.5\nrisk\t0.2\n");
+}
+
 TEST(SolveModesTest, ModesExcludeEachOtherAndNeedReadableNumbers) {
   EXPECT_EQ(RunCommand({"--check", "--frontier", "-"}).exitCode, kExitBadInput);
   const CommandRun bad =
       RunCommand({"--long-only", "--separator", ".", "-"}, "2\n0.1\n0.1 x\n0.04 0\n0 0.09\n");
   EXPECT_EQ(bad.exitCode, kExitBadInput);
-  EXPECT_NE(bad.err.find("expected return of security 2"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("доходность бумаги 2 не число"), std::string::npos) << bad.err;
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ case "$err" in *"Ожидаемые доходности всех бумаг р�
 # An unreadable cell: the window's message, then the file's line and field.
 err="$(printf '2\n0.1\n0.1 0.2\n1 0\n0 x\n' | "$solve" - 2>&1 >/dev/null)"; code=$?
 [ "$code" -eq 2 ] || fail "bad cell: exit $code"
-case "$err" in *"строка 5, поле 2: the covariance in column 2, row 2 is not a number: \"x\""*) ;;
+case "$err" in *"строка 5, поле 2: ковариация в столбце 2, строке 2 не число: \"x\""*) ;;
   *) fail "bad cell said: $err" ;; esac
 
 # A full disk and a closed output: exit 1 with a message, never a silent 0.

@@ -176,14 +176,10 @@ TEST(ProblemFileTest, TellsTheFormatsApartByContent) {
   // A malformed text file still gets the text reader's message, and so does a first line
   // without a delimiter.
   const std::pair<std::string, std::string> malformed[] = {
-      {"# count\n1\n",
-       "line 2: expected the number of securities, a whole number from 2 to 2000, found \"1\""},
-      {"\n3;\n",
-       "line 2: expected 1 field (the number of securities, a whole number from 2 to "
-       "2000), found 2"},
+      {"# count\n1\n", "строка 2: ожидалось число бумаг, целое от 2 до 2000, найдено \"1\""},
+      {"\n3;4\n", "строка 2: ожидалось 1 поле (число бумаг, целое от 2 до 2000), найдено полей: 2"},
       {"Бумага A B\n",
-       "line 1: expected 1 field (the number of securities, a whole number from "
-       "2 to 2000), found 3"},
+       "строка 1: ожидалось 1 поле (число бумаг, целое от 2 до 2000), найдено полей: 3"},
   };
   for (const auto& [text, message] : malformed) {
     try {

@@ -61,7 +61,7 @@ TEST(ProblemLineReaderTest, CountsPastTwoToTheThirtyFirstAndThirtySecond) {
       reader.NextLine(100);
       ADD_FAILURE() << "a line over the limit was accepted";
     } catch (const EProblemFileError& error) {
-      EXPECT_EQ(error.what(), "line " + std::to_string(before + 5) + ": longer than 100 bytes");
+      EXPECT_EQ(error.what(), "строка " + std::to_string(before + 5) + ": длиннее 100 байт");
     }
   }
 }
@@ -86,7 +86,7 @@ TEST(ProblemValuesTest, NamesTheFirstUnreadableTextInLoadingOrder) {
   };
   const Case cases[] = {
       {"target", [](Problem& p) { p.targetReturn = "x"; }, ProblemCell::Kind::TargetReturn, 0, 0},
-      {"return 2", [](Problem& p) { p.returns[1] = "0.15"; }, ProblemCell::Kind::Return, 1, 2},
+      {"return 2", [](Problem& p) { p.returns[1] = "0.1,5"; }, ProblemCell::Kind::Return, 1, 2},
       // Column 1 is read before the return of security 2.
       {"cell before return",
        [](Problem& p) {
