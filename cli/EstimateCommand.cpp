@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "kelvora/Version.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
+#include "platform/SystemErrorText.h"
 #include "problem/NoTargetReturn.h"
 #include "problem/ProblemTextFile.h"
 
@@ -126,7 +126,7 @@ std::string ReadHistoryText(const std::string& file, std::istream& standardInput
   std::ifstream stream(file, std::ios::binary);
   if (!stream) {
     throw CommandFailure{kExitBadHistory,
-                         "не удаётся открыть " + file + ": " + std::strerror(errno)};
+                         "не удаётся открыть " + file + ": " + SystemErrorText(errno)};
   }
   // A file known to be too large is refused before it is read.
   const std::uintmax_t size = std::filesystem::file_size(file, error);
@@ -188,7 +188,7 @@ void Write(std::ostream& out, const std::string& text, const char* what) {
   const int error = errno;
   throw CommandFailure{kExitEstimateFailure,
                        std::string("не удаётся записать ") + what +
-                           (error != 0 ? std::string(": ") + std::strerror(error) : std::string())};
+                           (error != 0 ? ": " + SystemErrorText(error) : std::string())};
 }
 
 int Run(const EstimateCommandOptions& options, std::istream& in, std::ostream& out,

@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -105,8 +103,9 @@ TEST(EstimateCommandTest, BadCommandLinesAndHistoriesExitWithTwo) {
   std::istringstream in;
   std::ostringstream out, err;
   EXPECT_EQ(RunEstimateCommand({"/nonexistent/prices.csv"}, in, out, err), kExitBadHistory);
-  EXPECT_EQ(err.str(), "kelvora-estimate: не удаётся открыть /nonexistent/prices.csv: " +
-                           std::string(std::strerror(ENOENT)) + "\n");
+  EXPECT_EQ(err.str(),
+            "kelvora-estimate: не удаётся открыть /nonexistent/prices.csv: нет такого файла или "
+            "каталога\n");
 }
 
 // Fewer returns than securities: the problem is written (exit 0), and standard error says the

@@ -43,6 +43,6 @@ truncate -s 513M "$tmp/huge.csv" || fail "truncate"
 [ "$code" -eq 2 ] && grep -q 'не удаётся прочитать .*huge.csv: больше 512 МиБ' "$tmp/err" ||
   fail "huge file: exit $code, $(cat "$tmp/err")"
 "$estimate" - <"$tmp" >/dev/null 2>"$tmp/err"; code=$?
-[ "$code" -eq 2 ] && grep -q 'не удаётся прочитать стандартный ввод: .* (чтение прервалось на строке 1)' "$tmp/err" ||
+[ "$code" -eq 2 ] && grep -q 'не удаётся прочитать стандартный ввод: это каталог на строке 1' "$tmp/err" ||
   fail "read error: exit $code, $(cat "$tmp/err")"
 echo "kelvora-estimate binary OK"
