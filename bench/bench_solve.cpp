@@ -14,6 +14,7 @@
 
 #include "BenchSupport.h"
 #include "calc/ClosedForm.h"
+#include "calc/ClosedFormCheck.h"
 #include "calc/PackageCalcUnit.h"
 #include "platform/CellTable.h"
 #include "platform/Synchronizer.h"
@@ -143,6 +144,30 @@ void BM_SolveThreads(benchmark::State& state) {
   state.counters["workers"] = static_cast<double>(options.workers);
 }
 
+// The check of an answer against its own equations, alone: keeping V before the elimination
+// (the symmetry test and the copy of its upper triangle) and evaluating the three residuals
+// after it. Set beside BM_Solve/100 and BM_SolveThreads/1000/1, it must stay under 1% of them.
+void BM_CheckAnswer(benchmark::State& state) {
+  const auto n = static_cast<std::uint32_t>(state.range(0));
+  const auto v = MakeMatrix(static_cast<int>(n));
+  ClosedFormBuffers buffers(n);
+  const ClosedFormStorage s = buffers.Storage();
+  std::vector<Extended> diagonal(n), weights(n), residual(n), size(n);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    s.returns[i] = 0.05L + 0.01L * i;
+    weights[i] = 1.0L / n;
+    for (std::uint32_t j = 0; j < n; ++j) s.cov[i][j] = v[i][j];
+  }
+  for (auto _ : state) {
+    const bool symmetric = KeepSymmetricCovariance(s, diagonal.data());
+    const AnswerResiduals a = EvaluateAnswer(
+        KeptCovariance{n, diagonal.data(), s.inversePrev}, s.returns, 0.1L, weights.data(),
+        ConstraintBasis{s.returns, 0.0L, 1.0L}, 0.5L, 0.25L, residual.data(), size.data());
+    benchmark::DoNotOptimize(symmetric);
+    benchmark::DoNotOptimize(a.stationarityMiss);
+  }
+}
+
 // One thread and every core; from 400 on the figures of the issue, below it the crossover.
 void ThreadArguments(benchmark::internal::Benchmark* b) {
   const auto cores = static_cast<std::int64_t>(std::max(1u, std::thread::hardware_concurrency()));
@@ -159,6 +184,7 @@ BENCHMARK(BM_SolveThreads)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_Solve)->Arg(10)->Arg(100)->Arg(400)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckAnswer)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArithmeticFloor)
     ->Arg(10)
     ->Arg(100)

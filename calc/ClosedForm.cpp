@@ -1,8 +1,12 @@
 #include "calc/ClosedForm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "calc/ClosedFormCheck.h"
+#include "calc/ClosedFormRefinement.h"
+#include "calc/CovarianceDiagnosis.h"
 #include "calc/Elimination.h"
 #include "calc/FpuScope.h"
 
@@ -36,24 +40,35 @@ class ClosedFormRun {
   ClosedFormResult Run() {
     ClosedFormResult result;
     result.weights.reserve(s_.count);
+    diagonal_.resize(s_.count);
     FpuScope fpu;
+    const bool symmetric = KeepCovariance();
     if (!InvertCovariance() || !MultiplyByInverse() || !SumProducts(result.sums)) {
       result.status = FailureStatus();
       return result;
     }
-    result.degeneracy = TestDegeneracy(result.sums);
+    result.degeneracy = TestDegeneracy();
+    // A*C - B2*B2: an overflow here would fault the weights at the same product.
+    // volatile: computed for its fault alone, it must not be optimised away.
+    const volatile Extended denominator =
+        result.sums.A * result.sums.C - result.sums.B2 * result.sums.B2;
+    static_cast<void>(denominator);
     if (Faulted()) {
-      // A*C - B2*B2 overflowed: the weights would have faulted at the same product.
       result.status = FailureStatus();
       return result;
     }
-    result.status =
-        IsDegenerate(result.degeneracy) ? SolveDegenerate(result) : SolveGeneral(result);
+    if (IsDegenerate(result.degeneracy)) {
+      result.status = SolveDegenerate(result);
+    } else {
+      result.status = SolveGeneral(result);
+      if (symmetric && FiniteReturns() && Checkable(result.status)) {
+        result.status = CheckAnswer(result);
+      }
+    }
     if (result.HasWeights()) result.weights.assign(s_.weights, s_.weights + s_.count);
     return result;
   }
 
- private:
   bool StopRequested() const { return stop_.load(std::memory_order_relaxed); }
 
   // Gauss-Jordan elimination without pivoting, on one thread or on several.
@@ -87,7 +102,10 @@ class ClosedFormRun {
   }
 
   ClosedFormStatus SolveGeneral(ClosedFormResult& r) {
-    if (!ComputeWeights(r.sums)) return FailureStatus();
+    if (!ComputeWeights(r.sums)) {
+      weightsFaulted_ = !StopRequested();
+      return FailureStatus();
+    }
     return ComputeRisk(r.sums, r.risk);
   }
 
@@ -132,72 +150,32 @@ class ClosedFormRun {
 
   // ---- Equal returns ---------------------------------------------------------------------
   //
-  // With M the inverse as stored and m = x 1, exact arithmetic gives A = 1'M1, B2 = x A and
-  // C = x^2 A, so D = A*C - B2*B2 = 0 whatever M is: a computed D then comes from the rounding
-  // of phases 2 and 3 and of D itself, never from the inversion. That rounding is bounded by
-  // the same sums taken over absolute values, Abar = sum |M_lc|, Bbar = sum |m_l| |M_lc|,
-  // Cbar = sum |m_l| |m_c| |M_lc|, with u = 2^-64: the recursive sums give |dA| <= g(2n) Abar,
-  // |dB2| <= g(2n) Bbar and |dC| <= g(2n+1) Cbar, g(k) = k u / (1 - k u); with the two
-  // products and the difference,
-  //   |D computed - D| <= (4n + 3) u (Abar Cbar + Bbar^2) (1 + O(n u)).
-  // The bound doubles the factor, (8n + 16) u, to cover the higher-order terms and its own
-  // rounding. Returns whose D is no larger than that cannot be told from equal returns;
-  // returns whose D exceeds it go on through the general closed form unchanged. Nothing here
-  // writes the storage, and the fault flags are put back as they were, so every problem that
-  // is not degenerate keeps its bits. Scaling V or m scales D and the bound alike.
-  struct AbsoluteSums {
-    Extended A = 0.0L;
-    Extended B = 0.0L;
-    Extended C = 0.0L;
-  };
+  // Equal returns make A*C - B2*B2 zero, and the weights' formula a division of rounding by
+  // rounding. Returns that differ by more than the rounding of reading them are not equal,
+  // however close: their constraint is met by the general closed form, refined where the
+  // cancellation in A*C - B2*B2 costs it its digits. So the test is on the returns
+  // themselves, and scale-free: spread <= 2 u max |m|.
+  static Extended UnitRounding() { return std::numeric_limits<Extended>::epsilon() / 2; }
 
-  Extended ErrorFactor() const {
-    const Extended u = std::numeric_limits<Extended>::epsilon() / 2;
-    return (8.0L * static_cast<Extended>(s_.count) + 16.0L) * u;
-  }
-
-  ClosedFormDegeneracy TestDegeneracy(const ClosedFormSums& s) {
+  ClosedFormDegeneracy TestDegeneracy() const {
+    const Extended* const m = s_.returns;
+    const auto [low, high] = std::minmax_element(m, m + s_.count);
     ClosedFormDegeneracy d;
-    {
-      const FaultFlagsKept kept;
-      const std::uint32_t n = s_.count;
-      for (std::uint32_t l = 0; l < n; ++l) {
-        const Extended* const row = s_.inverse[l].get();
-        Extended rowSum = 0.0L;
-        Extended rowReturns = 0.0L;
-        for (std::uint32_t c = 0; c < n; ++c) {
-          rowSum += std::fabs(row[c]);
-          rowReturns += std::fabs(s_.returns[c] * row[c]);
-        }
-        const Extended ml = std::fabs(s_.returns[l]);
-        abs_.A += rowSum;
-        abs_.B += ml * rowSum;
-        abs_.C += ml * rowReturns;
-      }
-      d.bound = ErrorFactor() * (abs_.A * abs_.C + abs_.B * abs_.B);
-    }
-    // The weights' own denominator: a fault here is theirs, and stays raised.
-    d.denominator = s.A * s.C - s.B2 * s.B2;
+    if (s_.count == 0) return d;
+    d.spread = *high - *low;
+    d.bound = 2 * UnitRounding() * std::max(std::fabs(*low), std::fabs(*high));
     return d;
   }
 
-  // A bound beyond the range (not a number) cannot tell the returns apart either.
-  static bool IsDegenerate(const ClosedFormDegeneracy& d) {
-    return !(std::fabs(d.denominator) > d.bound);
-  }
+  static bool IsDegenerate(const ClosedFormDegeneracy& d) { return !(d.spread > d.bound); }
 
-  // With D indistinguishable from 0 the target decides. Since A N(E) = (E A - B2)^2 + D for
-  // the variance's numerator N(E) = E^2 A - 2 E B2 + C, the target is the common return when
-  // N(E) as computed is within its own rounding bound (the same factor over the absolute
-  // sums) plus the uncertainty D / A that D's bound leaves in it.
+  // The target is the common return when it lies among the returns, give or take the same
+  // rounding.
   bool TargetAtCommonReturn(const ClosedFormResult& r) const {
-    const FaultFlagsKept kept;
-    const ClosedFormSums& s = r.sums;
-    const Extended E = target_;
-    const Extended numerator = (E * E) * s.A - (E * 2) * s.B2 + s.C;
-    const Extended numeratorBound =
-        ErrorFactor() * ((E * E) * abs_.A + 2 * std::fabs(E) * abs_.B + abs_.C);
-    return !(std::fabs(numerator) > numeratorBound + r.degeneracy.bound / std::fabs(s.A));
+    const Extended* const m = s_.returns;
+    const auto [low, high] = std::minmax_element(m, m + s_.count);
+    const Extended slack = r.degeneracy.bound + 2 * UnitRounding() * std::fabs(target_);
+    return target_ >= *low - slack && target_ <= *high + slack;
   }
 
   Extended CommonReturn(const ClosedFormSums& s) const {
@@ -221,11 +199,133 @@ class ClosedFormRun {
     return RiskOfVariance(1.0L / A, r.risk, ClosedFormStatus::MinimumVariance);
   }
 
+  // ---- The check of the answer against its own equations ----------------------------------
+
+  bool KeepCovariance() { return KeepSymmetricCovariance(s_, diagonal_.data()); }
+
+  // A target or a return that is not a number has no equations to meet: the design's answer
+  // (not a number itself) stands.
+  bool FiniteReturns() const {
+    return std::isfinite(target_) && std::all_of(s_.returns, s_.returns + s_.count,
+                                                 [](Extended m) { return std::isfinite(m); });
+  }
+
+  KeptCovariance Kept() const { return {s_.count, diagonal_.data(), s_.inversePrev}; }
+
+  bool Checkable(ClosedFormStatus status) const {
+    return status == ClosedFormStatus::Solved || status == ClosedFormStatus::NegativeVariance ||
+           (weightsFaulted_ &&
+            (status == ClosedFormStatus::ZeroPivot || status == ClosedFormStatus::Overflow));
+  }
+
+  ClosedFormStatus CheckAnswer(ClosedFormResult& r) {
+    const ClosedFormStatus design = r.status;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    r.miss.checked = true;
+    r.miss.bound = CheckBound(s_.count);
+    if (!weightsFaulted_) {
+      const ClosedFormSums& s = r.sums;
+      const Extended E = target_;
+      const Extended D = s.A * s.C - s.B2 * s.B2;
+      const Extended l1 = (s.C - E * s.B1) / D;
+      const Extended l2 = (E * s.A - s.B2) / D;
+      std::vector<Extended> residual(s_.count), size(s_.count);
+      const AnswerResiduals a =
+          EvaluateAnswer(Kept(), s_.returns, E, s_.weights, ConstraintBasis{s_.returns, 0.0L, 1.0L},
+                         l1, l2, residual.data(), size.data());
+      r.miss.sum = -a.sumResidual;
+      r.miss.target = -a.returnResidual;
+      r.miss.backwardError = a.Worst();
+      std::feclearexcept(FE_ALL_EXCEPT);
+      if (a.Worst() <= r.miss.bound) {
+        if (design == ClosedFormStatus::NegativeVariance) return RisklessOrNegative(r, a, design);
+        // The design's risk stands, bit for bit; only the note is added.
+        r.riskless = a.variance <= a.varianceBound;
+        return design;
+      }
+    } else {
+      r.miss.sum = r.miss.target = std::numeric_limits<Extended>::quiet_NaN();
+      r.miss.backwardError = std::numeric_limits<Extended>::infinity();
+    }
+    return Refine(r, design);
+  }
+
+  // A variance within the rounding bound of w'V w is zero: V is singular and these weights
+  // are riskless (a negative one gives risk 0). One clearly below it keeps the design's domain
+  // error.
+  ClosedFormStatus RisklessOrNegative(ClosedFormResult& r, const AnswerResiduals& a,
+                                      ClosedFormStatus answered) {
+    const Extended q = a.variance;
+    if (q < -a.varianceBound || std::isnan(q)) {
+      r.risk = std::numeric_limits<Extended>::quiet_NaN();
+      return ClosedFormStatus::NegativeVariance;
+    }
+    if (!(std::fabs(q) <= static_cast<Extended>(std::numeric_limits<double>::max()))) {
+      return ClosedFormStatus::Overflow;
+    }
+    const ClosedFormStatus solved =
+        answered == ClosedFormStatus::NegativeVariance ? ClosedFormStatus::Solved : answered;
+    r.riskless = q <= a.varianceBound;
+    r.risk = q <= 0.0L ? 0.0L : std::sqrt(static_cast<Extended>(static_cast<double>(q)));
+    return solved;
+  }
+
+  ClosedFormStatus Refine(ClosedFormResult& r, ClosedFormStatus design) {
+    const FaultFlagsKept kept;
+    RefinementInput in;
+    in.v = Kept();
+    in.returns = s_.returns;
+    in.target = target_;
+    in.inverse = s_.inverse;
+    in.invOnes = s_.invOnes;
+    in.shift = r.sums.B2 / r.sums.A;
+    // The elimination has reduced V to the identity there: nothing else reads it any more.
+    in.workspace = s_.cov;
+    const RefinementOutcome outcome = RefineClosedForm(in, s_.weights, stop_);
+    r.refinementSteps = outcome.steps;
+    if (outcome.stopped || StopRequested()) return ClosedFormStatus::Stopped;
+    if (!outcome.met) {
+      r.risk = -1.0L;
+      // The elimination's own fault says more than a refusal where it had one.
+      if (weightsFaulted_) return design;
+      NameDependent(r);
+      return ClosedFormStatus::NearlySingular;
+    }
+    r.refined = true;
+    return RisklessOrNegative(r, outcome.residuals, ClosedFormStatus::Refined);
+  }
+
+  // The refusal names V's most nearly dependent securities, as the diagnosis finds them.
+  // Above the size where the command leaves the eigenvalues out, so does the refusal.
+  void NameDependent(ClosedFormResult& r) const {
+    r.condition = std::numeric_limits<Extended>::quiet_NaN();
+    if (s_.count > kNamedDependenceUpTo) return;
+    TDiagnosisInput input;
+    input.count = s_.count;
+    const KeptCovariance v = Kept();
+    input.covValue = [v](std::uint32_t i, std::uint32_t j) {
+      if (i == j) return v.diagonal[i];
+      return i < j ? v.upper[i][j] : v.upper[j][i];
+    };
+    input.returns.assign(s_.returns, s_.returns + s_.count);
+    input.covText = [](int, int) { return std::string(); };
+    input.returnText = [](int) { return std::string(); };
+    const TDiagnosisResult found = TCovarianceDiagnosis('.').Diagnose(input);
+    for (const TCovarianceFinding& f : found.findings) {
+      if (f.kind == TFindingKind::fkNearlySingular) {
+        r.dependent = f.securities;
+        r.condition = f.values[0];
+        return;
+      }
+    }
+  }
+
   const ClosedFormStorage& s_;
   const Extended target_;
   const std::atomic<bool>& stop_;
   const ClosedFormOptions& options_;
-  AbsoluteSums abs_;
+  std::vector<Extended> diagonal_;
+  bool weightsFaulted_ = false;
 };
 
 }  // namespace

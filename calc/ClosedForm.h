@@ -63,6 +63,13 @@ enum class ClosedFormStatus {
   // The variance came out negative (V not positive definite; also 1 / A for equal returns):
   // weights are given, risk is NaN.
   NegativeVariance,
+  // The elimination's answer missed its own equations (see ClosedFormMiss) and iterative
+  // refinement gave one that meets them: these weights, risk sqrt(w'V w).
+  Refined,
+  // The elimination's answer missed its own equations and refinement could not make one that
+  // meets them: V is too close to singular for this target. No result; `dependent` names
+  // the securities of V's most nearly dependent direction when it was found.
+  NearlySingular,
 };
 
 // The four scalar products of the closed form.
@@ -73,11 +80,24 @@ struct ClosedFormSums {
   Extended C = 0.0L;   // m'V^-1 m
 };
 
-// The test for equal returns: the denominator A*C - B2*B2 as computed, and the bound on the
-// rounding error of that computation (zero in exact arithmetic whenever the returns are equal).
-// The returns count as equal when |denominator| <= bound.
+// The test for equal returns: they count as equal only when they are within the rounding of
+// reading them, spread = max m - min m <= bound = 2 u max |m|, u = 2^-64. Returns further
+// apart, however little, define a target-return constraint of their own, which the general
+// closed form (refined when it must be) meets.
 struct ClosedFormDegeneracy {
-  Extended denominator = 0.0L;
+  Extended spread = 0.0L;
+  Extended bound = 0.0L;
+};
+
+// How far the elimination's answer missed its own equations, when they were checked (a
+// symmetric V whose general closed form was computed).
+struct ClosedFormMiss {
+  bool checked = false;
+  // 1'w - 1 and m'w - E of the elimination's weights (NaN when it gave none).
+  Extended sum = 0.0L;
+  Extended target = 0.0L;
+  // The largest backward error of its equations (see ClosedFormCheck), and the bound.
+  Extended backwardError = 0.0L;
   Extended bound = 0.0L;
 };
 
@@ -93,16 +113,31 @@ struct ClosedFormResult {
   std::vector<Extended> weights;
   // The minimum risk; NaN for NegativeVariance, -1 when there is no result.
   Extended risk = -1.0L;
+  ClosedFormMiss miss;
+  // The weights are those of the refinement (status Refined, or NegativeVariance after it).
+  bool refined = false;
+  int refinementSteps = 0;
+  // The variance came out within its rounding bound of zero, of either sign: V is singular and
+  // admits a riskless portfolio. A negative one gives risk 0 (in place of the domain error).
+  bool riskless = false;
+  // For NearlySingular: the securities (from 1) of V's most nearly dependent direction, and
+  // V's condition number (+inf when singular); empty and NaN when not found.
+  std::vector<std::uint32_t> dependent;
+  Extended condition = 0.0L;
 
   bool HasWeights() const {
     return status == ClosedFormStatus::Solved || status == ClosedFormStatus::MinimumVariance ||
-           status == ClosedFormStatus::NegativeVariance;
+           status == ClosedFormStatus::NegativeVariance || status == ClosedFormStatus::Refined;
   }
 };
 
 // Below this count of securities the elimination stays on the calling thread: its steps are
 // too short for the threads' hand-over to pay.
 inline constexpr std::uint32_t kParallelEliminationFrom = 150;
+
+// Up to this count of securities a refusal (NearlySingular) names the nearly dependent
+// securities: above it the eigenvalues behind the names would cost a share of the solve.
+inline constexpr std::uint32_t kNamedDependenceUpTo = 500;
 
 // How the solve may use the machine's cores. No option changes a single bit of a result.
 struct ClosedFormOptions {
@@ -121,8 +156,13 @@ struct ClosedFormOptions {
 // extended precision, rounding to nearest; the floating-point status is clear on return. The
 // elimination runs on options.workers threads from options.minParallelSize securities on
 // (fewer when the system has no more threads to give), with the very results, faults and
-// stops of one thread; a stop request is honoured within one elimination step.
-// Fails: std::bad_alloc when the copy of the weights cannot be allocated (before any work).
+// stops of one thread; a stop request is honoured within one elimination step. For a
+// symmetric V the general closed form's answer is checked against its own equations and,
+// where it misses them, refined or refused (Refined, NearlySingular); an answer that meets
+// them keeps every bit. The strict upper triangle of inversePrev, which the elimination
+// never writes, keeps V for that check.
+// Fails: std::bad_alloc when the copy of the weights or the check's vectors cannot be
+// allocated (before any work).
 ClosedFormResult SolveClosedForm(const ClosedFormStorage& storage, Extended targetReturn,
                                  const std::atomic<bool>& stop,
                                  const ClosedFormOptions& options = {});

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 
 #include "calc/CovarianceEigenvalues.h"
@@ -25,6 +26,8 @@ constexpr Extended kCorrelationSlack = 16 * kEpsilon;
 // Eigenvalues this many units of rounding (times N and the largest magnitude) from zero are
 // zero: the eigensolver cannot tell their sign.
 constexpr Extended kZeroSlack = 4 * kEpsilon;
+// Variances spread wider than this are scaled away before the dependence is judged.
+constexpr Extended kScaledSpread = 1e4L;
 
 // Half of each rather than half of the sum, which could overflow.
 Extended Mean(Extended a, Extended b) {
@@ -120,6 +123,19 @@ class TChecks {
       Add(TFindingKind::fkNotPositiveDefinite, named.numbers, {lambda(k)},
           diagnosis::NegativeVarianceMessage(named.numbers, named.open, Shown(lambda(k))));
     }
+    // Securities of very different variances make the matrix's condition number large
+    // without any of them being nearly dependent (0,09 beside 1e20): dependence is a
+    // property of the correlations, so it is judged on the matrix scaled to unit variances.
+    if (const std::optional<Matrix> scaled = ScaledToUnitVariances(s)) {
+      TCovarianceEigenvalues scaledEigen(*scaled);
+      if (scaledEigen.Converged()) {
+        const Vector& mu = scaledEigen.Values();
+        const Extended scaledLargest = std::max(std::fabs(mu(0)), std::fabs(mu(n_ - 1)));
+        Singularity(scaledEigen, static_cast<Extended>(n_) * kZeroSlack * scaledLargest,
+                    scaledLargest);
+        return;
+      }
+    }
     Singularity(eigen, zero, largest);
   }
 
@@ -145,6 +161,19 @@ class TChecks {
     Add(TFindingKind::fkCorrelationOutOfRange, {i + 1, j + 1}, {rho, c},
         diagnosis::CorrelationMessage(i + 1, j + 1, Shown(rho), covTexts, CellText(i, i),
                                       CellText(j, j)));
+  }
+
+  // D^-1/2 S D^-1/2, D the variances, when they are all positive and spread over more than
+  // kScaledSpread; none otherwise (the unscaled matrix then says the same).
+  std::optional<Matrix> ScaledToUnitVariances(const Matrix& s) const {
+    const Vector d = s.diagonal();
+    if (!(d.minCoeff() > 0.0L) || !(d.maxCoeff() > kScaledSpread * d.minCoeff())) {
+      return std::nullopt;
+    }
+    const Vector root = d.cwiseSqrt().cwiseInverse();
+    Matrix scaled = root.asDiagonal() * s * root.asDiagonal();
+    for (std::uint32_t i = 0; i < n_; ++i) scaled(i, i) = 1.0L;
+    return scaled;
   }
 
   void Singularity(TCovarianceEigenvalues& eigen, Extended zero, Extended largest) {

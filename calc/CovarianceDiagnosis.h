@@ -98,6 +98,8 @@ struct TDiagnosisResult {
   // Eigenvalues of the symmetrised matrix, ascending; empty unless ssComputed.
   std::vector<Extended> eigenvalues;
   // Largest over smallest eigenvalue magnitude; +inf when singular, NaN unless ssComputed.
+  // With variances spread over more than four orders of magnitude, that of the matrix scaled
+  // to unit variances (the correlations), which is what dependence is judged on.
   Extended condition = 0.0L;
   // Every finding, in the order of TFindingKind, then by security numbers (negative
   // eigenvalues most negative first). Not truncated: FindingsText lists the first ten.

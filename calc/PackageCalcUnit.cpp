@@ -188,6 +188,7 @@ bool TPackageCalculator::Solve() {
   switch (FResult.status) {
     case ClosedFormStatus::Solved:
     case ClosedFormStatus::MinimumVariance:
+    case ClosedFormStatus::Refined:
       FMinRisk = FResult.risk;
       return true;
     case ClosedFormStatus::NegativeVariance:
@@ -198,6 +199,7 @@ bool TPackageCalculator::Solve() {
     case ClosedFormStatus::ZeroPivot:
     case ClosedFormStatus::Overflow:
     case ClosedFormStatus::DegenerateReturns:
+    case ClosedFormStatus::NearlySingular:
       break;
   }
   return false;

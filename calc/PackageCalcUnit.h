@@ -53,8 +53,10 @@ class TPackageCalculator : public TThread {
   // Worker thread (or the caller's). Expects a complete load. Runs the closed form on the
   // storage and keeps its result (Result()). Returns true when FWeights and FMinRisk hold the
   // result (also the minimum-variance portfolio of equal returns at their common return);
-  // false on a stop request, a zero pivot, an overflow or equal returns with another target
-  // (FMinRisk stays -1; NoSolutionText(Result(), TargetReturn()) tells why). A negative
+  // false on a stop request, a zero pivot, an overflow, equal returns with another target or
+  // an answer that misses its equations even after refinement (FMinRisk stays -1;
+  // NoSolutionText(Result(), TargetReturn()) tells why). A refined answer is a result (its
+  // note: RefinedNoteText). A negative
   // variance is reported as "sqrt: DOMAIN error", gives a NaN FMinRisk and returns true. The
   // floating-point status is clear on return.
   virtual bool Solve();

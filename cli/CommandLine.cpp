@@ -1,9 +1,7 @@
 #include "cli/CommandLine.h"
 
-#include <algorithm>
-
-#include "platform/Exceptions.h"
-#include "platform/FloatConvert.h"
+#include "platform/NumberText.h"
+#include "problem/ProblemValues.h"
 
 namespace kelvora {
 
@@ -66,16 +64,13 @@ char SeparatorFrom(const std::string& value) {
 }
 
 std::string TargetFrom(const std::string& value, char separator) {
-  // A number has one decimal mark at most; the one it uses is read as such.
-  const char mark = value.find(',') != std::string::npos ? ',' : '.';
-  try {
-    StrToFloat(value, mark);
-  } catch (const EConvertError& error) {
-    throw EUsageError("--target: " + std::string(error.what()));
+  // Read as a problem file reads its target, with the same words for what is wrong.
+  const TWrittenNumber number = ReadWrittenNumber(value, separator);
+  if (number.status != TFloatText::Number) {
+    throw EUsageError("--target: " +
+                      ProblemCellMessage({ProblemCell::Kind::TargetReturn, 0, 0, value}));
   }
-  std::string text = value;
-  std::replace(text.begin(), text.end(), mark, separator);
-  return text;
+  return number.text;
 }
 
 }  // namespace kelvora

@@ -103,6 +103,27 @@ std::string NoSolutionMessage(const ClosedFormResult& result, Extended targetRet
   return text.empty() ? std::string("Решение не найдено") : text;
 }
 
+// The answer's text and the command's exit code.
+struct TSolvedAnswer {
+  std::string text;
+  int exitCode = kExitSolved;
+};
+
+// What the answer carries besides its numbers, on standard error. A risk that is not a number
+// is printed as the window shows it, but it is no answer a script may take: exit 3.
+int ReportResultNotes(const ClosedFormResult& result, char separator, std::ostream& err) {
+  if (const std::string note = RefinedNoteText(result, separator); !note.empty()) {
+    err << kCommandName << ": " << note << '\n';
+  }
+  if (const std::string note = RisklessNoteText(result); !note.empty()) {
+    err << kCommandName << ": " << note << '\n';
+  }
+  if (result.status != ClosedFormStatus::NegativeVariance) return kExitSolved;
+  // The window's math-error report.
+  err << "sqrt: DOMAIN error\n";
+  return kExitNoSolution;
+}
+
 // The target a problem without one is solved at, said on standard error.
 Extended MinimumVarianceTarget(const ClosedFormStorage& storage, char separator,
                                std::ostream& err) {
@@ -119,10 +140,10 @@ Extended MinimumVarianceTarget(const ClosedFormStorage& storage, char separator,
   return ret;
 }
 
-// Solves on the loaded storage as the window does; returns the result text.
-std::string SolveLoaded(const ClosedFormStorage& storage, std::optional<Extended> target,
-                        char separator, const std::vector<std::string>& names,
-                        const TSolveOptions& options, std::ostream& err) {
+// Solves on the loaded storage as the window does; returns the result text and exit code.
+TSolvedAnswer SolveLoaded(const ClosedFormStorage& storage, std::optional<Extended> target,
+                          char separator, const std::vector<std::string>& names,
+                          const TSolveOptions& options, std::ostream& err) {
   const Extended targetReturn = target ? *target : MinimumVarianceTarget(storage, separator, err);
   const ClosedFormResult result =
       SolveShowingProgress(storage, targetReturn, options.threads,
@@ -130,9 +151,8 @@ std::string SolveLoaded(const ClosedFormStorage& storage, std::optional<Extended
   if (!result.HasWeights()) {
     throw TCommandFailure{kExitNoSolution, NoSolutionMessage(result, targetReturn, separator)};
   }
-  // The window's math-error report, on standard error.
-  if (result.status == ClosedFormStatus::NegativeVariance) err << "sqrt: DOMAIN error\n";
-  return ResultOutputText(result, names, options.output, separator);
+  const int exitCode = ReportResultNotes(result, separator, err);
+  return {ResultOutputText(result, names, options.output, separator), exitCode};
 }
 
 // The mode's answer, made whole in memory, so that every mode's write is checked alike.
@@ -166,8 +186,8 @@ int RunMode(const TSolveOptions& options, std::istream& input, char separator, s
 }
 
 // A table: read whole, then loaded, its findings quoting its texts.
-std::string SolveTable(ProblemFile& file, char separator, const TSolveOptions& options,
-                       std::ostream& err) {
+TSolvedAnswer SolveTable(ProblemFile& file, char separator, const TSolveOptions& options,
+                         std::ostream& err) {
   const std::optional<Extended> targetReturn =
       ReadTargetReturn(file.problem.targetReturn, file.lines.targetReturn, separator);
   WriteFindings(DiagnoseProblem(file.problem, separator, ChecksBeforeSolving(file.problem.count)),
@@ -183,8 +203,8 @@ std::string SolveTable(ProblemFile& file, char separator, const TSolveOptions& o
 
 // A text file: loaded row by row straight into the solver's storage, so that a large problem
 // never holds its texts and its numbers at once.
-std::string SolveText(const ClosedFormFile& file, char separator, const TSolveOptions& options,
-                      std::ostream& err) {
+TSolvedAnswer SolveText(const ClosedFormFile& file, char separator, const TSolveOptions& options,
+                        std::ostream& err) {
   const std::optional<Extended> targetReturn =
       ReadTargetReturn(file.targetReturn, file.targetReturnLine, separator);
   if (file.failure) {
@@ -208,9 +228,11 @@ int Run(const TSolveOptions& options, std::istream& in, std::ostream& out, std::
       input, separator,
       [&](std::istream& textInput) { text.emplace(LoadClosedFormFile(textInput, separator)); },
       table);
-  Write(out, format == ProblemFormat::Text ? SolveText(*text, separator, options, err)
-                                           : SolveTable(table, separator, options, err));
-  return kExitSolved;
+  const TSolvedAnswer answer = format == ProblemFormat::Text
+                                   ? SolveText(*text, separator, options, err)
+                                   : SolveTable(table, separator, options, err);
+  Write(out, answer.text);
+  return answer.exitCode;
 }
 
 int RunCommand(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,

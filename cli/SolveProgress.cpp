@@ -74,14 +74,14 @@ bool ShowsProgress(const std::ostream& err, std::uint32_t count, bool quiet) {
 std::string ProgressLine(std::uint32_t steps, std::uint32_t count, Clock::duration elapsed) {
   const std::uint32_t percent =
       count == 0 ? 100 : static_cast<std::uint32_t>(std::uint64_t{steps} * 100 / count);
-  std::string line = "kelvora-solve: elimination " + std::to_string(percent) + "% (" +
-                     std::to_string(steps) + " of " + std::to_string(count) + " steps), " +
-                     MinutesAndSeconds(elapsed) + " elapsed";
+  std::string line = "kelvora-solve: исключение " + std::to_string(percent) + "% (шагов " +
+                     std::to_string(steps) + " из " + std::to_string(count) + "), прошло " +
+                     MinutesAndSeconds(elapsed);
   const double done = EliminationShareDone(steps, count);
   if (steps > 0 && done < 1.0) {
     const auto left = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(elapsed) * ((1.0 - done) / done));
-    line += ", about " + MinutesAndSeconds(left) + " left";
+    line += ", осталось около " + MinutesAndSeconds(left);
   }
   return line;
 }

@@ -22,6 +22,7 @@
 #include <cmath>
 
 #include "app/analysis/AnalysisChartView.h"
+#include "calc/NoSolutionText.h"
 #include "calc/ResultFormat.h"
 #include "platform/DecimalSeparator.h"
 #include "qtplatform/UserSettings.h"
@@ -178,9 +179,11 @@ void AnalysisWindow::CreateControls() {
 void AnalysisWindow::ShowAnalysis(const AnalysisData& analysis) {
   curves_ = BuildAnalysisCurves(analysis);
   QString guidance = Text(curves_.guidance);
-  if (!analysis.longOnlyNote.empty()) {
-    guidance +=
-        (guidance.isEmpty() ? QString() : QStringLiteral(" ")) + Text(analysis.longOnlyNote);
+  // The run's own notes (refined, riskless) follow the sentence on the target.
+  for (const std::string& note : {RefinedNoteText(analysis.run, DecimalSeparator()),
+                                  RisklessNoteText(analysis.run), analysis.longOnlyNote}) {
+    if (note.empty()) continue;
+    guidance += (guidance.isEmpty() ? QString() : QStringLiteral(" ")) + Text(note);
   }
   guidance_->setText(guidance);
   QStringList findings;

@@ -1,7 +1,8 @@
 // Equal expected returns: the target cannot choose a portfolio. At the common return the
 // answer is the minimum-variance portfolio, elsewhere there is none; returns that differ by
-// more than the rounding bound still go through the general closed form. Expected values are
-// solved by hand (fractions) or follow from the two constraints alone.
+// more than the rounding of reading them, however little, define a constraint that the answer
+// meets. Expected values are solved by hand (fractions) or follow from the two constraints
+// alone.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -73,20 +74,19 @@ class DegenerateReturnsTest : public ::testing::TestWithParam<DegenerateCase> {}
 TEST_P(DegenerateReturnsTest, GivesStatusAndResult) {
   const DegenerateCase& c = GetParam();
   const ClosedFormResult r = Solve(c.problem);
-  ASSERT_EQ(r.status, c.status) << "denominator " << r.degeneracy.denominator << ", bound "
+  ASSERT_EQ(r.status, c.status) << "spread " << r.degeneracy.spread << ", bound "
                                 << r.degeneracy.bound;
   const bool equalReturns = c.status == ClosedFormStatus::MinimumVariance ||
                             c.status == ClosedFormStatus::DegenerateReturns;
   if (equalReturns) {
-    EXPECT_LE(std::fabs(r.degeneracy.denominator), r.degeneracy.bound);
+    EXPECT_LE(r.degeneracy.spread, r.degeneracy.bound);
     EXPECT_TRUE(Close(r.commonReturn, c.commonReturn)) << r.commonReturn;
   } else {
-    EXPECT_GT(std::fabs(r.degeneracy.denominator), r.degeneracy.bound);
+    EXPECT_GT(r.degeneracy.spread, r.degeneracy.bound);
   }
   ASSERT_EQ(r.weights.size(), c.weights.size());
   for (std::size_t i = 0; i < c.weights.size(); ++i) {
-    EXPECT_NEAR(static_cast<double>(r.weights[i]), static_cast<double>(c.weights[i]), 1e-15)
-        << "weight " << i;
+    EXPECT_TRUE(Close(r.weights[i], c.weights[i])) << "weight " << i << ": " << r.weights[i];
   }
   if (r.HasWeights()) {
     EXPECT_TRUE(Close(r.risk, c.risk)) << r.risk;
@@ -95,10 +95,18 @@ TEST_P(DegenerateReturnsTest, GivesStatusAndResult) {
   }
 }
 
-// The delta of the last cases: D = 16 * 4 * delta^2 exactly, 2^-54 just above the bound
-// (about 2.2e-17 here) and 2^-56 below it.
-const Extended kAbove = std::ldexp(1.0L, -30);
-const Extended kWithin = std::ldexp(1.0L, -31);
+// Returns 2^-31 apart: far beyond the rounding of reading them (2^-64 here), though A*C - B2*B2
+// (2^-56) is lost in the rounding of its own terms. The two constraints alone fix the
+// weights: w2 = (E - x) / delta.
+const Extended kApart = std::ldexp(1.0L, -31);
+const Extended kApartFar = std::ldexp(1.0L, 28);  // w2 for the target 0.25
+// One unit in the last place of 0.125 (2^-66) is within the rounding bound 2 u |m|; two are
+// not.
+const Extended kUlp = std::ldexp(1.0L, -66);
+
+Extended RiskOf(Extended w1, Extended w2) {
+  return std::sqrt(static_cast<Extended>(static_cast<double>(w1 * w1 * 0.0625L + w2 * w2 * 0.25L)));
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, DegenerateReturnsTest,
@@ -158,53 +166,50 @@ INSTANTIATE_TEST_SUITE_P(
                        0.1L},
         // V^-1 1 = (16, 4): at the common return weights 0.8, 0.2 and variance 1/20; the returns
         // differ, so the common return is their mean B2 / A = x + delta / 5.
-        DegenerateCase{"WithinTheBoundAtCommonReturn",
-                       {kBinary2, {kX, kX + kWithin}, kX + kWithin / 2},
+        DegenerateCase{"OneUlpApartAreEqual",
+                       {kBinary2, {kX, kX + kUlp}, kX},
                        ClosedFormStatus::MinimumVariance,
                        {0.8L, 0.2L},
                        std::sqrt(static_cast<Extended>(0.05)),
-                       kX + kWithin / 5},
-        DegenerateCase{"WithinTheBoundOffCommonReturn",
-                       {kBinary2, {kX, kX + kWithin}, 0.25L},
+                       kX + kUlp / 5},
+        DegenerateCase{"OneUlpApartOffCommonReturn",
+                       {kBinary2, {kX, kX + kUlp}, 0.25L},
                        ClosedFormStatus::DegenerateReturns,
                        {},
                        0,
-                       kX + kWithin / 5},
-        // Just above the bound the two constraints alone fix the weights:
-        // w2 = (E - x) / delta = 1/2.
-        DegenerateCase{
-            "JustAboveTheBound",
-            {kBinary2, {kX, kX + kAbove}, kX + kAbove / 2},
-            ClosedFormStatus::Solved,
-            {0.5L, 0.5L},
-            std::sqrt(static_cast<Extended>(static_cast<double>(0.0625L / 4 + 0.25L / 4))),
-            0},
-        DegenerateCase{"JustAboveTheBoundScaled",
-                       Scaled({kBinary2, {kX, kX + kAbove}, kX + kAbove / 2},
+                       kX + kUlp / 5},
+        // Apart beyond rounding: the target is met, at the midpoint and far off it. Every
+        // intermediate is exact, so the elimination's answer is right as it stands.
+        DegenerateCase{"ApartAtTheMidpoint",
+                       {kBinary2, {kX, kX + kApart}, kX + kApart / 2},
+                       ClosedFormStatus::Solved,
+                       {0.5L, 0.5L},
+                       RiskOf(0.5L, 0.5L),
+                       0},
+        DegenerateCase{"ApartFarTarget",
+                       {kBinary2, {kX, kX + kApart}, 0.25L},
+                       ClosedFormStatus::Solved,
+                       {1 - kApartFar, kApartFar},
+                       RiskOf(1 - kApartFar, kApartFar),
+                       0},
+        DegenerateCase{"ApartScaled",
+                       Scaled({kBinary2, {kX, kX + kApart}, kX + kApart / 2},
                               std::ldexp(1.0L, -200), std::ldexp(1.0L, 90)),
                        ClosedFormStatus::Solved,
                        {0.5L, 0.5L},
-                       std::ldexp(std::sqrt(static_cast<Extended>(static_cast<double>(0.0625L / 4 +
-                                                                                      0.25L / 4))),
-                                  -100),
-                       0},
-        DegenerateCase{"WithinTheBoundScaled",
-                       Scaled({kBinary2, {kX, kX + kWithin}, 0.25L}, std::ldexp(1.0L, -200),
-                              std::ldexp(1.0L, 90)),
-                       ClosedFormStatus::DegenerateReturns,
-                       {},
-                       0,
-                       std::ldexp(kX + kWithin / 5, 90)}),
+                       std::ldexp(RiskOf(0.5L, 0.5L), -100),
+                       0}),
     [](const auto& param) { return param.param.name; });
 
-// "Just above" is close to the bound indeed: the threshold lies between the two deltas.
-TEST(DegenerateReturnsBoundTest, TheTwoDeltasStraddleTheBoundClosely) {
-  const ClosedFormResult above = Solve({kBinary2, {kX, kX + kAbove}, kX});
-  const ClosedFormResult within = Solve({kBinary2, {kX, kX + kWithin}, kX});
-  EXPECT_EQ(above.degeneracy.denominator, std::ldexp(1.0L, -54));
-  EXPECT_EQ(within.degeneracy.denominator, std::ldexp(1.0L, -56));
-  EXPECT_LT(above.degeneracy.denominator, 4 * above.degeneracy.bound);
-  EXPECT_GT(within.degeneracy.denominator, within.degeneracy.bound / 4);
+// The bound is the returns' own rounding: one unit in the last place is equal, two are a
+// constraint to meet.
+TEST(DegenerateReturnsBoundTest, TwoUlpsApartAreNotEqual) {
+  const ClosedFormResult one = Solve({kBinary2, {kX, kX + kUlp}, kX});
+  const ClosedFormResult two = Solve({kBinary2, {kX, kX + 2 * kUlp}, kX + 2 * kUlp});
+  EXPECT_EQ(one.status, ClosedFormStatus::MinimumVariance);
+  ASSERT_TRUE(two.HasWeights()) << static_cast<int>(two.status);
+  EXPECT_NE(two.status, ClosedFormStatus::MinimumVariance);
+  EXPECT_TRUE(Close(two.weights[1], 1)) << two.weights[1];
 }
 
 // The bound covers the rounding it is meant for: many random matrices with exactly equal

@@ -2,7 +2,7 @@
 // turn. Each run ends with exit 1 and a message (or, when the failure fell where it is
 // harmless, with the usual result); never with a crash, another exit code or half a result
 // reported as a success.
-// Its own binary, since it replaces the global operator new (support/FailingAllocation.h).
+// Its own binary, since it replaces the global operator new (support/AllocationFailure.h).
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/SolveCommand.h"
-#include "support/FailingAllocation.h"
+#include "support/AllocationFailure.h"
 
 namespace kelvora {
 namespace {

@@ -2,7 +2,7 @@
 // nothing (the answer itself is checked against hand-solved values), a full disk, a reader
 // that went away, and memory that runs out at any allocation. A failed write is exit 1 with
 // a message in every mode; never a success, another code or a death by signal.
-// Its own binary: it replaces the global operator new (support/FailingAllocation.h), and runs
+// Its own binary: it replaces the global operator new (support/AllocationFailure.h), and runs
 // the real programs for the disk and the pipe, as a shell would start them.
 
 #include <fcntl.h>
@@ -19,9 +19,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/EstimateCommand.h"
@@ -29,7 +29,7 @@
 #include "platform/Exceptions.h"
 #include "platform/FloatConvert.h"
 #include "problem/ProblemTextFile.h"
-#include "support/FailingAllocation.h"
+#include "support/AllocationFailure.h"
 
 extern char** environ;
 
@@ -106,24 +106,40 @@ int SignificantDigits(const std::string& text) {
   return digits;
 }
 
+// The number that starts at `at` of a JSON text, as written; empty when none does.
+std::string JsonNumberAt(const std::string& json, std::size_t at) {
+  std::size_t end = at;
+  while (end < json.size() &&
+         std::string_view("0123456789.eE+-").find(json[end]) != std::string_view::npos) {
+    ++end;
+  }
+  const std::string text = json.substr(at, end - at);
+  return !text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-')
+             ? text
+             : std::string();
+}
+
 // The numbers after `"key": ` in a JSON text, in order, as written.
 std::vector<std::string> JsonValues(const std::string& json, const std::string& key) {
   std::vector<std::string> values;
-  const std::regex pattern("\"" + key + "\": (-?[0-9][0-9.eE+-]*)");
-  for (auto it = std::sregex_iterator(json.begin(), json.end(), pattern);
-       it != std::sregex_iterator(); ++it) {
-    values.push_back((*it)[1]);
+  const std::string marker = "\"" + key + "\": ";
+  for (std::size_t at = json.find(marker); at != std::string::npos;
+       at = json.find(marker, at + 1)) {
+    const std::string number = JsonNumberAt(json, at + marker.size());
+    if (!number.empty()) values.push_back(number);
   }
   return values;
 }
 
-// Every JSON number in the text, as written.
+// Every JSON number in the text (a value after ':', '[' or ','), as written.
 std::vector<std::string> JsonNumbers(const std::string& json) {
   std::vector<std::string> values;
-  const std::regex pattern("[:\\[,] ?(-?[0-9][0-9.eE+-]*)");
-  for (auto it = std::sregex_iterator(json.begin(), json.end(), pattern);
-       it != std::sregex_iterator(); ++it) {
-    values.push_back((*it)[1]);
+  for (std::size_t at = 0; at < json.size(); ++at) {
+    if (json[at] != ':' && json[at] != '[' && json[at] != ',') continue;
+    std::size_t from = at + 1;
+    while (from < json.size() && (json[from] == ' ' || json[from] == '\n')) ++from;
+    const std::string number = JsonNumberAt(json, from);
+    if (!number.empty()) values.push_back(number);
   }
   return values;
 }
@@ -280,44 +296,23 @@ std::vector<Row> Rows() {
        ExpectFindings},
       {"LongOnlyText", Program::Solve, WithForm(mode("--long-only"), "text"), kThree, 0,
        ExpectPortfolioText},
-      {"LongOnlyTsv",
-       Program::Solve,
-       WithForm(mode("--long-only"), "tsv"),
-       kThree,
-       0,
-       ExpectPortfolioTsv,
-       {Output::FullDisk, Output::ClosedPipe}},
-      {"LongOnlyJson",
-       Program::Solve,
-       WithForm(mode("--long-only"), "json"),
-       kThree,
-       0,
-       ExpectPortfolioJson,
-       {Output::FullDisk, Output::ClosedPipe}},
+      {"LongOnlyTsv", Program::Solve, WithForm(mode("--long-only"), "tsv"), kThree, 0,
+       ExpectPortfolioTsv},
+      {"LongOnlyJson", Program::Solve, WithForm(mode("--long-only"), "json"), kThree, 0,
+       ExpectPortfolioJson},
       {"FrontierText", Program::Solve, WithForm(mode("--frontier"), "text"), kThree, 0,
        [](const std::string& out) { ExpectCornerRows(out, 1e-9L, 0); }},
-      {"FrontierTsv",
-       Program::Solve,
-       WithForm(mode("--frontier"), "tsv"),
-       kThree,
-       0,
-       [](const std::string& out) { ExpectCornerRows(out, 1e-15L, 18); },
-       {Output::FullDisk, Output::ClosedPipe}},
-      {"FrontierJson",
-       Program::Solve,
-       WithForm(mode("--frontier"), "json"),
-       kThree,
-       0,
-       ExpectCornersJson,
-       {Output::FullDisk, Output::ClosedPipe}},
+      {"FrontierTsv", Program::Solve, WithForm(mode("--frontier"), "tsv"), kThree, 0,
+       [](const std::string& out) { ExpectCornerRows(out, 1e-15L, 18); }},
+      {"FrontierJson", Program::Solve, WithForm(mode("--frontier"), "json"), kThree, 0,
+       ExpectCornersJson},
       // kelvora-estimate writes one form, the text problem.
       {"EstimateText",
        Program::Estimate,
        {"--separator", ".", "--periods-per-year", "1", "--target", "0.02"},
        kHistory,
        0,
-       ExpectEstimatedProblem,
-       {Output::Answered}},
+       ExpectEstimatedProblem},
   };
 }
 

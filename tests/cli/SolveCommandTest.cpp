@@ -435,11 +435,11 @@ INSTANTIATE_TEST_SUITE_P(
         EqualReturnsCase{"EqualWithinRounding",
                          "2\n0.1\n0.1 0.10000000000000000001\n" + kTwoDiagonal, kExitSolved,
                          kTwoMinimumVariance, ""},
-        // 0.125 and 0.125 + 2^-31: within the bound. The common return is their mean
-        // weighted by V^-1 1 = (16, 4).
-        EqualReturnsCase{"WithinTheBound",
+        // 0.125 and 0.125 + 2^-31: returns that differ, however little, are not equal; the
+        // constraints alone give w2 = (0.25 - 0.125) / 2^-31 = 2^28, w1 = 1 - 2^28.
+        EqualReturnsCase{"ApartBeyondRounding",
                          "2\n0.25\n0.125 0.1250000004656612873077392578125\n0.0625 0\n0 0.25\n",
-                         kExitNoSolution, "", Unreachable("0.1250000001", "0.25")},
+                         kExitSolved, "1\tИсключить\n2\tИсключить\nrisk\t150059981.7\n", ""},
         // 0.125 and 0.125 + 2^-30: just above the bound, solved as usual; the constraints
         // alone give w2 = (E - 0.125) / 2^-30 = 1/2.
         EqualReturnsCase{"JustAboveTheBound",
@@ -468,15 +468,67 @@ TEST(SolveCommandTest, FailedWriteExitsOneWithMessage) {
   }
 }
 
+// The window's texts as they are, but no answer a script could take: exit 3.
 TEST(SolveCommandTest, NegativeVarianceReportsDomainErrorAndPublishesNan) {
   const CommandRun run = RunOnText("2\n0.3\n0.1 0.2\n1 2\n2 1\n");
-  EXPECT_EQ(run.exitCode, kExitSolved);
+  EXPECT_EQ(run.exitCode, kExitNoSolution);
   EXPECT_EQ(run.out, "1\tИсключить\n2\tИсключить\nrisk\tNAN\n");
   // The diagnosis names the cause before the solver meets it.
   EXPECT_EQ(run.err,
             "Корреляция бумаг 1 и 2 равна 2, вне отрезка [-1; 1]: ковариация 2 при дисперсиях 1 "
             "и 1\nКомбинация бумаг 1 и 2 имеет отрицательную дисперсию: -1\nsqrt: DOMAIN error\n");
 }
+
+// An answer the elimination got wrong is refined and says by how much it had missed; one no
+// refinement can give is refused with its true cause; no cause is named that is not so.
+struct CheckedAnswerCase {
+  std::string name;
+  std::string input;
+  int exitCode;
+  std::string out;
+  std::string err;
+
+  friend void PrintTo(const CheckedAnswerCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CheckedAnswerTest : public ::testing::TestWithParam<CheckedAnswerCase> {};
+
+TEST_P(CheckedAnswerTest, PrintsTheAnswerAndWhatItCarries) {
+  const CheckedAnswerCase& c = GetParam();
+  const CommandRun run = RunOnText(c.input);
+  EXPECT_EQ(run.exitCode, c.exitCode);
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_EQ(run.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Findings, CheckedAnswerTest,
+    ::testing::Values(
+        // The elimination alone gave 0.99913 / 0.00202 (sum 1.00115) with exit 0.
+        CheckedAnswerCase{"ReturnsAHundredMillionthApart",
+                          "2\n0.1\n0.1 0.100000001\n0.04 0.01\n0.01 0.09\n", kExitSolved,
+                          "1\t1\n2\t1.469367939E-39\nrisk\t0.2\n",
+                          "kelvora-solve: Ответ уточнён: у решения исключением сумма весов "
+                          "отличалась от 1 на -0.0001325, доходность портфеля от целевой на "
+                          "-1.325E-5.\n"},
+        // Named «variance of security 2 zero» and «all returns equal 0.2» before, both false.
+        CheckedAnswerCase{"VarianceOf1e20Beside0_09", "2\n0.15\n0.1 0.2\n1e20 0\n0 0.09\n",
+                          kExitSolved, "1\t0.5\n2\t0.5\nrisk\t5000000000\n",
+                          "kelvora-solve: Ответ уточнён: у решения исключением сумма весов "
+                          "отличалась от 1 на -0.4987, доходность портфеля от целевой на "
+                          "-0.04987.\n"},
+        // Security 3 is the mean of 1 and 2, in risk and in return.
+        CheckedAnswerCase{"DependentWithTheirReturns",
+                          "3\n0.12\n0.1 0.2 0.15\n0.04 0.01 0.025\n0.01 0.09 0.05\n"
+                          "0.025 0.05 0.0375\n",
+                          kExitNoSolution, "",
+                          "Бумаги 1, 2 и 3 линейно зависимы: матрица вырождена\n"
+                          "kelvora-solve: Нет решения: ковариационная матрица слишком близка к "
+                          "вырожденной для этой доходности: Бумаги 1, 2 и 3 линейно зависимы: "
+                          "матрица вырождена\n"}),
+    [](const ::testing::TestParamInfo<CheckedAnswerCase>& testCase) {
+      return testCase.param.name;
+    });
 
 // A problem that leaves its target to the solver ("-") is solved at the return of the
 // minimum-variance portfolio, said on standard error. The three securities' vertex, solved
@@ -715,7 +767,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {},
                                   "1\tИсключить\n2\tИсключить\nrisk\t0.3535533906\n"},
                       ExampleCase{"not-positive-definite.txt",
-                                  kExitSolved,
+                                  kExitNoSolution,
                                   {},
                                   "1\tИсключить\n2\tИсключить\nrisk\tNAN\n"},
                       ExampleCase{"singular-2x2.txt", kExitNoSolution, {}, ""},

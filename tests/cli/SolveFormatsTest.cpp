@@ -111,9 +111,9 @@ TEST(SolveFormatsTest, JsonGivesTheSameValuesWithNamesEscaped) {
           risk + ", \"text\": \"0,2795084972\"}\n}\n");
   EXPECT_EQ(risk.size(), 23u) << risk;  // "0." and 21 digits
 
-  // A text file has no names; a risk that is not a number is null, its text NAN.
+  // A text file has no names; a risk that is not a number is null, its text NAN (exit 3).
   const CommandRun nan = Solve({"--output", "json", "-"}, "2\n0.3\n0.1 0.2\n1 2\n2 1\n");
-  EXPECT_EQ(nan.exitCode, kExitSolved);
+  EXPECT_EQ(nan.exitCode, kExitNoSolution);
   EXPECT_NE(nan.out.find("{\"security\": 2, \"name\": null, \"weight\": "), std::string::npos)
       << nan.out;
   EXPECT_NE(nan.out.find("\"risk\": {\"value\": null, \"text\": \"NAN\"}"), std::string::npos)

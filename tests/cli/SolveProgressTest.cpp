@@ -39,14 +39,14 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, ProgressLineTest,
     ::testing::Values(
         LineCase{0, 2000, seconds(0),
-                 "kelvora-solve: elimination 0% (0 of 2000 steps), 0:00 elapsed"},
+                 "kelvora-solve: исключение 0% (шагов 0 из 2000), прошло 0:00"},
         LineCase{1, 2, seconds(60),
-                 "kelvora-solve: elimination 50% (1 of 2 steps), 1:00 elapsed, about 1:20 left"},
+                 "kelvora-solve: исключение 50% (шагов 1 из 2), прошло 1:00, осталось около 1:20"},
         LineCase{999, 1000, seconds(3725),
-                 "kelvora-solve: elimination 99% (999 of 1000 steps), 62:05 elapsed, about 0:05 "
-                 "left"},
+                 "kelvora-solve: исключение 99% (шагов 999 из 1000), прошло 62:05, осталось около "
+                 "0:05"},
         LineCase{600, 600, seconds(2),
-                 "kelvora-solve: elimination 100% (600 of 600 steps), 0:02 elapsed"}));
+                 "kelvora-solve: исключение 100% (шагов 600 из 600), прошло 0:02"}));
 
 TEST(SolveProgressTest, ShownOnlyOnTheProcessTerminalForLargeProblemsUnlessQuiet) {
   std::ostringstream notTheTerminal;
@@ -74,7 +74,7 @@ TEST(SolveProgressTest, LineIsWrittenWhileSolvingAndClearedBeforeTheResult) {
   ASSERT_EQ(result.status, ClosedFormStatus::Solved);
   EXPECT_EQ(result.weights, (std::vector<Extended>{0.5L, 0.5L}));
   const std::string text = err.str();
-  EXPECT_EQ(text.rfind("\r\033[Kkelvora-solve: elimination ", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("\r\033[Kkelvora-solve: исключение ", 0), 0u) << text;
   ASSERT_GE(text.size(), 4u);
   EXPECT_EQ(text.substr(text.size() - 4), "\r\033[K") << text;
 }
@@ -114,8 +114,7 @@ TEST(SolveThreadsOptionTest, ThreadCountOutsideOneTo256IsAUsageError) {
                                                                      {"--threads", " 2"}}) {
     const CommandRun run = RunCommand(arguments);
     EXPECT_EQ(run.exitCode, kExitBadInput) << arguments.back();
-    EXPECT_NE(run.err.find("число потоков должно быть от 1 до 256"), std::string::npos)
-        << run.err;
+    EXPECT_NE(run.err.find("число потоков должно быть от 1 до 256"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
   }
   std::istringstream in;

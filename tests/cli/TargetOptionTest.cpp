@@ -22,6 +22,10 @@ struct TargetCase {
   std::string expected;
 };
 
+void PrintTo(const TargetCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class TargetOptionTest : public ::testing::TestWithParam<TargetCase> {};
 
 // The line after the report and the count: the target return.
@@ -57,12 +61,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TargetCase{"CommaIntoPoint", "0,2", ".", kExitEstimated, "0.2"},
                       TargetCase{"SameMark", "-1,5E-2", ",", kExitEstimated, "-1,5E-2"},
                       TargetCase{"Whole", "1", ",", kExitEstimated, "1"},
-                      TargetCase{"OutOfRange", "1E5000", ".", kExitBadHistory,
-                                 "--target: Число «1E5000» вне допустимого диапазона"},
+                      TargetCase{"Blanks", " 0.2 ", ",", kExitEstimated, "0,2"},
+                      TargetCase{
+                          "OutOfRange", "1E5000", ".", kExitBadHistory,
+                          "--target: целевая доходность вне допустимого диапазона: \"1E5000\""},
                       TargetCase{"NotANumber", "abc", ".", kExitBadHistory,
-                                 "--target: «abc» не является числом"},
+                                 "--target: целевая доходность не число: \"abc\""},
                       TargetCase{"BothMarks", "1.000,5", ".", kExitBadHistory,
-                                 "--target: «1.000,5» не является числом"}),
+                                 "--target: целевая доходность не число: \"1.000,5\""}),
     [](const ::testing::TestParamInfo<TargetCase>& testCase) { return testCase.param.name; });
 
 }  // namespace

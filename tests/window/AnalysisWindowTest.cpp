@@ -126,6 +126,25 @@ class AnalysisWindowTest : public QObject {
     QCOMPARE(curve.back().y(), 0.25);
   }
 
+  // A refined answer and a riskless one say so after the sentence on the target, which stays.
+  void GuidanceCarriesTheRunsNotes() {
+    AnalysisWindow window;
+    AnalysisData data = TwoSecurities(0.14L);
+    window.ShowAnalysis(data);
+    QVERIFY(!window.Guidance()->text().contains(QStringLiteral("Ответ уточнён")));
+    data.run.refined = true;
+    data.run.miss.sum = -0.5L;
+    data.run.miss.target = 0.25L;
+    data.run.riskless = true;
+    window.ShowAnalysis(data);
+    const QString text = window.Guidance()->text();
+    QVERIFY(text.contains(QStringLiteral("ниже неё")));
+    QVERIFY2(text.contains(QStringLiteral("Ответ уточнён: у решения исключением сумма весов "
+                                          "отличалась от 1 на -0.5")),
+             qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("допускает безрисковый портфель")));
+  }
+
   void GuidanceFindingsAndTable() {
     AnalysisWindow window;
     window.ShowAnalysis(TwoSecurities(0.14L));
