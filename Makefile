@@ -43,6 +43,17 @@ test-tsan: deps
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --timeout 900 --output-on-failure -L thread -j $(JOBS)
 
+# The readers' libFuzzer targets, built with clang under ASan and UBSan in build-fuzz/.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKELVORA_FUZZ=ON -DKELVORA_WINDOW=OFF >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target kelvora_fuzzers
+
+# Each fuzz target for a bounded time on its committed corpus; a crash or a timeout fails.
+test-fuzz: fuzz
+	scripts/run-fuzz.sh build-fuzz/tests/fuzz tests/fuzz/corpus
+test: test-fuzz
+
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVORA_BENCH=ON >/dev/null
 	cmake --build build-bench -j $(JOBS)
@@ -64,4 +75,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-asan build-tsan build-bench
+	rm -rf build build-asan build-tsan build-bench build-fuzz

@@ -107,7 +107,11 @@ std::optional<std::string> ReadImportFile(const QString& path, IMessageReporter&
   }
   HistoryInput input;
   try {
-    input = ReadHistoryInput(*file.rdbuf());
+    // A file known to be too large is refused before it is read.
+    if (QFileInfo(path).size() > kMaxHistoryBytes)
+      input.outcome = HistoryInputOutcome::TooLarge;
+    else
+      input = ReadHistoryInput(*file.rdbuf());
   } catch (const std::bad_alloc&) {
     reporter.ShowError(kImportCaption, "Недостаточно памяти, чтобы прочитать файл " + name);
     return std::nullopt;
@@ -375,9 +379,9 @@ void ImportDialog::ShowSummary() {
   }
   errorLabel->clear();
   errorLabel->hide();
-  ShowWarning(report.singular
-                  ? Capitalised(SingularCovarianceText(report)) + "; включите «Сжатие Ледуа–Вольфа»"
-                  : std::string());
+  // Shrinkage chosen and still singular: its intensity came out 0, so it cannot help.
+  const char* mend = shrinkBox->isChecked() ? "" : "; включите «Сжатие Ледуа–Вольфа»";
+  ShowWarning(report.singular ? Capitalised(SingularCovarianceText(report)) + mend : std::string());
   fillButton->setEnabled(true);
 }
 

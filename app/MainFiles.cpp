@@ -2,6 +2,7 @@
 // line), saving (the button, Ctrl+S), and the problem kept in the user's data folder when the
 // window closes.
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -22,6 +23,7 @@
 #include "MainUnit.h"
 #include "problem/ProblemFile.h"
 #include "problem/TableProblem.h"
+#include "qtplatform/Application.h"
 #include "qtplatform/Edit.h"
 #include "qtplatform/KeyEvents.h"
 #include "qtplatform/SpeedButton.h"
@@ -36,6 +38,7 @@ namespace {
 
 constexpr const char* kOpenCaption = "Открыть задачу";
 constexpr const char* kSaveCaption = "Сохранить задачу";
+constexpr const char* kLastProblemCaption = "Последняя задача";
 const QString kFileFilter = QStringLiteral(
     "Задачи (*.csv *.txt);;Таблицы (*.csv);;Текст kelvora-solve (*.txt);;Все файлы (*)");
 
@@ -49,6 +52,12 @@ std::optional<QString> DroppedFile(const QMimeData* data) {
   for (const QUrl& url : data->urls())
     if (url.isLocalFile()) return url.toLocalFile();
   return std::nullopt;
+}
+
+// The menu's entry for the last problem, with the time it was kept.
+QString LastProblemCaption(const QDateTime& kept) {
+  return QStringLiteral("Последняя задача (сохранена при закрытии %1)")
+      .arg(kept.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
 }
 
 // The window's security names as header hints: hints[k] for security k.
@@ -69,6 +78,9 @@ QString TfrmMain::LastProblemPath() {
 void TfrmMain::BindFileEvents() {
   btnOpen->OnClick = MakeNotifyEvent(this, &TfrmMain::btnOpenClick);
   btnSave->OnClick = MakeNotifyEvent(this, &TfrmMain::btnSaveClick);
+  // What was typed is kept before the box of an exception that escaped an event's handling.
+  TApplication::SetExceptionRescue([this] { (void)SaveLastProblem(); });
+  connect(this, &QObject::destroyed, [] { TApplication::SetExceptionRescue({}); });
   setAcceptDrops(true);
   // A path dropped on the target return would land in it as text.
   edEE->setAcceptDrops(false);
@@ -85,13 +97,15 @@ void TfrmMain::BindFileEvents() {
   };
 }
 
-// With a last problem kept, a menu offers it next to the file dialog.
+// With a last problem kept, a menu offers it next to the file dialog, saying when it was
+// kept: a problem that could not be kept since leaves no doubt that this one is older.
 void TfrmMain::btnOpenClick(TObject* /*Sender*/) {
-  if (QFileInfo::exists(LastProblemPath())) {
+  const QFileInfo lastProblem(LastProblemPath());
+  if (lastProblem.exists()) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("mnOpen"));
     QAction* fromFile = menu.addAction(QStringLiteral("Открыть файл…"));
-    QAction* last = menu.addAction(QStringLiteral("Последняя задача (сохранена при закрытии)"));
+    QAction* last = menu.addAction(LastProblemCaption(lastProblem.lastModified()));
     const QAction* chosen = menu.exec(btnOpen->mapToGlobal(QPoint(0, btnOpen->height())));
     if (chosen == last) {
       OpenLastProblem();
@@ -126,17 +140,25 @@ bool TfrmMain::OpenLastProblem() {
 // Everything is read and checked before the first cell changes.
 bool TfrmMain::OpenProblemFile(const QString& path) {
   if (FCalculator != nullptr) return false;
-  const char separator = FZeroText.at(1).toLatin1();
   std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
   if (!in) {
     Reporter().ShowError(kOpenCaption, "Не удалось открыть файл «" + FileNameText(path) + "»");
     return false;
   }
+  return OpenProblemStream(in, FileNameText(path));
+}
+
+bool TfrmMain::OpenProblemStream(std::istream& in, const std::string& fileName) {
+  if (FCalculator != nullptr) return false;
+  const char separator = FZeroText.at(1).toLatin1();
   ProblemFile file;
   try {
     file = ReadProblemFile(in, separator);
+  } catch (const EProblemReadError& e) {
+    Reporter().ShowError(kOpenCaption, "Не удаётся прочитать файл «" + fileName + "»: " + e.what());
+    return false;
   } catch (const EProblemFileError& e) {
-    Reporter().ShowError(kOpenCaption, "Файл «" + FileNameText(path) + "»: " + e.what());
+    Reporter().ShowError(kOpenCaption, "Файл «" + fileName + "»: " + e.what());
     return false;
   }
   Problem& problem = file.problem;
@@ -201,6 +223,11 @@ QString TfrmMain::WriteProblem(const QString& path) {
           static_cast<qint64>(bytes.size()) ||
       !file.commit())
     return file.errorString();
+  // A device that takes part of the bytes and then refuses (a full disk, a file size limit)
+  // can leave a short file that Qt reports as written.
+  const qint64 written = QFileInfo(path).size();
+  if (written != static_cast<qint64>(bytes.size()))
+    return QStringLiteral("записано байт: %1 из %2").arg(written).arg(bytes.size());
   return {};
 }
 
@@ -229,10 +256,26 @@ void TfrmMain::ResizeTables(int count) {
   }
 }
 
+QString TfrmMain::SaveLastProblem() {
+  const QString path = LastProblemPath();
+  if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    return QStringLiteral("не удалось создать папку «%1»").arg(QFileInfo(path).absolutePath());
+  return WriteProblem(path);
+}
+
+// A problem that cannot be kept is said so while the window closes, and an older one is not
+// left to be taken for it.
 void TfrmMain::closeEvent(QCloseEvent* event) {
-  // A problem that cannot be kept is not worth a box while the window closes.
-  if (QDir().mkpath(QFileInfo(LastProblemPath()).absolutePath()))
-    (void)WriteProblem(LastProblemPath());
+  const QString error = SaveLastProblem();
+  if (!error.isEmpty()) {
+    const bool olderRemoved =
+        !QFileInfo::exists(LastProblemPath()) || QFile::remove(LastProblemPath());
+    Reporter().ShowError(
+        kLastProblemCaption,
+        "Задача не сохранена как последняя: " + error.toStdString() + ". " +
+            (olderRemoved ? "«Последняя задача» её не предложит."
+                          : "«Последняя задача» предложит прежнюю, более старую."));
+  }
   TForm::closeEvent(event);
 }
 

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QToolButton>
+#include <istream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -95,7 +96,12 @@ class TfrmMain : public TForm {
   // with a box and changes nothing; saving writes the tables in the format its name asks for.
   // Both return whether they did it.
   bool OpenProblemFile(const QString& path);
+  // The same from a stream already open; `fileName` names it in the boxes.
+  bool OpenProblemStream(std::istream& in, const std::string& fileName);
   bool SaveProblemFile(const QString& path);
+  // Writes the tables as the last problem; the error text, or empty. Run first when an
+  // exception escapes an event's handling, so that what was typed survives it.
+  QString SaveLastProblem();
   // The problem kept in the user's data folder when the window was last closed.
   static QString LastProblemPath();
   bool OpenLastProblem();

@@ -10,6 +10,7 @@
 
 #include "calc/CriticalLine.h"
 #include "calc/FaceRefinement.h"
+#include "calc/IdenticalSecurities.h"
 #include "platform/FloatConvert.h"
 
 namespace kelvora {
@@ -185,6 +186,12 @@ const TLongOnlyFrontier& TLongOnlySolver::Solve(const std::atomic<bool>* stop) {
     Fail(TLongOnlyStatus::kStopped, {});
     return frontier_;
   }
+  const TIdenticalSecurities identical = FindIdenticalSecurities(n_, returns_, cov_);
+  if (identical.Any()) return SolveCopiesOnce(identical, stop);
+  if (!CheckPositiveDefinite()) {
+    Fail(TLongOnlyStatus::kNotPositiveDefinite, {});
+    return frontier_;
+  }
   ScaleForWalk();
   TLongOnlyStatus status = SolveBranch(true, stop, frontier_.efficient);
   if (status == TLongOnlyStatus::kSolved) {
@@ -196,6 +203,56 @@ const TLongOnlyFrontier& TLongOnlySolver::Solve(const std::atomic<bool>* stop) {
   }
   frontier_.status = TLongOnlyStatus::kSolved;
   return frontier_;
+}
+
+// The problem with one copy of each security listed more than once, solved by a solver of
+// its own; each corner's weight of a security is then split evenly among its copies.
+const TLongOnlyFrontier& TLongOnlySolver::SolveCopiesOnce(const TIdenticalSecurities& identical,
+                                                          const std::atomic<bool>* stop) {
+  const auto m = static_cast<std::uint32_t>(identical.first.size());
+  std::vector<Extended> returns(m);
+  std::vector<Extended> cov(static_cast<std::size_t>(m) * m);
+  for (std::uint32_t r = 0; r < m; ++r) {
+    const std::uint32_t i = identical.first[r];
+    returns[r] = returns_[i];
+    for (std::uint32_t c = 0; c < m; ++c) cov[r * m + c] = cov_[i * n_ + identical.first[c]];
+  }
+  TLongOnlySolver once(m, std::move(returns), std::move(cov));
+  const TLongOnlyFrontier& solved = once.Solve(stop);
+  if (solved.status != TLongOnlyStatus::kSolved) {
+    Fail(solved.status, solved.message);
+    return frontier_;
+  }
+  ExpandCopies(identical, solved.efficient, frontier_.efficient);
+  ExpandCopies(identical, solved.inefficient, frontier_.inefficient);
+  frontier_.status = TLongOnlyStatus::kSolved;
+  return frontier_;
+}
+
+void TLongOnlySolver::ExpandCopies(const TIdenticalSecurities& identical,
+                                   const std::vector<TCornerPortfolio>& once,
+                                   std::vector<TCornerPortfolio>& corners) const {
+  corners.clear();
+  for (const TCornerPortfolio& source : once) {
+    TCornerPortfolio& corner = corners.emplace_back();
+    corner.lambda = source.lambda;
+    corner.risk = source.risk;
+    corner.weights.resize(n_);
+    for (std::uint32_t i = 0; i < n_; ++i) {
+      const std::uint32_t g = identical.group[i];
+      corner.weights[i] = source.weights[g] / static_cast<Extended>(identical.copies[g]);
+    }
+    for (std::uint32_t i = 0; i < n_; ++i) {
+      const std::uint32_t g = identical.group[i];
+      if (std::find(source.entered.begin(), source.entered.end(), g) != source.entered.end()) {
+        corner.entered.push_back(i);
+      }
+      if (std::find(source.left.begin(), source.left.end(), g) != source.left.end()) {
+        corner.left.push_back(i);
+      }
+    }
+    FinishCorner(corner);
+  }
 }
 
 // ---- Checks -----------------------------------------------------------------------------
@@ -216,10 +273,6 @@ TLongOnlyStatus TLongOnlySolver::Check() {
   frontier_.minReturn = *low;
   frontier_.maxReturn = *high;
   if (!CheckSymmetric()) return frontier_.status;
-  if (!CheckPositiveDefinite()) {
-    Fail(TLongOnlyStatus::kNotPositiveDefinite, {});
-    return frontier_.status;
-  }
   return TLongOnlyStatus::kSolved;
 }
 

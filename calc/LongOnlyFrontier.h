@@ -16,6 +16,7 @@
 
 #include "calc/BoundedCheck.h"
 #include "calc/CornerPortfolio.h"
+#include "calc/IdenticalSecurities.h"
 #include "platform/Extended.h"
 
 namespace kelvora {
@@ -87,6 +88,8 @@ class TLongOnlySolver {
   // Returns the frontier (also kept for PortfolioAt and Frontier()). Fails with kInvalidSize,
   // kNotFinite, kNotSymmetric (naming the first pair, 1-based), kNotPositiveDefinite or
   // kNumericalBreakdown, each with its message.
+  // Securities listed more than once (equal returns and rows of Sigma) are solved as one and
+  // their weight split evenly among the copies, so that their singular Sigma is no refusal.
   // Sigma(i, j) and Sigma(j, i) count as equal when they differ by at most 1e-12 times
   // sqrt(|Sigma(i, i) Sigma(j, j)|), so that a matrix written out in double still passes; the
   // solver then works on the mean of the two.
@@ -112,6 +115,11 @@ class TLongOnlySolver {
 
  private:
   TLongOnlyStatus Check();
+  const TLongOnlyFrontier& SolveCopiesOnce(const TIdenticalSecurities& identical,
+                                           const std::atomic<bool>* stop);
+  void ExpandCopies(const TIdenticalSecurities& identical,
+                    const std::vector<TCornerPortfolio>& once,
+                    std::vector<TCornerPortfolio>& corners) const;
   void ScaleForWalk();
   bool CheckSymmetric();
   bool CheckPositiveDefinite();

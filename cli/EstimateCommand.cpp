@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "kelvora/Version.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
+#include "platform/SystemErrorText.h"
 #include "problem/NoTargetReturn.h"
 #include "problem/ProblemTextFile.h"
 
@@ -126,7 +126,14 @@ std::string ReadHistoryText(const std::string& file, std::istream& standardInput
   std::ifstream stream(file, std::ios::binary);
   if (!stream) {
     throw CommandFailure{kExitBadHistory,
-                         "не удаётся открыть " + file + ": " + std::strerror(errno)};
+                         "не удаётся открыть " + file + ": " + SystemErrorText(errno)};
+  }
+  // A file known to be too large is refused before it is read.
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (!error && size > static_cast<std::uintmax_t>(kMaxHistoryBytes)) {
+    HistoryInput tooLarge;
+    tooLarge.outcome = HistoryInputOutcome::TooLarge;
+    throw CommandFailure{kExitBadHistory, HistoryInputFailureText(tooLarge, file)};
   }
   return ReadFrom(stream, file);
 }
@@ -181,7 +188,7 @@ void Write(std::ostream& out, const std::string& text, const char* what) {
   const int error = errno;
   throw CommandFailure{kExitEstimateFailure,
                        std::string("не удаётся записать ") + what +
-                           (error != 0 ? std::string(": ") + std::strerror(error) : std::string())};
+                           (error != 0 ? ": " + SystemErrorText(error) : std::string())};
 }
 
 int Run(const EstimateCommandOptions& options, std::istream& in, std::ostream& out,
@@ -192,8 +199,10 @@ int Run(const EstimateCommandOptions& options, std::istream& in, std::ostream& o
     throw CommandFailure{kExitBadHistory, InputName(options.file) + ": " + result.message};
   }
   if (result.report.singular) {
+    // Shrinkage asked for and still singular: its intensity came out 0, so it cannot help.
     err << kCommandName << ": предупреждение: " << SingularCovarianceText(result.report)
-        << "; сжатие (--shrink) делает матрицу невырожденной\n";
+        << (options.estimate.shrink ? "" : "; сжатие (--shrink) делает матрицу невырожденной")
+        << '\n';
   }
   std::ostringstream problem;
   if (!WriteProblemTextFile(result.problem, problem)) throw std::bad_alloc();

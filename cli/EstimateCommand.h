@@ -23,8 +23,8 @@ inline constexpr int kExitBadHistory = 2;
 
 inline constexpr const char* kEstimateUsage =
     "использование: kelvora-estimate [--returns] [--log] [--periods-per-year K] [--shrink]\n"
-    "                                [--target E] [--separator C] FILE   (FILE - — стандартный "
-    "ввод)\n"
+    "                                [--target E] [--separator C] FILE\n"
+    "                                (FILE - читает стандартный ввод)\n"
     "  --returns             в файле доходности за период, а не цены\n"
     "  --log                 логарифмические доходности цен вместо простых\n"
     "  --periods-per-year K  периодов в году (252, 52, 12, 1, …); без него — по датам\n"

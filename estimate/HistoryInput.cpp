@@ -6,20 +6,18 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/SystemErrorText.h"
+
 namespace kelvora {
 
 namespace {
 
 constexpr std::streamsize kChunkBytes = 1 << 16;
 
-// The system's words where the failure carries an error number, else the buffer's own.
+// The system's reason where the failure carries an error code, else the buffer's own words.
 std::string ReasonOf(const std::exception& error) {
-  if (const auto* failure = dynamic_cast<const std::system_error*>(&error)) {
-    const std::error_code& code = failure->code();
-    if (code.value() != 0 &&
-        (code.category() == std::generic_category() || code.category() == std::system_category()))
-      return code.message();
-  }
+  if (const auto* failure = dynamic_cast<const std::system_error*>(&error))
+    return SystemErrorText(failure->code());
   return error.what();
 }
 
@@ -66,8 +64,7 @@ std::string HistoryInputFailureText(const HistoryInput& input, const std::string
       return start + "больше " + std::to_string(kMaxHistoryBytes >> 20) +
              " МиБ, это не история цен";
     case HistoryInputOutcome::ReadFailed:
-      return start + input.reason + " (чтение прервалось на строке " + std::to_string(input.line) +
-             ")";
+      return start + input.reason + " на строке " + std::to_string(input.line);
     case HistoryInputOutcome::Read:
       break;
   }

@@ -24,7 +24,7 @@ struct HistoryInput {
   HistoryInputOutcome outcome = HistoryInputOutcome::Read;
   // The whole text when read; what was read before the failure otherwise.
   std::string text;
-  // The system's reason of a failed read ("Input/output error").
+  // The system's reason of a failed read («ошибка ввода-вывода», platform/SystemErrorText.h).
   std::string reason;
   // The line (from 1) the failed read had reached.
   std::int64_t line = 0;
@@ -35,8 +35,9 @@ struct HistoryInput {
 // caught. Chunk by chunk, so that an oversized input never sits in memory whole.
 HistoryInput ReadHistoryInput(std::streambuf& in, std::int64_t maxBytes = kMaxHistoryBytes);
 
-// "не удаётся прочитать NAME: …" for a failed or oversized input; `name` as it should be
-// shown (a path, «prices.csv», «стандартный ввод»).
+// "не удаётся прочитать NAME: …" for a failed or oversized input: the reason and the line
+// reached («ошибка ввода-вывода на строке 3»), as the problem readers say it; `name` as it
+// should be shown (a path, «prices.csv», «стандартный ввод»).
 std::string HistoryInputFailureText(const HistoryInput& input, const std::string& name);
 
 }  // namespace kelvora

@@ -109,7 +109,8 @@ class ProblemCsvParser {
                                  " блока ковариаций: метка, затем по числу на бумагу" +
                                  PerSecurity(n);
     CsvRow& row = NextRow(expected);
-    if (IsLabel(row.fields.front(), kTargetLabels)) {
+    // A security may be named as the target's label: a row of the block's length is its row.
+    if (IsLabel(row.fields.front(), kTargetLabels) && row.fields.size() != n + 1) {
       throw EProblemFileError(AtLine(row.line) + "ожидалась " + expected +
                               ", найдена целевая доходность: в блоке ковариаций строк: " +
                               std::to_string(r - 1) + ", а бумаг: " + std::to_string(n));

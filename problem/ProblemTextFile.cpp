@@ -205,6 +205,8 @@ void WriteLine(std::ostream& out, const std::string* first, std::size_t count) {
     return field.empty() || field.find_first_of(" \t;") != std::string::npos;
   });
   const char* const between = anyEmpty ? "; " : " ";
+  // A line that began with '#' would read as a comment.
+  if (count > 0 && first[0].starts_with('#')) out << ' ';
   for (std::size_t k = 0; k < count; ++k) {
     if (k > 0) out << between;
     out << first[k];

@@ -59,13 +59,37 @@ quint64 TApplication::KeyPressDelivery() {
   return gKeyPressDelivery;
 }
 
+namespace {
+std::function<void()>& ExceptionRescue() {
+  static std::function<void()> rescue;
+  return rescue;
+}
+
+// Inside a catch block: the rescue first, then the box; nothing thrown on the way, not even
+// by the box, leaves the event loop for std::terminate.
+void RescueAndShowCurrentException() {
+  try {
+    if (ExceptionRescue()) ExceptionRescue()();
+  } catch (...) {
+  }
+  try {
+    ShowCurrentException();
+  } catch (...) {
+  }
+}
+}  // namespace
+
+void TApplication::SetExceptionRescue(std::function<void()> rescue) {
+  ExceptionRescue() = std::move(rescue);
+}
+
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {
     if (event->type() != QEvent::KeyPress) return QApplication::notify(receiver, event);
     const TKeyPressScope delivery;
     return QApplication::notify(receiver, event);
   } catch (...) {
-    ShowCurrentException();
+    RescueAndShowCurrentException();
     return false;
   }
 }

@@ -5,6 +5,7 @@
 // box while the event loop goes on.
 
 #include <QApplication>
+#include <functional>
 
 namespace kelvora {
 
@@ -22,6 +23,11 @@ class TApplication : public QApplication {
   // that one call). Event filters that see every step tell a step from a new press by it,
   // even when the new press reuses the old one's memory and timestamp. 0 outside a press.
   static quint64 KeyPressDelivery();
+
+  // Run first when an exception escapes the handling of an event, before its box is shown:
+  // the window keeps what was typed while the exception may still hold up anything else.
+  // Whatever it throws is ignored. Empty: none.
+  static void SetExceptionRescue(std::function<void()> rescue);
 
   bool notify(QObject* receiver, QEvent* event) override;
 };

@@ -136,7 +136,8 @@ struct SingularCase {
 };
 
 // Perfectly correlated securities of equal variance: every mix has the same risk, so the
-// minimum-variance portfolio is not unique and each target between its returns is met.
+// minimum-variance portfolio is not unique and each target between its returns is met; and
+// securities listed twice.
 TEST(LongOnlySingular, PerfectlyCorrelatedSecuritiesMeetTheTarget) {
   const Weights pair = {0.04L, 0.04L, 0.04L, 0.04L};
   // With a third, independent security: the pair's share is 9/13 at least variance
@@ -154,6 +155,20 @@ TEST(LongOnlySingular, PerfectlyCorrelatedSecuritiesMeetTheTarget) {
        {4.5L / 13, 4.5L / 13, 4.0L / 13},
        std::sqrt(4.68L) / 13},
       {"triple at 0.2", {0.1L, 0.2L, 0.15L}, triple, 0.2L, {0, 1, 0}, 0.2L},
+      // One security listed twice (the same return, the same covariances) beside an
+      // uncorrelated one: half in each, the first half split evenly between the copies.
+      {"copies at 0.15",
+       {0.1L, 0.1L, 0.2L},
+       {0.04L, 0.04L, 0, 0.04L, 0.04L, 0, 0, 0, 0.09L},
+       0.15L,
+       {0.25L, 0.25L, 0.5L},
+       std::sqrt(0.0325L)},
+      {"copies at 0.1",
+       {0.1L, 0.1L, 0.2L},
+       {0.04L, 0.04L, 0, 0.04L, 0.04L, 0, 0, 0, 0.09L},
+       0.1L,
+       {0.5L, 0.5L, 0},
+       0.2L},
   };
   for (const SingularCase& c : cases) {
     const auto n = static_cast<std::uint32_t>(c.mu.size());

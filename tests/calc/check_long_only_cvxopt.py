@@ -12,7 +12,7 @@ does not, or when cvxopt converges on too few problems for the check to mean any
 
 Hard problems next (condition 1e8 .. 1e14, near-duplicate securities, tiny specific risk,
 returns 1e-16 .. 1e-6 apart, returns and matrices scaled by 1e-300 .. 1e300, identical
-securities): TOOL may refuse them, but every answer it gives must meet sum w = 1 and mu'w = E
+securities): TOOL may refuse some, but every answer it gives must meet sum w = 1 and mu'w = E
 to the rounding bound the solver's check states (recomputed here in 60-digit decimals from the
 very texts TOOL read) and 0 <= w <= 1, and its variance may not exceed that of cvxopt's
 optimum of the same problem brought to a scale cvxopt can resolve (Sigma over its largest
@@ -206,9 +206,9 @@ def check_hard(tool):
           ", ".join("%s %d of %d" % (k, v[0], v[1]) for k, v in solved.items()))
     for refusal in sorted(refusals):
         print("refused:", refusal)
-    # Only identical securities (a singular matrix) may be refused as a rule.
+    # A matrix that rounding to doubles left indefinite is refused, but no kind as a rule.
     for kind, (answered, total) in solved.items():
-        if kind != "identical" and answered < total // 2:
+        if answered < total // 2:
             failures.append("%s: only %d of %d answered" % (kind, answered, total))
     return failures
 

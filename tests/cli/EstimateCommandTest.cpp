@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -105,8 +103,9 @@ TEST(EstimateCommandTest, BadCommandLinesAndHistoriesExitWithTwo) {
   std::istringstream in;
   std::ostringstream out, err;
   EXPECT_EQ(RunEstimateCommand({"/nonexistent/prices.csv"}, in, out, err), kExitBadHistory);
-  EXPECT_EQ(err.str(), "kelvora-estimate: не удаётся открыть /nonexistent/prices.csv: " +
-                           std::string(std::strerror(ENOENT)) + "\n");
+  EXPECT_EQ(err.str(),
+            "kelvora-estimate: не удаётся открыть /nonexistent/prices.csv: нет такого файла или "
+            "каталога\n");
 }
 
 // Fewer returns than securities: the problem is written (exit 0), and standard error says the
@@ -127,6 +126,15 @@ TEST(EstimateCommandTest, ASingularMatrixIsSaidWithItsMend) {
   const CommandRun shrunk = Estimate(history, {"--shrink"});
   EXPECT_EQ(shrunk.exitCode, kExitEstimated);
   EXPECT_EQ(shrunk.err, "");
+  // Two securities are their own shrinkage target: the intensity is 0 and cannot mend two
+  // returns, so the warning stays, without the advice.
+  const CommandRun pair =
+      Estimate("Date;A;B\n2024-01-02;1;2\n2024-01-03;2;3\n2024-01-04;1;6\n", {"--shrink"});
+  EXPECT_EQ(pair.exitCode, kExitEstimated);
+  EXPECT_EQ(pair.err,
+            "kelvora-estimate: предупреждение: ковариационная матрица вырождена: по 2 "
+            "доходностям её ранг не больше 1, а бумаг 2, и риск по ней вышел бы ложно близким к "
+            "нулю\n");
 }
 
 TEST(EstimateCommandTest, HelpAndVersion) {

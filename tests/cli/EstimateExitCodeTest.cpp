@@ -4,21 +4,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <ext/stdio_filebuf.h>
 #include <fstream>
 #include <ios>
 #include <optional>
 #include <sstream>
-#include <streambuf>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "cli/EstimateCommand.h"
-#include "support/FailingAllocation.h"
+#include "support/AllocationFailure.h"
+#include "support/FailingStream.h"
 
 namespace kelvora {
 namespace {
@@ -27,23 +24,6 @@ using testing::gAllocationsBeforeFailure;
 
 const std::string kHistory =
     "Date;A;B\n2024-01-02;1;2\n2024-01-03;2;2\n2024-01-04;1;4\n2024-01-05;2;3\n";
-
-// A device that fails part-way: the first `good` bytes of `text`, then an I/O error thrown
-// from the buffer as a file buffer throws it.
-class FailingInput : public std::streambuf {
- public:
-  FailingInput(std::string text, std::size_t good) : text_(std::move(text)) {
-    setg(text_.data(), text_.data(), text_.data() + good);
-  }
-
- protected:
-  int_type underflow() override {
-    throw std::ios_base::failure("read failed", std::error_code(EIO, std::generic_category()));
-  }
-
- private:
-  std::string text_;
-};
 
 enum class Ending { Ok, FullDisk, ClosedPipe, ReadError, ThrowingOutput };
 
@@ -58,7 +38,7 @@ struct Outcome {
 Outcome RunEnding(Ending ending, long failAt = -1, bool* reached = nullptr) {
   const std::vector<std::string> arguments{"-"};
   std::istringstream history(kHistory);
-  FailingInput failing(kHistory, kHistory.find("2024-01-03") + 4);
+  testing::TFailingStreamBuf failing(kHistory, kHistory.find("2024-01-03") + 4);
   std::istream in(ending == Ending::ReadError ? static_cast<std::streambuf*>(&failing)
                                               : history.rdbuf());
   std::ostringstream err;
@@ -105,13 +85,12 @@ TEST(EstimateExitCodeTest, EachEndingHasItsCodeAndMessage) {
   };
   const std::vector<Case> cases = {
       {"ok", Ending::Ok, kExitEstimated, ""},
-      {"full disk", Ending::FullDisk, kExitEstimateFailure,
-       cannotWrite + std::strerror(ENOSPC) + "\n"},
+      {"full disk", Ending::FullDisk, kExitEstimateFailure, cannotWrite + "на диске нет места\n"},
       {"closed pipe", Ending::ClosedPipe, kExitEstimateFailure,
-       cannotWrite + std::strerror(EPIPE) + "\n"},
+       cannotWrite + "канал закрыт с другой стороны\n"},
       {"read error", Ending::ReadError, kExitBadHistory,
-       std::string("kelvora-estimate: не удаётся прочитать стандартный ввод: ") +
-           std::strerror(EIO) + " (чтение прервалось на строке 3)\n"},
+       "kelvora-estimate: не удаётся прочитать стандартный ввод: ошибка ввода-вывода на "
+       "строке 3\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

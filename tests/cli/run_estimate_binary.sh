@@ -37,7 +37,12 @@ awk 'BEGIN { printf "Date"; for (s = 1; s <= 300; s++) printf ";S%d", s; print "
 code="$(cat "$tmp/code")"
 [ "$code" -eq 1 ] && grep -q 'не удаётся записать задачу' "$tmp/err" ||
   fail "closed pipe: exit $code, $(cat "$tmp/err")"
+# Beyond the bound kelvora-solve sets for a table: refused at once (a sparse file).
+truncate -s 513M "$tmp/huge.csv" || fail "truncate"
+"$estimate" "$tmp/huge.csv" >/dev/null 2>"$tmp/err"; code=$?
+[ "$code" -eq 2 ] && grep -q 'не удаётся прочитать .*huge.csv: больше 512 МиБ' "$tmp/err" ||
+  fail "huge file: exit $code, $(cat "$tmp/err")"
 "$estimate" - <"$tmp" >/dev/null 2>"$tmp/err"; code=$?
-[ "$code" -eq 2 ] && grep -q 'не удаётся прочитать стандартный ввод: .* (чтение прервалось на строке 1)' "$tmp/err" ||
+[ "$code" -eq 2 ] && grep -q 'не удаётся прочитать стандартный ввод: это каталог на строке 1' "$tmp/err" ||
   fail "read error: exit $code, $(cat "$tmp/err")"
 echo "kelvora-estimate binary OK"

@@ -185,3 +185,34 @@ TEST(ReaderFindingsTest, ANameWithCommasOnSeveralLinesReadsBack) {
 
 }  // namespace
 }  // namespace kelvora
+
+namespace kelvora {
+namespace {
+
+// Found by fuzzing the readers with a write-and-read-back check: what reads is written so
+// that it reads again the same.
+TEST(ReaderFindingsTest, WhatReadsIsWrittenSoThatItReadsAgain) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      // Not a comment where read; it must not become one where written.
+      {"a field starting with '#'", "2\n0.1\n0.1 0.2\n #x 0\n0 1\n"},
+      // A label is free: a security may bear the target's.
+      {"a security named as the target's label",
+       "Бумага;A;Целевая доходность\nДоходность;0,1;0,2\nx;1;0\ny;0;1\nЦелевая доходность;0,1\n"},
+      {"an empty target", "2\n;\n0.1; 0.2\n1; \n0; 1\n"},
+  };
+  for (const Case& c : cases) {
+    const ProblemFile file = Read(c.text);
+    std::ostringstream out;
+    ASSERT_TRUE(WriteProblemFile(file.problem, file.format, ',', out)) << c.name;
+    const ProblemFile back = Read(out.str());
+    EXPECT_EQ(back.format, file.format) << c.name;
+    EXPECT_EQ(back.problem, file.problem) << c.name << ":\n" << out.str();
+  }
+}
+
+}  // namespace
+}  // namespace kelvora

@@ -293,6 +293,30 @@ class ImportDialogTest : public QObject {
     QCOMPARE(dialog.valuesTable->item(0, 1)->text(), QStringLiteral("1,8"));
   }
 
+  // A file beyond the bound the command sets is refused with a box before it is read, and the
+  // tables stay as they were.
+  void AFileBeyondTheBoundIsRefused() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("huge.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(qint64{513} << 20));  // sparse: nothing is written
+    file.close();
+    const QString before = ProblemText(*window);
+    const ModalAnswer<QFileDialog> chooseFile([path](QFileDialog* files) {
+      auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name != nullptr);
+      name->setText(path);
+      static_cast<QDialog*>(files)->accept();
+    });
+    window->btnImport->click();
+    QCOMPARE(reporter.messages.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(reporter.messages[0].text),
+             QStringLiteral("Не удаётся прочитать «huge.csv»: больше 512 МиБ, это не история цен"));
+    QCOMPARE(ProblemText(*window), before);
+  }
+
   // The whole way: the button, the file dialog, the import dialog, the tables.
   void TheButtonImportsAFile() {
     QTemporaryDir folder;

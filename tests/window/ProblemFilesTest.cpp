@@ -1,6 +1,7 @@
 // Problem files in the window: opening in one step at N = 5 and 100, refused files that change
-// nothing, saving and opening again, the problem kept over a close, a dropped file, the
-// buttons and the command line's file.
+// nothing, a device failing part-way, saving and opening again, the problem kept over a
+// close, over an exception and not at all on a full disk, a dropped file, the buttons and the
+// command line's file.
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -9,10 +10,15 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
+#include <csignal>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
+
+#include <sys/resource.h>
 
 #include "Startup.h"
 #include "WindowFixture.h"
@@ -25,6 +31,7 @@
 #include "qtplatform/StaticText.h"
 #include "qtplatform/StringGrid.h"
 #include "qtplatform/ValueListEditor.h"
+#include "support/FailingStream.h"
 #include "support/LocaleOverride.h"
 
 using namespace kelvora;
@@ -203,6 +210,98 @@ class ProblemFilesTest : public QObject {
     QVERIFY2(QString::fromStdString(reporter.messages[0].text).contains(message),
              reporter.messages[0].text.c_str());
     QVERIFY(Shown(*window) == before);
+  }
+
+  // A device failing part-way through either format: the box says the system's reason and
+  // the line reached, and the window keeps everything it showed.
+  void readFailureKeepsWhatWasShown_data() {
+    QTest::addColumn<bool>("table");
+    QTest::addColumn<int>("cut");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("text, nothing read")
+        << false << 0 << QString("Не удаётся прочитать файл «p.txt»: ошибка ввода-вывода");
+    QTest::newRow("text, line 4") << false << 25
+                                  << QString(
+                                         "Не удаётся прочитать файл «p.txt»: ошибка "
+                                         "ввода-вывода на строке 4");
+    QTest::newRow("table, line 2") << true << 80
+                                   << QString(
+                                          "Не удаётся прочитать файл «p.txt»: ошибка "
+                                          "ввода-вывода на строке 2");
+  }
+
+  void readFailureKeepsWhatWasShown() {
+    QFETCH(bool, table);
+    QFETCH(int, cut);
+    QFETCH(QString, message);
+    std::ostringstream text;
+    WriteProblemFile(NumberedProblem(3, true), table ? ProblemFormat::Csv : ProblemFormat::Text,
+                     '.', text);
+    window->sgCovTable->SetCells(2, 1, QStringLiteral("0,5"));
+    const TShown before = Shown(*window);
+    TFailingStream in(text.str(), static_cast<std::size_t>(cut));
+    QVERIFY(!window->OpenProblemStream(in, "p.txt"));
+    QCOMPARE(reporter.messages.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(reporter.messages[0].text), message);
+    QVERIFY(Shown(*window) == before);
+  }
+
+  // An exception that escapes an event's handling: the problem is saved as the last one
+  // first, then the box shows the exception, and the window keeps what it showed.
+  void escapedExceptionKeepsAndSavesTheProblem() {
+    window->sePn->SetValue(4);
+    window->sgCovTable->SetCells(4, 3, QStringLiteral("0,125"));
+    window->edEE->setText(QStringLiteral("0,2"));
+    const TShown typed = Shown(*window);
+    // Notes whether the problem was already kept when the box came up.
+    struct TBoxReporter final : IMessageReporter {
+      void ShowError(const std::string& /*caption*/, const std::string& text) override {
+        savedBeforeTheBox = QFile::exists(TfrmMain::LastProblemPath());
+        messages.push_back(text);
+      }
+      bool AskWarning(const std::string&, const std::string&, const std::string&,
+                      const std::string&) override {
+        return true;
+      }
+      std::vector<std::string> messages;
+      bool savedBeforeTheBox = false;
+    } box;
+    SetDefaultReporter(&box);
+    QTimer::singleShot(0, window.get(), [] { throw std::runtime_error("сбой устройства"); });
+    QTRY_VERIFY(!box.messages.empty());
+    SetDefaultReporter(nullptr);
+    QVERIFY(box.savedBeforeTheBox);
+    QCOMPARE(box.messages.size(), std::size_t{1});
+    QCOMPARE(box.messages[0], std::string("сбой устройства."));
+    QVERIFY(Shown(*window) == typed);
+    window->btnClear->Click();
+    QVERIFY(window->OpenLastProblem());
+    QVERIFY(Shown(*window) == typed);
+  }
+
+  // A last problem that cannot be written (a full disk, here a file size limit of one byte):
+  // said at the close, and the older one is not offered in its place.
+  void lastProblemThatCannotBeKeptIsSaidAndNotOffered() {
+    window->close();  // keeps the start-up problem
+    QVERIFY(QFile::exists(TfrmMain::LastProblemPath()));
+    DestroyMainWindow(window);
+    window = ShowMainWindow({&reporter, {}});
+    QVERIFY(window);
+    window->edEE->setText(QStringLiteral("0,3"));
+    rlimit saved{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 1;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &tiny) == 0);
+    window->close();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    QCOMPARE(reporter.messages.size(), std::size_t{1});
+    const QString text = QString::fromStdString(reporter.messages[0].text);
+    QVERIFY2(text.startsWith("Задача не сохранена как последняя: "), qPrintable(text));
+    QVERIFY2(text.endsWith("«Последняя задача» её не предложит."), qPrintable(text));
+    QVERIFY(!QFile::exists(TfrmMain::LastProblemPath()));
   }
 
   // What the window shows is saved as typed (blanks the masks leave repaired) and comes back
