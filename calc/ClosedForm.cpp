@@ -41,6 +41,8 @@ class ClosedFormRun {
     ClosedFormResult result;
     result.weights.reserve(s_.count);
     diagonal_.resize(s_.count);
+    residual_.resize(s_.count);
+    size_.resize(s_.count);
     FpuScope fpu;
     const bool symmetric = KeepCovariance();
     if (!InvertCovariance() || !MultiplyByInverse() || !SumProducts(result.sums)) {
@@ -229,10 +231,9 @@ class ClosedFormRun {
       const Extended D = s.A * s.C - s.B2 * s.B2;
       const Extended l1 = (s.C - E * s.B1) / D;
       const Extended l2 = (E * s.A - s.B2) / D;
-      std::vector<Extended> residual(s_.count), size(s_.count);
       const AnswerResiduals a =
           EvaluateAnswer(Kept(), s_.returns, E, s_.weights, ConstraintBasis{s_.returns, 0.0L, 1.0L},
-                         l1, l2, residual.data(), size.data());
+                         l1, l2, residual_.data(), size_.data());
       r.miss.sum = -a.sumResidual;
       r.miss.target = -a.returnResidual;
       r.miss.backwardError = a.Worst();
@@ -324,7 +325,7 @@ class ClosedFormRun {
   const Extended target_;
   const std::atomic<bool>& stop_;
   const ClosedFormOptions& options_;
-  std::vector<Extended> diagonal_;
+  std::vector<Extended> diagonal_, residual_, size_;
   bool weightsFaulted_ = false;
 };
 

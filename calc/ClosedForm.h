@@ -162,7 +162,7 @@ struct ClosedFormOptions {
 // them keeps every bit. The strict upper triangle of inversePrev, which the elimination
 // never writes, keeps V for that check.
 // Fails: std::bad_alloc when the copy of the weights or the check's vectors cannot be
-// allocated (before any work).
+// allocated (before any work), or a refinement's (after the elimination).
 ClosedFormResult SolveClosedForm(const ClosedFormStorage& storage, Extended targetReturn,
                                  const std::atomic<bool>& stop,
                                  const ClosedFormOptions& options = {});

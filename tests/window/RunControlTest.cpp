@@ -115,6 +115,7 @@ class RunControlTest : public QObject {
   void targetThatIsNotANumberIsReported_data();
   void targetThatIsNotANumberIsReported();
   void failedComputationIsReportedAndKeepsEarlierResults();
+  void answerNoRefinementMeetsIsNoSolution();
   void runEndingInsideTheClickHandlerStillEndsIdle();
   void typedKeysUnderCommaLocaleGiveTheExample();
   void destroyingTheWindowDuringARunRunsNoHandler();
@@ -301,6 +302,33 @@ void RunControlTest::failedComputationIsReportedAndKeepsEarlierResults() {
   QTRY_COMPARE(FBoxes.messages.size(), std::size_t{1});
   QCOMPARE(FBoxes.messages[0].caption, kErrorCaption);
   QCOMPARE(FBoxes.messages[0].text, kNoSolution);
+  VerifyLook(w, TLook::Idle);
+  QCOMPARE(Weights(w), ExampleWeights());
+  QCOMPARE(w.stMinRisk->text(), Sep(kRisk));
+}
+
+// Security 3 is the mean of 1 and 2 in risk and in return: no answer meets its equations
+// beyond one of many. «Нет решения» with the cause, and nothing of the run is shown.
+void RunControlTest::answerNoRefinementMeetsIsNoSolution() {
+  TfrmMain& w = *FWindow;
+  EnterExample(w, Sep("0.15"));
+  Click(w.btnGo);
+  QTRY_VERIFY(IsIdle(w));
+  const char* const dependent[3][3] = {
+      {"0.04", "0.01", "0.025"}, {"0.01", "0.09", "0.05"}, {"0.025", "0.05", "0.0375"}};
+  for (int c = 0; c < 3; ++c)
+    for (int r = 0; r < 3; ++r) w.sgCovTable->SetCells(c + 1, r + 1, Sep(dependent[c][r]));
+  const char* const returns[3] = {"0.1", "0.2", "0.15"};
+  for (int r = 0; r < 3; ++r) w.veEffect->SetCells(1, r + 1, Sep(returns[r]));
+  w.edEE->setText(Sep("0.12"));
+  Click(w.btnGo);
+  QTRY_VERIFY(IsIdle(w));
+  QTRY_COMPARE(FBoxes.messages.size(), std::size_t{1});
+  QCOMPARE(FBoxes.messages[0].caption, kErrorCaption);
+  QVERIFY2(QString::fromStdString(FBoxes.messages[0].text)
+               .startsWith(QStringLiteral("Нет решения: ковариационная матрица слишком близка к "
+                                          "вырожденной для этой доходности: Бумаги 1, 2 и 3")),
+           FBoxes.messages[0].text.c_str());
   VerifyLook(w, TLook::Idle);
   QCOMPARE(Weights(w), ExampleWeights());
   QCOMPARE(w.stMinRisk->text(), Sep(kRisk));
