@@ -1,7 +1,6 @@
 #include "cli/SolveCommand.h"
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -27,6 +26,7 @@
 #include "platform/MessageReporter.h"
 #include "platform/NumberText.h"
 #include "platform/Synchronizer.h"
+#include "platform/SystemErrorText.h"
 #include "problem/NoTargetReturn.h"
 #include "problem/ProblemFile.h"
 #include "problem/ProblemTextFile.h"
@@ -57,12 +57,13 @@ std::istream& OpenInput(const std::string& file, std::istream& standardInput,
   if (file == "-") return standardInput;
   std::error_code error;
   if (std::filesystem::is_directory(file, error)) {
-    throw TCommandFailure{kExitBadInput, "не удаётся прочитать " + file + ": это папка"};
+    throw TCommandFailure{kExitBadInput,
+                          "не удаётся прочитать " + file + ": " + SystemErrorText(EISDIR)};
   }
   stream.open(file, std::ios::binary);
   if (!stream) {
     throw TCommandFailure{kExitBadInput,
-                          "не удаётся открыть " + file + ": " + std::strerror(errno)};
+                          "не удаётся открыть " + file + ": " + SystemErrorText(errno)};
   }
   return stream;
 }
@@ -91,9 +92,9 @@ void Write(std::ostream& out, const std::string& text) {
   out << text << std::flush;
   if (out) return;
   const int error = errno;
-  throw TCommandFailure{
-      kExitFailure, std::string("не удалось записать результат") +
-                        (error != 0 ? std::string(": ") + std::strerror(error) : std::string())};
+  throw TCommandFailure{kExitFailure,
+                        std::string("не удалось записать результат") +
+                            (error != 0 ? ": " + SystemErrorText(error) : std::string())};
 }
 
 // The command's own words for a run without a result, naming its cause.

@@ -28,6 +28,7 @@
 #include "cli/SolveCommand.h"
 #include "platform/Exceptions.h"
 #include "platform/FloatConvert.h"
+#include "platform/SystemErrorText.h"
 #include "problem/ProblemTextFile.h"
 #include "support/AllocationFailure.h"
 
@@ -438,8 +439,9 @@ TEST_P(OutputTableTest, ExitCodeAndOutput) {
           << run.err;
       if (row.program == Program::Solve) {
         const int reason = GetParam().output == Output::FullDisk ? ENOSPC : EPIPE;
-        EXPECT_NE(run.err.find(prefix + "не удалось записать результат: " + std::strerror(reason)),
-                  std::string::npos)
+        EXPECT_NE(
+            run.err.find(prefix + "не удалось записать результат: " + SystemErrorText(reason)),
+            std::string::npos)
             << run.err;
       }
       break;

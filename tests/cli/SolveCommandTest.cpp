@@ -332,8 +332,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     {"/nonexistent/problem.txt"},
                     kExitBadInput,
-                    "не удаётся открыть /nonexistent/problem.txt: No such file or directory"},
-        FailingCase{"Directory", "", {"/"}, kExitBadInput, "не удаётся прочитать /: это папка"}),
+                    "не удаётся открыть /nonexistent/problem.txt: нет такого файла или каталога"},
+        FailingCase{"Directory", "", {"/"}, kExitBadInput, "не удаётся прочитать /: это каталог"}),
     [](const ::testing::TestParamInfo<FailingCase>& testCase) { return testCase.param.name; });
 
 // The window's message stays alone on its line; the next names the file's line and field and

@@ -39,7 +39,7 @@ case "$err" in *"строка 5, поле 2: ковариация в столб�
 # A full disk and a closed output: exit 1 with a message, never a silent 0.
 err="$("$solve" "$examples/three-securities.txt" 2>&1 >/dev/full)"; code=$?
 [ "$code" -eq 1 ] || fail "/dev/full: exit $code"
-case "$err" in *"не удалось записать результат: No space left on device"*) ;;
+case "$err" in *"не удалось записать результат: на диске нет места"*) ;;
   *) fail "/dev/full said: $err" ;; esac
 "$solve" --help >/dev/full 2>/dev/null; code=$?
 [ "$code" -eq 1 ] || fail "--help to /dev/full: exit $code"
