@@ -17,7 +17,12 @@ void CheckRoundTrip(const kelvora::ProblemFile& file, char separator) {
   if (!kelvora::WriteProblemFile(file.problem, file.format, separator, out)) std::abort();
   std::istringstream again(out.str());
   const kelvora::ProblemFile back = kelvora::ReadProblemFile(again, separator);
-  if (back.format != file.format || !(back.problem == file.problem)) std::abort();
+  // A table names the securities 1..N when the problem has no names.
+  kelvora::Problem expected = file.problem;
+  if (file.format == kelvora::ProblemFormat::Csv && expected.names.empty()) {
+    for (int k = 1; k <= expected.count; ++k) expected.names.push_back(std::to_string(k));
+  }
+  if (back.format != file.format || !(back.problem == expected)) std::abort();
 }
 
 }  // namespace
