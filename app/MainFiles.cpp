@@ -21,6 +21,7 @@
 
 #include "ImportDialog.h"
 #include "MainUnit.h"
+#include "problem/NoTargetReturn.h"
 #include "problem/ProblemFile.h"
 #include "problem/TableProblem.h"
 #include "qtplatform/Application.h"
@@ -168,7 +169,8 @@ bool TfrmMain::OpenProblemStream(std::istream& in, const std::string& fileName) 
   }
   ConvertNumberTexts(problem, separator);
 
-  ShowProblem(problem, true);
+  // A problem that leaves its target to the solver keeps the target the user has typed.
+  ShowProblem(problem, !SetsNoTargetReturn(problem.targetReturn));
   return true;
 }
 

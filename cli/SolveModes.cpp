@@ -43,7 +43,7 @@ TLongOnlySolver LongOnlySolver(const Problem& problem, char separator, Extended&
 // What a refined answer says on standard error: by how much the first answer had missed.
 std::string RefinedText(const TBoundedCheck& missed) {
   const auto number = [](Extended value) { return RawNumberText(value); };
-  return "ответ уточнён: до уточнения сумма весов отличалась от 1 на " +
+  return "Ответ уточнён: до уточнения сумма весов отличалась от 1 на " +
          number(missed.sumResidual) + ", доходность от целевой на " +
          number(missed.returnResidual) + ", выход за границы весов " + number(missed.boundExcess);
 }

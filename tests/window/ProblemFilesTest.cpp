@@ -180,6 +180,21 @@ class ProblemFilesTest : public QObject {
     }
   }
 
+  // kelvora-estimate without --target writes "-" as the target: the window keeps its own.
+  void problemWithoutTargetKeepsTheTypedTarget() {
+    window->edEE->setText(QStringLiteral("0,15"));
+    const QString path = PathOf("untargeted.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("2\n-\n0.1 0.2\n0.04 0\n0 0.09\n");
+    file.close();
+
+    QVERIFY(window->OpenProblemFile(path));
+    QVERIFY(reporter.messages.empty());
+    QCOMPARE(window->edEE->text(), QStringLiteral("0,15"));
+    QCOMPARE(window->sePn->Value(), 2);
+  }
+
   void refusedFileChangesNothing_data() {
     QTest::addColumn<QString>("content");  // empty: no such file
     QTest::addColumn<QString>("message");
