@@ -36,6 +36,12 @@ err="$(printf '2\n0.1\n0.1 0.2\n1 0\n0 x\n' | "$solve" - 2>&1 >/dev/null)"; code
 case "$err" in *"строка 5, поле 2: ковариация в столбце 2, строке 2 не число: \"x\""*) ;;
   *) fail "bad cell said: $err" ;; esac
 
+# Standard input that fails to read is an error of its own, not the end of the problem.
+err="$("$solve" - < /tmp 2>&1 >/dev/null)"; code=$?
+[ "$code" -eq 2 ] || fail "directory as stdin: exit $code"
+case "$err" in *"не удаётся прочитать стандартный ввод: это каталог"*) ;;
+  *) fail "directory as stdin said: $err" ;; esac
+
 # A full disk and a closed output: exit 1 with a message, never a silent 0.
 err="$("$solve" "$examples/three-securities.txt" 2>&1 >/dev/full)"; code=$?
 [ "$code" -eq 1 ] || fail "/dev/full: exit $code"
