@@ -7,6 +7,7 @@
 
 #include "MainUnit.h"
 #include "app/analysis/AnalysisWindow.h"
+#include "calc/FrontierText.h"
 #include "calc/LongOnlyFrontier.h"
 #include "platform/DecimalSeparator.h"
 #include "problem/ProblemValues.h"
@@ -66,6 +67,8 @@ void AddLongOnly(AnalysisData& data) {
   const TLongOnlyPortfolio portfolio = solver.PortfolioAt(data.target);
   if (portfolio.status == TLongOnlyStatus::kSolved) {
     data.longOnlyAtTarget = LongOnlyCornerPoint{portfolio.ret, portfolio.risk, portfolio.weights};
+    const std::string refined = LongOnlyRefinedNoteText(portfolio, DecimalSeparator());
+    if (!refined.empty()) data.longOnlyNote = "Без коротких продаж: " + refined;
   } else {
     data.longOnlyNote = portfolio.message + ".";
   }

@@ -27,4 +27,15 @@ std::string FrontierTsv(const TLongOnlyFrontier& frontier, char separator, int p
   return FrontierTsv(frontier.ByReturn(), separator, precision);
 }
 
+std::string LongOnlyRefinedNoteText(const TLongOnlyPortfolio& portfolio, char separator) {
+  if (!portfolio.refined) return {};
+  const auto shown = [separator](Extended x) {
+    return FloatToStrF(x, TFloatFormat::ffGeneral, 4, 0, separator);
+  };
+  const TBoundedCheck& missed = portfolio.missed;
+  return "Ответ уточнён: до уточнения сумма весов отличалась от 1 на " + shown(missed.sumResidual) +
+         ", доходность от целевой на " + shown(missed.returnResidual) +
+         ", выход за границы весов " + shown(missed.boundExcess) + ".";
+}
+
 }  // namespace kelvora

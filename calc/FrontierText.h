@@ -18,4 +18,8 @@ std::string FrontierTsv(const std::vector<const TCornerPortfolio*>& corners, cha
 // frontier gives an empty text.
 std::string FrontierTsv(const TLongOnlyFrontier& frontier, char separator, int precision = 18);
 
+// The note a refined long-only answer carries: by how much the weights had missed the budget,
+// the target and the bounds before they were re-solved on their face; empty when not refined.
+std::string LongOnlyRefinedNoteText(const TLongOnlyPortfolio& portfolio, char separator);
+
 }  // namespace kelvora

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "calc/FrontierText.h"
 #include "calc/LongOnlyFrontier.h"
 #include "calc/ResultFormat.h"
 #include "cli/ResultOutput.h"
@@ -38,14 +39,6 @@ TLongOnlySolver LongOnlySolver(const Problem& problem, char separator, Extended&
   target = values.targetReturn;
   return TLongOnlySolver(static_cast<std::uint32_t>(values.count), std::move(values.returns),
                          std::move(values.cov));
-}
-
-// What a refined answer says on standard error: by how much the first answer had missed.
-std::string RefinedText(const TBoundedCheck& missed) {
-  const auto number = [](Extended value) { return RawNumberText(value); };
-  return "Ответ уточнён: до уточнения сумма весов отличалась от 1 на " +
-         number(missed.sumResidual) + ", доходность от целевой на " +
-         number(missed.returnResidual) + ", выход за границы весов " + number(missed.boundExcess);
 }
 
 }  // namespace
@@ -109,7 +102,9 @@ int RunLongOnly(const Problem& problem, char separator, ResultOutputFormat forma
     err << kCommandName << ": " << portfolio.message << '\n';
     return kExitNoSolution;
   }
-  if (portfolio.refined) err << kCommandName << ": " << RefinedText(portfolio.missed) << '\n';
+  if (portfolio.refined) {
+    err << kCommandName << ": " << LongOnlyRefinedNoteText(portfolio, separator) << '\n';
+  }
   out << ResultOutputText(portfolio.weights, portfolio.risk, problem.names, format, separator)
       << std::flush;
   return kExitSolved;
