@@ -244,7 +244,7 @@ int RunEstimateCommand(const std::vector<std::string>& arguments, std::istream& 
     return RunCommand(arguments, in, out, err);
   } catch (const std::bad_alloc&) {
     // Made of literals: nothing is allocated here.
-    err << kCommandName << ": недостаточно памяти: история не помещается в доступную память\n";
+    err << kCommandName << ": не хватило памяти: история не помещается в доступную память\n";
   } catch (const std::exception& error) {
     err << kCommandName << ": непредвиденная ошибка: " << error.what() << '\n';
   } catch (...) {

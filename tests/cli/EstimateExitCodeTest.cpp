@@ -128,7 +128,7 @@ TEST(EstimateExitCodeTest, MemoryRunningOutEndsWithExitOne) {
     }
     EXPECT_TRUE(writeFailed || run.err.empty() ||
                 run.err ==
-                    "kelvora-estimate: недостаточно памяти: история не помещается в "
+                    "kelvora-estimate: не хватило памяти: история не помещается в "
                     "доступную память\n")
         << "allocation " << k << ": " << run.err;
   }
