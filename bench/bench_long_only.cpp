@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "calc/BoundedCheck.h"
 #include "calc/LongOnlyFrontier.h"
 
 namespace kelvora {
@@ -63,6 +64,33 @@ void BM_LongOnlyFrontier(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LongOnlyFrontier)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The check every long-only answer passes before it is given (budget, target, bounds), alone:
+// its share of the answer it guards is this time over BM_LongOnlyFrontier's.
+void BM_LongOnlyCheck(benchmark::State& state) {
+  const auto n = static_cast<std::uint32_t>(state.range(0));
+  const Problem problem = MakeProblem(n);
+  TLongOnlySolver solver(n, problem.mu, problem.sigma);
+  const TLongOnlyFrontier& frontier = solver.Solve();
+  const Extended target = (frontier.minReturn + frontier.maxReturn) / 2.0L;
+  const TLongOnlyPortfolio portfolio = solver.PortfolioAt(target);
+  if (portfolio.status != TLongOnlyStatus::kSolved) {
+    state.SkipWithError("not solved");
+    return;
+  }
+  const std::vector<Extended> lower(n, 0.0L);
+  const std::vector<Extended> upper(n, 1.0L);
+  for (auto _ : state) {
+    const double start = ThreadSeconds();
+    const TBoundedCheck check =
+        CheckBoundedAnswer(portfolio.weights, problem.sigma, problem.mu, target, lower, upper);
+    const double end = ThreadSeconds();
+    benchmark::DoNotOptimize(check.sumResidual);
+    state.SetIterationTime(end - start);
+  }
+}
+
+BENCHMARK(BM_LongOnlyCheck)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kelvora
