@@ -69,6 +69,11 @@ QStringList NameHints(const std::vector<std::string>& names) {
   return hints;
 }
 
+// A name without a suffix gets the one of the chosen type, a table unless text was chosen.
+QString SuffixForFilter(const QString& filter) {
+  return filter.contains(QStringLiteral("(*.txt)")) ? QStringLiteral("txt") : QStringLiteral("csv");
+}
+
 }  // namespace
 
 QString TfrmMain::LastProblemPath() {
@@ -121,15 +126,19 @@ void TfrmMain::btnOpenClick(TObject* /*Sender*/) {
   OpenProblemFile(path);
 }
 
-// A name without a suffix gets the one of the chosen type: a table unless text was chosen.
 void TfrmMain::btnSaveClick(TObject* /*Sender*/) {
-  QString filter;
-  QString path = QFileDialog::getSaveFileName(this, QString::fromUtf8(kSaveCaption), LastFolder(),
-                                              kFileFilter, &filter);
-  if (path.isEmpty()) return;
-  if (QFileInfo(path).suffix().isEmpty())
-    path += filter.contains(QStringLiteral("(*.txt)")) ? QStringLiteral(".txt")
-                                                       : QStringLiteral(".csv");
+  // The dialog adds the suffix itself, so that its own overwrite question sees the final
+  // name; the suffix follows the type as soon as it is chosen, for the dialog matches the
+  // typed name against the folder's files while it is typed.
+  QFileDialog dialog(this, QString::fromUtf8(kSaveCaption), LastFolder(), kFileFilter);
+  dialog.setObjectName(QStringLiteral("dlgSave"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(SuffixForFilter(dialog.selectedNameFilter()));
+  connect(&dialog, &QFileDialog::filterSelected, &dialog,
+          [&dialog](const QString& filter) { dialog.setDefaultSuffix(SuffixForFilter(filter)); });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path = dialog.selectedFiles().constFirst();
   RememberFolder(path);
   SaveProblemFile(path);
 }

@@ -3,6 +3,7 @@
 #include "qtplatform/Edit.h"
 #include "qtplatform/SpeedButton.h"
 #include "qtplatform/SpinEdit.h"
+#include "qtplatform/StaticText.h"
 #include "qtplatform/StringGrid.h"
 #include "qtplatform/ValueListEditor.h"
 
@@ -38,7 +39,8 @@ void TfrmMain::sePnChange(TObject* /*Sender*/) {
   sePn->setFocus();
 }
 
-// Headers, keys, the mirror toggle and the minimum risk stay as they are.
+// Headers, keys and the mirror toggle stay as they are; the result goes with the values it
+// was computed from, so the minimum risk reads as before any run.
 void TfrmMain::ClearTables() {
   const int cols = sgCovTable->ColCount();
   const int rows = sgCovTable->RowCount();
@@ -48,6 +50,8 @@ void TfrmMain::ClearTables() {
     veEffect->SetCells(1, r, FZeroText);
   }
   edEE->setText(FZeroText);
+  stMinRisk->setText(QStringLiteral("0"));
+  FLastWeights.clear();
 }
 
 // A variance has no sign and one integer digit; a covariance may take a sign instead of its

@@ -355,10 +355,13 @@ class ClipboardTest : public QObject {
     QCOMPARE(Clipboard(), QString("Бумага\tУдельный вес\n1\t-1,5\n2\t1\n3\t1,5\n"
                                   "Минимальный риск\t0,7549834435"));
 
-    // Cleared, the list no longer shows that run: its shown texts are copied.
+    // Cleared, neither the list nor the minimum risk shows that run any more.
     w.btnClear->Click();
+    QCOMPARE(w.stMinRisk->text(), QString("0"));
     w.findChild<QAction*>(QStringLiteral("actCopyResult"))->trigger();
-    QCOMPARE(Clipboard().split('\n').at(1), "1\t" + w.ZeroText());
+    const QString zero = w.ZeroText();
+    QCOMPARE(Clipboard(), "Бумага\tУдельный вес\n1\t" + zero + "\n2\t" + zero + "\n3\t" + zero +
+                              "\nМинимальный риск\t0");
   }
 };
 

@@ -243,7 +243,8 @@ class InputTablesTest : public QObject {
     QVERIFY(w.sePn->hasFocus());
   }
 
-  void ClearResetsValuesOnly() {
+  // The minimum risk goes with the weights it belongs to and reads as before any run.
+  void ClearResetsValuesAndResult() {
     TfrmMain& w = *window;
     w.sePn->SetValue(4);
     w.sgCovTable->SetCells(4, 2, "1,2");
@@ -263,7 +264,7 @@ class InputTablesTest : public QObject {
     }
     QCOMPARE(w.sgCovTable->Cells(0, 0), QString("Бумаги"));
     QCOMPARE(w.edEE->text(), kZero);
-    QCOMPARE(w.stMinRisk->text(), QString("0,5"));
+    QCOMPARE(w.stMinRisk->text(), QString("0"));
     QVERIFY(!w.btnDepend->Down());
   }
 

@@ -5,8 +5,13 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,9 +35,11 @@
 #include "qtplatform/SpinEdit.h"
 #include "qtplatform/StaticText.h"
 #include "qtplatform/StringGrid.h"
+#include "qtplatform/UserSettings.h"
 #include "qtplatform/ValueListEditor.h"
 #include "support/FailingStream.h"
 #include "support/LocaleOverride.h"
+#include "support/ModalAnswer.h"
 
 using namespace kelvora;
 using namespace kelvora::testing;
@@ -321,6 +328,66 @@ class ProblemFilesTest : public QObject {
 
   // What the window shows is saved as typed (blanks the masks leave repaired) and comes back
   // the same, names included, in both formats.
+  // Ctrl+S with a name typed without its suffix: the dialog adds the suffix of the chosen
+  // type and asks before replacing a file of that final name; «No» keeps the file and the
+  // dialog, «Yes» replaces it.
+  void saveAsksBeforeReplacingTheFinalName_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("final");
+    QTest::addColumn<bool>("exists");
+    const QString all = QStringLiteral("Задачи (*.csv *.txt)");
+    const QString text = QStringLiteral("Текст kelvora-solve (*.txt)");
+    QTest::newRow("table added to an existing name") << "precious" << all << "precious.csv" << true;
+    QTest::newRow("text added to an existing name") << "precious" << text << "precious.txt" << true;
+    QTest::newRow("full name of an existing file")
+        << "precious.csv" << all << "precious.csv" << true;
+    QTest::newRow("new name") << "fresh" << all << "fresh.csv" << false;
+  }
+
+  void saveAsksBeforeReplacingTheFinalName() {
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(QString, final);
+    QFETCH(bool, exists);
+    const QByteArray old = "precious\n";
+    QFile::remove(PathOf(final));
+    if (exists) QVERIFY(WriteText(PathOf(final), old.toStdString()));
+    window->sePn->SetValue(2);
+    QStringList questions;
+    bool keptOnNo = false;
+    QString suffixShown;
+    const ModalAnswer<QFileDialog> files([&](QFileDialog* dialog) {
+      if (suffixShown.isEmpty()) suffixShown = dialog->defaultSuffix();
+      // The type is chosen as a user would, with the keys of its list.
+      auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      QVERIFY(types != nullptr);
+      QTest::keyClick(types, Qt::Key_Home);
+      for (int k = 0; k < types->count() && types->currentText() != filter; ++k)
+        QTest::keyClick(types, Qt::Key_Down);
+      QCOMPARE(types->currentText(), filter);
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(name != nullptr);
+      name->setText(PathOf(typed));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    const ModalAnswer<QMessageBox> question([&](QMessageBox* box) {
+      questions << box->text();
+      QFile file(PathOf(final));
+      keptOnNo = file.open(QIODevice::ReadOnly) && file.readAll() == old;
+      box->button(questions.size() == 1 ? QMessageBox::No : QMessageBox::Yes)->click();
+    });
+    QTest::keyClick(window->sgCovTable->focusProxy(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(suffixShown, QString("csv"));
+    QCOMPARE(questions.size(), exists ? 2 : 0);
+    for (const QString& asked : questions) QVERIFY2(asked.contains(final), qPrintable(asked));
+    if (exists) QVERIFY(keptOnNo);
+    QVERIFY(reporter.messages.empty());
+    QVERIFY(window->OpenProblemFile(PathOf(final)));
+    QCOMPARE(window->sePn->Value(), 2);
+    QCOMPARE(QDir(LastFolder()).absolutePath(), QDir(folder.path()).absolutePath());
+  }
+
   void savedProblemOpensAgainTheSame_data() {
     QTest::addColumn<QString>("name");
     QTest::newRow("table") << QString("saved.csv");
