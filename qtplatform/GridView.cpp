@@ -11,6 +11,7 @@
 
 #include "GridCellDelegate.h"
 #include "GridCellModel.h"
+#include "MaskEdit.h"
 
 namespace kelvora {
 
@@ -183,10 +184,22 @@ void TGridView::UpdateEditTriggers() {
   setEditTriggers(triggers);
 }
 
-bool TGridView::OpenEditor() {
+bool TGridView::OpenEditor(bool entry) {
   if (!editing_) return false;
   if (!currentIndex().isValid()) setCurrentIndex(cells_.index(0, 0));
-  return currentIndex().isValid() && edit(currentIndex(), AllEditTriggers, nullptr);
+  openingForEntry_ = entry;
+  const bool opened = currentIndex().isValid() && edit(currentIndex(), AllEditTriggers, nullptr);
+  openingForEntry_ = false;
+  return opened;
+}
+
+bool TGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  const bool wasOpen = EditorOpen();
+  const bool entry = openingForEntry_ || trigger == AnyKeyPressed || trigger == CurrentChanged;
+  if (!QTableView::edit(index, trigger, event)) return false;
+  if (auto* editor = qobject_cast<TMaskEdit*>(Editor()); editor && !wasOpen)
+    editor->SetEntryMode(entry);
+  return true;
 }
 
 QWidget* TGridView::Editor() const {
@@ -204,7 +217,7 @@ void TGridView::CloseEditor() {
 void TGridView::KeepEditorShown() {
   // Only while the view itself holds the focus: a closing editor hands it back to the view
   // unless the focus went elsewhere (another control, another window, a hidden window).
-  if (alwaysShowEditor_ && editing_ && isVisible() && hasFocus() && !EditorOpen()) OpenEditor();
+  if (alwaysShowEditor_ && editing_ && isVisible() && hasFocus() && !EditorOpen()) OpenEditor(true);
 }
 
 QModelIndex TGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
@@ -256,7 +269,32 @@ void TGridView::keyPressEvent(QKeyEvent* event) {
     OpenEditor();
     return;
   }
+  if (LeaveCellInEntryMode(event)) return;
   QTableView::keyPressEvent(event);
+}
+
+// Keys the open editor passed on: F2 turns entry mode into edit mode; Left and Right (only
+// entry mode passes them on) hand the cell back and move. At the table's edge the cell is
+// handed back all the same, so that what is typed next replaces it rather than mixing with
+// it.
+bool TGridView::LeaveCellInEntryMode(QKeyEvent* event) {
+  auto* editor = qobject_cast<TMaskEdit*>(Editor());
+  if (!editor) return false;
+  if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::NoModifier && editor->EntryMode()) {
+    editor->SetEntryMode(false);
+    editor->deselect();
+    editor->end(false);
+    return true;
+  }
+  if (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right) return false;
+  const QPersistentModelIndex cell = currentIndex();
+  QTableView::keyPressEvent(event);
+  if (currentIndex() == cell && Editor() == editor) {
+    CloseEditor();
+    KeepEditorShown();
+  }
+  event->accept();
+  return true;
 }
 
 void TGridView::mousePressEvent(QMouseEvent* event) {

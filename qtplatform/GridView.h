@@ -3,8 +3,10 @@
 // The table view behind TStringGrid: Tab and Shift+Tab cycle through the value cells while
 // Ctrl+Tab and Ctrl+Shift+Tab leave the table for the next and previous control, a click
 // on the current cell, F2, Enter or a typed character open the cell editor, the editor can be
-// kept open while the view has the focus, and the corner shows cell (0, 0). Rows and columns
-// added or removed out of sight only update the scroll bars: a resize yields to the message
+// kept open while the view has the focus, and the corner shows cell (0, 0). An editor opened
+// by typing, or kept shown by the view, is in entry mode (Left and Right hand the cell back
+// and move); one opened by F2, Enter or a click is in edit mode (they move the caret). Rows and
+// columns added or removed out of sight only update the scroll bars: a resize yields to the message
 // loop after every few writes and must not repaint the whole table each time.
 
 #include <QTableView>
@@ -24,8 +26,9 @@ class TGridView : public QTableView {
   void SetAlwaysShowEditor(bool always);
   bool Editing() const { return editing_; }
 
-  // Opens the editor on the current cell when editing is allowed.
-  bool OpenEditor();
+  // Opens the editor on the current cell when editing is allowed, in edit mode unless
+  // `entry`.
+  bool OpenEditor(bool entry = false);
   // Hands the open editor's text to the cell and closes it.
   void CloseEditor();
   bool EditorOpen() const { return state() == EditingState; }
@@ -42,6 +45,8 @@ class TGridView : public QTableView {
   void FocusNeighbour(bool forward);
 
  protected:
+  using QTableView::edit;
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -57,6 +62,7 @@ class TGridView : public QTableView {
 
  private:
   void KeepEditorShown();
+  bool LeaveCellInEntryMode(QKeyEvent* event);
   void UpdateEditTriggers();
   void PaintCorner(QWidget* corner);
   void UpdateHeaderSection(Qt::Orientation orientation, int section);
@@ -67,6 +73,7 @@ class TGridView : public QTableView {
   QWidget* corner_ = nullptr;
   bool editing_ = false;
   bool alwaysShowEditor_ = false;
+  bool openingForEntry_ = false;
   QPersistentModelIndex pressedCurrent_;
   bool countChangedOutOfView_ = false;
   bool layoutChangedInView_ = false;

@@ -69,7 +69,22 @@ bool TMaskEdit::IsNavigation(const QKeyEvent* event) {
   return false;
 }
 
+// Left or Right alone (either keypad), the keys that leave a cell in entry mode.
+bool TMaskEdit::IsCellArrow(const QKeyEvent* event) {
+  const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  return modifiers == Qt::NoModifier &&
+         (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right);
+}
+
 void TMaskEdit::keyPressEvent(QKeyEvent* event) {
+  if (entry_ && IsCellArrow(event)) {
+    event->ignore();
+    return;
+  }
+  // A key that places the caret means the user edits within the cell.
+  if (IsNavigation(event) && !event->matches(QKeySequence::Copy) &&
+      !event->matches(QKeySequence::SelectAll))
+    entry_ = false;
   if (isReadOnly() || !Masked() || IsNavigation(event)) {
     QLineEdit::keyPressEvent(event);
     return;
@@ -107,6 +122,7 @@ void TMaskEdit::inputMethodEvent(QInputMethodEvent* event) {
 void TMaskEdit::mousePressEvent(QMouseEvent* event) {
   // A middle click would paste the selection clipboard past the mask.
   if (Masked() && event->button() == Qt::MiddleButton) return event->accept();
+  entry_ = false;
   QLineEdit::mousePressEvent(event);
 }
 

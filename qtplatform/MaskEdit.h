@@ -6,6 +6,12 @@
 // character; MaskedText() is the full-width text with a space for every empty position.
 // Without a mask it is a plain line editor, and so it is for a text that its mask does not
 // hold (see TMaskedText::Load): such a text is shown and handed back as it is.
+//
+// As a cell editor it has two modes, as in a spreadsheet. In entry mode (a cell opened by
+// typing, or an editor the table shows by itself) Left and Right are not the editor's: they
+// go on to the table, which hands the cell back and moves. In edit mode (a cell opened on
+// purpose) they move the caret. A click in the text, a caret key (Home, End, a selecting
+// arrow) or F2 turns entry mode into edit mode.
 
 #include <QLineEdit>
 
@@ -32,6 +38,8 @@ class TMaskEdit : public QLineEdit {
   void TypeText(const QString& text);
   // Whether the user has changed the text since the editor was made.
   bool EditedByUser() const { return editedByUser_; }
+  void SetEntryMode(bool entry) { entry_ = entry; }
+  bool EntryMode() const { return entry_; }
 
  signals:
   // Each change made by the user, with the new MaskedText().
@@ -46,6 +54,7 @@ class TMaskEdit : public QLineEdit {
 
  private:
   static bool IsNavigation(const QKeyEvent* event);
+  static bool IsCellArrow(const QKeyEvent* event);
   void Show(int caret);
   int SelectionLength() const;
 
@@ -53,6 +62,7 @@ class TMaskEdit : public QLineEdit {
   TMaskedText masked_;
   bool unmasked_ = false;
   bool editedByUser_ = false;
+  bool entry_ = false;
 };
 
 }  // namespace kelvora

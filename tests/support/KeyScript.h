@@ -1,8 +1,8 @@
 #pragma once
 
 // Types a short key script into a widget: ordinary characters are typed as they are, and
-// ← → ⇤ ⇥ ⌫ ⌦ ↹ ⇞ stand for Left, Right, Home, End, Backspace, Delete, Tab, Shift+Tab;
-// a null target types into the focused widget.
+// ← → ↑ ↓ ⇤ ⇥ ⌫ ⌦ ↹ ⇞ ✎ stand for Left, Right, Up, Down, Home, End, Backspace, Delete, Tab,
+// Shift+Tab, F2; a null target types into the focused widget.
 
 #include <QString>
 #include <QTest>
@@ -19,6 +19,15 @@ inline void TypeKeys(QWidget* target, const QString& script) {
         break;
       case u'→':
         QTest::keyClick(widget, Qt::Key_Right);
+        break;
+      case u'↑':
+        QTest::keyClick(widget, Qt::Key_Up);
+        break;
+      case u'↓':
+        QTest::keyClick(widget, Qt::Key_Down);
+        break;
+      case u'✎':
+        QTest::keyClick(widget, Qt::Key_F2);
         break;
       case u'⇤':
         QTest::keyClick(widget, Qt::Key_Home);

@@ -155,6 +155,71 @@ class InputTablesTest : public QObject {
     QCOMPARE(w.sgCovTable->Cells(2, 3), QString("-1,5    "));
   }
 
+  // A cell opened by typing is left with an arrow, as in a spreadsheet; one opened by F2 (or
+  // turned to editing by F2 or Home) keeps Left and Right for its caret. At the table's edge
+  // an arrow still hands the cell back, so what follows replaces it and never mixes with it.
+  void ArrowsLeaveACellOpenedByTyping_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QPoint>("start");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QList<QPoint>>("cells");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("mirror");
+    const QPoint a(2, 1);
+    const QPoint b(3, 1);
+    QTest::newRow("grid right") << "grid" << a << "0,01→0,004↹" << QList{a, b}
+                                << QStringList{"0 ,01   ", "0 ,004  "} << true;
+    QTest::newRow("grid right unmirrored") << "grid" << a << "0,01→0,004↹" << QList{a, b}
+                                           << QStringList{"0 ,01   ", "0 ,004  "} << false;
+    QTest::newRow("grid left") << "grid" << b << "0,01←0,004↹" << QList{b, a}
+                               << QStringList{"0 ,01   ", "0 ,004  "} << true;
+    QTest::newRow("grid down") << "grid" << QPoint(1, 2) << "0,01↓0,004↹"
+                               << QList{QPoint(1, 2), QPoint(1, 3)}
+                               << QStringList{"0 ,01   ", "0 ,004  "} << true;
+    QTest::newRow("grid right edge")
+        << "grid" << b << "0,01→0,004↹" << QList{b} << QStringList{"0 ,004  "} << true;
+    QTest::newRow("grid F2 caret")
+        << "grid" << a << "✎←5↹" << QList{a, b} << QStringList{" 0,00005", kZero} << true;
+    QTest::newRow("grid typed then F2")
+        << "grid" << a << "0,0✎←←1↹" << QList{a, b} << QStringList{"0 ,0  1 ", kZero} << true;
+    QTest::newRow("returns right edge")
+        << "list" << QPoint(1, 1) << "0,01→0,004↹" << QList{QPoint(1, 1), QPoint(1, 2)}
+        << QStringList{"0 ,004  ", kZero} << false;
+    QTest::newRow("returns down") << "list" << QPoint(1, 1) << "0,01↓0,004↹"
+                                  << QList{QPoint(1, 1), QPoint(1, 2)}
+                                  << QStringList{"0 ,01   ", "0 ,004  "} << false;
+    QTest::newRow("returns up") << "list" << QPoint(1, 2) << "0,01↑0,004↹"
+                                << QList{QPoint(1, 2), QPoint(1, 1)}
+                                << QStringList{"0 ,01   ", "0 ,004  "} << false;
+    QTest::newRow("returns F2 caret")
+        << "list" << QPoint(1, 1) << "✎←5↹" << QList{QPoint(1, 1), QPoint(1, 2)}
+        << QStringList{" 0,00005", kZero} << false;
+    QTest::newRow("returns home") << "list" << QPoint(1, 1) << "5⇤→7↹"
+                                  << QList{QPoint(1, 1), QPoint(1, 2)}
+                                  << QStringList{"57,     ", kZero} << false;
+  }
+
+  void ArrowsLeaveACellOpenedByTyping() {
+    QFETCH(QString, table);
+    QFETCH(QPoint, start);
+    QFETCH(QString, keys);
+    QFETCH(QList<QPoint>, cells);
+    QFETCH(QStringList, texts);
+    QFETCH(bool, mirror);
+    TfrmMain& w = *window;
+    TStringGrid* grid = table == "grid" ? static_cast<TStringGrid*>(w.sgCovTable) : w.veEffect;
+    if (w.btnDepend->Down() != mirror) w.btnDepend->Click();
+    grid->setFocus();
+    grid->SetCurrentCell(start.x(), start.y());
+    TypeKeys(nullptr, keys);
+    for (qsizetype k = 0; k < cells.size(); ++k) {
+      const QPoint cell = cells[k];
+      QCOMPARE(grid->Cells(cell.x(), cell.y()), texts[k]);
+      if (grid != w.sgCovTable || cell.x() == cell.y()) continue;
+      QCOMPARE(grid->Cells(cell.y(), cell.x()), mirror ? texts[k] : kZero);
+    }
+  }
+
   void GrowingWritesNewRowsAndColumns() {
     TfrmMain& w = *window;
     w.sgCovTable->SetCells(2, 3, "-1,5");

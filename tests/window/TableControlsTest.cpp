@@ -77,6 +77,8 @@ class TableControlsTest : public QObject {
   void gridKeepsTextsWhenResizedAndWritesQuietly();
   void gridTypingOpensEditorWithTheCharacter();
   void gridOpensEditorWithoutTypingOnF2EnterAndClick();
+  void gridArrowsFollowHowTheEditorOpened_data();
+  void gridArrowsFollowHowTheEditorOpened();
   void gridTabCyclesThroughValueCells();
   void gridWriteToEditedCellReloadsEditor();
   void gridClosesEditorWhenEditingIsSwitchedOff();
@@ -342,6 +344,45 @@ void TableControlsTest::gridOpensEditorWithoutTypingOnF2EnterAndClick() {
   QCOMPARE(grid.Row(), 1);
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, other.center());
   QVERIFY(grid.EditorMode());
+}
+
+// Opened by typing, the editor hands Right to the grid, which moves on; opened on purpose, it
+// keeps Right for its caret. A click in the text turns typing into editing.
+void TableControlsTest::gridArrowsFollowHowTheEditorOpened_data() {
+  QTest::addColumn<QString>("opener");
+  QTest::addColumn<bool>("moves");
+  QTest::newRow("typed") << "typed" << true;
+  QTest::newRow("F2") << "F2" << false;
+  QTest::newRow("Enter") << "Enter" << false;
+  QTest::newRow("double click") << "double click" << false;
+  QTest::newRow("click on the current cell") << "click" << false;
+  QTest::newRow("typed, then a click in the text") << "typed click" << false;
+}
+
+void TableControlsTest::gridArrowsFollowHowTheEditorOpened() {
+  QFETCH(QString, opener);
+  QFETCH(bool, moves);
+  TStringGrid grid;
+  RecordingGrid rec(grid);
+  grid.SetCurrentCell(1, 2);
+  ShowFocused(grid);
+  QTableView* view = GridView(&grid);
+  const QPoint cell = view->visualRect(view->currentIndex()).center();
+  if (opener.startsWith("typed")) testing::TypeKeys(nullptr, "5");
+  if (opener == "F2") QTest::keyClick(view, Qt::Key_F2);
+  if (opener == "Enter") QTest::keyClick(view, Qt::Key_Return);
+  if (opener == "double click") {  // on another cell: its first click only moves there
+    grid.SetCurrentCell(1, 1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
+    QVERIFY(!grid.EditorMode());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell);
+  }
+  if (opener == "click") QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell);
+  QVERIFY(grid.EditorMode());
+  if (opener == "typed click") QTest::mouseClick(OpenEditor(grid), Qt::LeftButton);
+  testing::TypeKeys(nullptr, "→");
+  QCOMPARE(grid.Col(), moves ? 2 : 1);
+  QCOMPARE(grid.EditorMode(), !moves);
 }
 
 void TableControlsTest::gridTabCyclesThroughValueCells() {
