@@ -1,4 +1,4 @@
-// The main window: its design (controls, placement, texts, bindings), creation, the Esc key,
+// The main window: its form (controls, placement, texts, bindings), creation, the Esc key,
 // the status display and destruction.
 #include "MainUnit.h"
 
@@ -42,7 +42,7 @@ const QColor kMoneyGreen(192, 220, 192);
 
 const TGridOptions kLineOptions = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine;
 
-// Places a control as the design does: position and size in its parent, then alignment.
+// Places a control as the form lays it out: position and size in its parent, then alignment.
 template <class T>
 T* Place(T* control, const char* name, QRect geometry, TAlign align = TAlign::alNone) {
   control->setObjectName(QLatin1String(name));

@@ -43,7 +43,7 @@ class TfrmMain : public TForm {
   explicit TfrmMain(TMainServices services = {}, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
-  // The controls, named as in the window's design; owned by the window.
+  // The controls, named as in the window's form; owned by the window.
   TPanel* pnMain = nullptr;
   TPanel* pnParams = nullptr;
   TGroupBox* gbCovTable = nullptr;
@@ -71,7 +71,7 @@ class TfrmMain : public TForm {
   TSpeedButton* btnOpen = nullptr;
   TSpeedButton* btnSave = nullptr;
 
-  // Event handlers, bound by name in the design.
+  // Event handlers, bound to the controls by name.
   void FormCreate(TObject* Sender);
   void sePnChange(TObject* Sender);
   void FormKeyDown(TObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
@@ -84,7 +84,7 @@ class TfrmMain : public TForm {
   void sgCovTableSetEditText(TObject* Sender, int ACol, int ARow, const QString& Value);
   void edEEKeyPress(TObject* Sender, QChar& Key);
 
-  // The analysis window's button (F3); not part of the window's original design.
+  // The analysis window's button (F3); added beside the window's original controls.
   QWidget* btnAnalysis = nullptr;
   // Shows an imported problem (MainImport.cpp): N, returns and covariances; the target
   // return is kept.
@@ -128,7 +128,7 @@ class TfrmMain : public TForm {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  void CreateControls();  // the window's design
+  void CreateControls();  // the window's form
   void CreateDesign();
   void CreateParamsPanel();
   void CreateTables();

@@ -168,7 +168,7 @@ void BM_CheckAnswer(benchmark::State& state) {
   }
 }
 
-// One thread and every core; from 400 on the figures of the issue, below it the crossover.
+// One thread and every core; from 400 on the large problems, below it the crossover.
 void ThreadArguments(benchmark::internal::Benchmark* b) {
   const auto cores = static_cast<std::int64_t>(std::max(1u, std::thread::hardware_concurrency()));
   for (const std::int64_t n : {50, 100, 150, 200, 300, 400, 1000, 2000}) {

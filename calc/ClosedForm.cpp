@@ -205,7 +205,7 @@ class ClosedFormRun {
 
   bool KeepCovariance() { return KeepSymmetricCovariance(s_, diagonal_.data()); }
 
-  // A target or a return that is not a number has no equations to meet: the design's answer
+  // A target or a return that is not a number has no equations to meet: the elimination's answer
   // (not a number itself) stands.
   bool FiniteReturns() const {
     return std::isfinite(target_) && std::all_of(s_.returns, s_.returns + s_.count,
@@ -221,7 +221,7 @@ class ClosedFormRun {
   }
 
   ClosedFormStatus CheckAnswer(ClosedFormResult& r) {
-    const ClosedFormStatus design = r.status;
+    const ClosedFormStatus eliminated = r.status;
     std::feclearexcept(FE_ALL_EXCEPT);
     r.miss.checked = true;
     r.miss.bound = CheckBound(s_.count);
@@ -239,21 +239,22 @@ class ClosedFormRun {
       r.miss.backwardError = a.Worst();
       std::feclearexcept(FE_ALL_EXCEPT);
       if (a.Worst() <= r.miss.bound) {
-        if (design == ClosedFormStatus::NegativeVariance) return RisklessOrNegative(r, a, design);
-        // The design's risk stands, bit for bit; only the note is added.
+        if (eliminated == ClosedFormStatus::NegativeVariance)
+          return RisklessOrNegative(r, a, eliminated);
+        // The elimination's risk stands, bit for bit; only the note is added.
         r.riskless = a.variance <= a.varianceBound;
-        return design;
+        return eliminated;
       }
     } else {
       r.miss.sum = r.miss.target = std::numeric_limits<Extended>::quiet_NaN();
       r.miss.backwardError = std::numeric_limits<Extended>::infinity();
     }
-    return Refine(r, design);
+    return Refine(r, eliminated);
   }
 
   // A variance within the rounding bound of w'V w is zero: V is singular and these weights
-  // are riskless (a negative one gives risk 0). One clearly below it keeps the design's domain
-  // error.
+  // are riskless (a negative one gives risk 0). One clearly below it keeps the elimination's
+  // domain error.
   ClosedFormStatus RisklessOrNegative(ClosedFormResult& r, const AnswerResiduals& a,
                                       ClosedFormStatus answered) {
     const Extended q = a.variance;
@@ -271,7 +272,7 @@ class ClosedFormRun {
     return solved;
   }
 
-  ClosedFormStatus Refine(ClosedFormResult& r, ClosedFormStatus design) {
+  ClosedFormStatus Refine(ClosedFormResult& r, ClosedFormStatus eliminated) {
     const FaultFlagsKept kept;
     RefinementInput in;
     in.v = Kept();
@@ -288,7 +289,7 @@ class ClosedFormRun {
     if (!outcome.met) {
       r.risk = -1.0L;
       // The elimination's own fault says more than a refusal where it had one.
-      if (weightsFaulted_) return design;
+      if (weightsFaulted_) return eliminated;
       NameDependent(r);
       return ClosedFormStatus::NearlySingular;
     }

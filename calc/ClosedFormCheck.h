@@ -26,12 +26,12 @@ struct KeptCovariance {
 // Before the elimination: whether V is symmetric and, if so, V kept for the check. The strict
 // upper triangle goes where the elimination never writes (inversePrev[i][j], j > i: a pivot
 // row saves only its columns up to the pivot), the diagonal to `diagonal` (count values). An
-// unsymmetric V keeps the design's answer as it is, unchecked, and nothing is written.
+// unsymmetric V keeps the elimination's answer as it is, unchecked, and nothing is written.
 bool KeepSymmetricCovariance(const ClosedFormStorage& s, Extended* diagonal);
 
 // The return constraint in a shifted and scaled basis, p = (m - shift) / scale, which is the
 // same constraint (given the budget) and keeps the sums in range and free of cancellation.
-// The design's own answer is checked in the basis p = m, shift 0, scale 1.
+// The elimination's own answer is checked in the basis p = m, shift 0, scale 1.
 struct ConstraintBasis {
   const Extended* p = nullptr;
   Extended shift = 0.0L;

@@ -49,7 +49,7 @@ struct TCovarianceFinding {
 struct TDiagnosisInput {
   std::uint32_t count = 0;
   // count * count values: cov[i * count + j] = V(i, j) = the value of the grid cell
-  // (column i + 1, row j + 1), the seed's column-wise reading.
+  // (column i + 1, row j + 1), the calculator's column-wise reading.
   std::vector<Extended> cov;
   // When set, V(i, j) for 0 <= i, j < count instead of `cov`, which stays empty: a caller
   // whose matrix already lives elsewhere (the solver's storage) need not copy it.

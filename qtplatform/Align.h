@@ -26,7 +26,7 @@ void Realign(QWidget* container);
 // Aligns every container from `root` down, parents before children.
 void RealignTree(QWidget* root);
 
-// Holds alignment off while a design is being built, so that controls are ordered by their
+// Holds alignment off while a form is being built, so that controls are ordered by their
 // designed positions rather than by where an earlier, partial alignment put them. The
 // builder realigns the tree once the lock is gone.
 class TAlignmentLock {

@@ -170,7 +170,7 @@ TEST(ClosedFormCheckTest, SingularHistoryGivesARisklessPortfolio) {
   }
 }
 
-// A matrix that is not positive definite keeps the design's answer exactly: the constraints
+// A matrix that is not positive definite keeps the elimination's answer exactly: the constraints
 // hold, the variance -3 is far below its rounding, and the risk is NaN.
 TEST(ClosedFormCheckTest, ClearlyNegativeVarianceKeepsTheDomainError) {
   const ClosedFormResult r = Solve({{{1, 2}, {2, 1}}, {0.1L, 0.2L}, 0.3L});
@@ -216,7 +216,7 @@ TEST(ClosedFormCheckTest, RefinedAnswerCarriesTheMiss) {
       << note;
 }
 
-// A matrix whose cells (i, j) and (j, i) differ keeps the design's answer, unchecked.
+// A matrix whose cells (i, j) and (j, i) differ keeps the elimination's answer, unchecked.
 TEST(ClosedFormCheckTest, UnsymmetricMatrixIsNotChecked) {
   const ClosedFormResult r = Solve({{{0.0625L, 0.03125L}, {0, 0.25L}}, {0.125L, 0.25L}, 0.1875L});
   EXPECT_EQ(r.status, ClosedFormStatus::Solved);

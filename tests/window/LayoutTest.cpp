@@ -164,8 +164,8 @@ class LayoutTest : public QObject {
     }
   }
 
-  // The five of the design and the new buttons: files, import, analysis.
-  void TooltipsOnlyOnTheDesignsFiveAndTheNewButtons() {
+  // The five original buttons and the new ones: files, import, analysis.
+  void TooltipsOnlyOnTheOriginalFiveAndTheNewButtons() {
     QStringList withTooltip;
     for (const QWidget* w : window->findChildren<QWidget*>())
       if (!w->toolTip().isEmpty()) withTooltip << w->objectName();
