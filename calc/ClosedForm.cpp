@@ -13,19 +13,6 @@
 namespace kelvora {
 namespace {
 
-// Puts the floating-point status flags back as they were on entry: for side computations
-// whose faults must not count as the solver's.
-class FaultFlagsKept {
- public:
-  FaultFlagsKept() { std::fegetexceptflag(&saved_, FE_ALL_EXCEPT); }
-  ~FaultFlagsKept() { std::fesetexceptflag(&saved_, FE_ALL_EXCEPT); }
-  FaultFlagsKept(const FaultFlagsKept&) = delete;
-  FaultFlagsKept& operator=(const FaultFlagsKept&) = delete;
-
- private:
-  std::fexcept_t saved_{};
-};
-
 template <class T>
 std::unique_ptr<T[]> AllocateUnset(std::uint32_t n) {
   return std::make_unique_for_overwrite<T[]>(n);

@@ -7,22 +7,10 @@
 #include <optional>
 
 #include "calc/BorderedLu.h"
+#include "calc/FpuScope.h"
 
 namespace kelvora {
 namespace {
-
-// Puts the floating-point status flags back as they were: the steps may overflow on the way to
-// a refusal, which is theirs to report, not a fault of the solve.
-class FlagsKept {
- public:
-  FlagsKept() { std::fegetexceptflag(&saved_, FE_ALL_EXCEPT); }
-  ~FlagsKept() { std::fesetexceptflag(&saved_, FE_ALL_EXCEPT); }
-  FlagsKept(const FlagsKept&) = delete;
-  FlagsKept& operator=(const FlagsKept&) = delete;
-
- private:
-  std::fexcept_t saved_{};
-};
 
 constexpr int kMaxSteps = 40;
 
@@ -185,7 +173,7 @@ class Refinement {
 
 RefinementOutcome RefineClosedForm(const RefinementInput& in, Extended* weights,
                                    const std::atomic<bool>& stop) {
-  const FlagsKept kept;
+  const FaultFlagsKept kept;
   Refinement refinement(in, weights);
   return refinement.Run(stop);
 }

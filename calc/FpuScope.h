@@ -41,4 +41,18 @@ class FpuScope {
   fpu_control_t saved_{};
 };
 
+// Puts the floating-point status flags back as they were on entry: for side computations
+// whose faults must not count as the solver's (a refinement that overflows on its way to a
+// refusal reports that itself).
+class FaultFlagsKept {
+ public:
+  FaultFlagsKept() { std::fegetexceptflag(&saved_, FE_ALL_EXCEPT); }
+  ~FaultFlagsKept() { std::fesetexceptflag(&saved_, FE_ALL_EXCEPT); }
+  FaultFlagsKept(const FaultFlagsKept&) = delete;
+  FaultFlagsKept& operator=(const FaultFlagsKept&) = delete;
+
+ private:
+  std::fexcept_t saved_{};
+};
+
 }  // namespace kelvora

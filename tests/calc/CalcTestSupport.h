@@ -3,11 +3,14 @@
 // Small problems for the calculator, run without its thread: construct, PrepareStorage,
 // Solve on the test's own thread, destroy.
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "calc/ClosedForm.h"
 #include "calc/PackageCalcUnit.h"
 #include "platform/CellTable.h"
 #include "platform/MessageReporter.h"
@@ -16,6 +19,21 @@
 namespace kelvora::test {
 
 using kelvora::testing::TRecordingReporter;
+
+// The closed form on its own storage, loaded from v[i][j] = V(i, j) and the returns.
+inline ClosedFormResult SolveOnRows(const std::vector<std::vector<Extended>>& v,
+                                    const std::vector<Extended>& returns, Extended target,
+                                    bool stop = false) {
+  const auto n = static_cast<std::uint32_t>(returns.size());
+  ClosedFormBuffers buffers(n);
+  ClosedFormStorage s = buffers.Storage();
+  for (std::uint32_t i = 0; i < n; ++i) {
+    s.returns[i] = returns[i];
+    for (std::uint32_t j = 0; j < n; ++j) s.cov[i][j] = v[i][j];
+  }
+  const std::atomic<bool> stopFlag{stop};
+  return SolveClosedForm(s, target, stopFlag);
+}
 
 // A problem as the window's tables hold it: gridRows[r][c] is the text of grid cell
 // (column c + 1, row r + 1); returns[k] that of security k + 1.

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "CalcTestSupport.h"
+
 namespace kelvora {
 namespace {
 
@@ -21,15 +23,7 @@ struct ClosedFormCase {
 };
 
 ClosedFormResult Solve(const ClosedFormCase& c, bool stop = false) {
-  const auto n = static_cast<std::uint32_t>(c.returns.size());
-  ClosedFormBuffers buffers(n);
-  ClosedFormStorage s = buffers.Storage();
-  for (std::uint32_t i = 0; i < n; ++i) {
-    s.returns[i] = c.returns[i];
-    for (std::uint32_t j = 0; j < n; ++j) s.cov[i][j] = c.v[i][j];
-  }
-  const std::atomic<bool> stopFlag{stop};
-  return SolveClosedForm(s, c.target, stopFlag);
+  return test::SolveOnRows(c.v, c.returns, c.target, stop);
 }
 
 class ClosedFormTest : public ::testing::TestWithParam<ClosedFormCase> {};

@@ -26,15 +26,7 @@ struct Inputs {
 };
 
 ClosedFormResult Solve(const Inputs& p) {
-  const auto n = static_cast<std::uint32_t>(p.returns.size());
-  ClosedFormBuffers buffers(n);
-  ClosedFormStorage s = buffers.Storage();
-  for (std::uint32_t i = 0; i < n; ++i) {
-    s.returns[i] = p.returns[i];
-    for (std::uint32_t j = 0; j < n; ++j) s.cov[i][j] = p.v[i][j];
-  }
-  const std::atomic<bool> noStop{false};
-  return SolveClosedForm(s, p.target, noStop);
+  return test::SolveOnRows(p.v, p.returns, p.target);
 }
 
 // V scaled by `vScale`, returns and target by `mScale`: the decision must not move.
