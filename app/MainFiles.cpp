@@ -86,7 +86,6 @@ void TfrmMain::BindFileEvents() {
   btnSave->OnClick = MakeNotifyEvent(this, &TfrmMain::btnSaveClick);
   // What was typed is kept before the box of an exception that escaped an event's handling.
   TApplication::SetExceptionRescue([this] { (void)SaveLastProblem(); });
-  connect(this, &QObject::destroyed, [] { TApplication::SetExceptionRescue({}); });
   setAcceptDrops(true);
   // A path dropped on the target return would land in it as text.
   edEE->setAcceptDrops(false);
@@ -192,8 +191,7 @@ void TfrmMain::ShowProblem(const Problem& problem, bool withTarget) {
   WriteProblemToTables(problem, *sgCovTable, *veEffect);
   for (int k = 1; k <= problem.count; ++k) veWeigth->SetCells(1, k, FZeroText);
   if (withTarget) edEE->setText(QString::fromStdString(problem.targetReturn));
-  stMinRisk->setText(QStringLiteral("0"));
-  FLastWeights.clear();
+  ClearResult();
   FNames = problem.names;
   const QStringList hints = NameHints(FNames);
   for (TStringGrid* table :

@@ -50,6 +50,11 @@ void TfrmMain::ClearTables() {
     veEffect->SetCells(1, r, FZeroText);
   }
   edEE->setText(FZeroText);
+  ClearResult();
+}
+
+// The minimum risk and the full-precision weights belong to the values they were computed from.
+void TfrmMain::ClearResult() {
   stMinRisk->setText(QStringLiteral("0"));
   FLastWeights.clear();
 }

@@ -10,6 +10,7 @@
 #include "platform/Synchronizer.h"
 #include "qtplatform/Align.h"
 #include "qtplatform/Animate.h"
+#include "qtplatform/Application.h"
 #include "qtplatform/Edit.h"
 #include "qtplatform/Fonts.h"
 #include "qtplatform/GroupBox.h"
@@ -87,6 +88,8 @@ TfrmMain::TfrmMain(TMainServices services, QWidget* parent)
 }
 
 TfrmMain::~TfrmMain() {
+  // Nothing of a window being destroyed is saved any more.
+  TApplication::SetExceptionRescue({});
   hide();
   // A run is asked to stop while it is still certain to exist: its worker cannot free itself
   // before this thread has served its last notification, and this thread serves nothing now.

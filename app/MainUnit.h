@@ -138,6 +138,7 @@ class TfrmMain : public TForm {
   void BindEvents();
   void SetStatus(const QString& text);
   void ClearTables();  // the btnClear branch of btnClick
+  void ClearResult();
   void NormalizeTables();
   void StartCalculation();  // the btnGo branches of btnClick
   void StopCalculation();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "estimate/Frequency.h"
@@ -83,16 +84,15 @@ void CheckInRange(const PriceHistory& history, const std::vector<Extended>& mean
                            "(по модулю примерно от 1e-4931 до 1e4932)");
 }
 
+// Scales the covariance in place: at a few thousand securities a copy would be tens of MB.
 Problem ProblemOf(const PriceHistory& history, const SampleMoments& moments,
-                  const SeriesMatrix& covariance, int periodsPerYear,
-                  const EstimateOptions& options) {
+                  SeriesMatrix covariance, int periodsPerYear, const EstimateOptions& options) {
   const std::size_t n = history.SecurityCount();
   const auto annual = static_cast<Extended>(periodsPerYear);
   std::vector<Extended> mean(n);
   for (std::size_t k = 0; k < n; ++k) mean[k] = moments.mean[k] * annual;
-  SeriesMatrix annualCovariance = covariance;
-  for (Extended& value : annualCovariance.values) value *= annual;
-  CheckInRange(history, mean, annualCovariance);
+  for (Extended& value : covariance.values) value *= annual;
+  CheckInRange(history, mean, covariance);
 
   Problem problem = Problem::WithCount(static_cast<int>(n));
   problem.targetReturn = options.targetReturn;
@@ -101,7 +101,7 @@ Problem ProblemOf(const PriceHistory& history, const SampleMoments& moments,
     problem.returns[k] = FullPrecisionText(mean[k], options.separator);
     for (std::size_t j = 0; j < n; ++j) {
       problem.CovCell(static_cast<int>(j) + 1, static_cast<int>(k) + 1) =
-          FullPrecisionText(annualCovariance(k, j), options.separator);
+          FullPrecisionText(covariance(k, j), options.separator);
     }
   }
   return problem;
@@ -122,7 +122,7 @@ EstimateResult Estimate(const PriceHistory& history, const EstimateOptions& opti
   // asked for a frequency they cannot give.
   const ReturnSeries series = ComputeReturns(history, options.values, options.returns);
   report.periodsPerYear = PeriodsPerYear(history, options, report);
-  const SampleMoments moments = ComputeSampleMoments(series.returns);
+  SampleMoments moments = ComputeSampleMoments(series.returns);
 
   report.count = static_cast<int>(history.SecurityCount());
   report.dates = history.RowCount();
@@ -133,12 +133,13 @@ EstimateResult Estimate(const PriceHistory& history, const EstimateOptions& opti
   report.lastDate = history.dateTexts[series.lastRow];
   report.reversed = history.reversed;
   if (options.shrink) {
-    const ShrunkCovariance shrunk = ShrinkToConstantCorrelation(series.returns, moments);
+    ShrunkCovariance shrunk = ShrinkToConstantCorrelation(series.returns, moments);
     report.shrinkageIntensity = shrunk.intensity;
-    result.problem = ProblemOf(history, moments, shrunk.covariance, report.periodsPerYear, options);
+    result.problem =
+        ProblemOf(history, moments, std::move(shrunk.covariance), report.periodsPerYear, options);
   } else {
     result.problem =
-        ProblemOf(history, moments, moments.covariance, report.periodsPerYear, options);
+        ProblemOf(history, moments, std::move(moments.covariance), report.periodsPerYear, options);
   }
   report.singular = Singular(report);
   return result;
