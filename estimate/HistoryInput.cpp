@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/SystemErrorText.h"
+#include "problem/ProblemLineReader.h"
 
 namespace kelvora {
 
@@ -19,10 +20,6 @@ std::string ReasonOf(const std::exception& error) {
   if (const auto* failure = dynamic_cast<const std::system_error*>(&error))
     return SystemErrorText(failure->code());
   return error.what();
-}
-
-std::int64_t LineReached(const std::string& text) {
-  return 1 + static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
 }  // namespace
@@ -46,7 +43,8 @@ HistoryInput ReadHistoryInput(std::streambuf& in, std::int64_t maxBytes) {
     } catch (const std::exception& error) {
       input.outcome = HistoryInputOutcome::ReadFailed;
       input.reason = ReasonOf(error);
-      input.line = LineReached(input.text);
+      // Nothing read yet is still the first line.
+      input.line = std::max<std::int64_t>(1, LineReached(input.text));
       return input;
     }
     if (static_cast<std::int64_t>(input.text.size()) + got > maxBytes) {

@@ -7,9 +7,9 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/SystemErrorText.h"
 #include "problem/CsvTable.h"
 #include "problem/ProblemCsvFile.h"
+#include "problem/ProblemLineReader.h"
 
 namespace kelvora {
 
@@ -105,22 +105,11 @@ ProblemFormat DetectFormat(std::streambuf& in, std::string& prefix) {
   return decided();
 }
 
-// The line a read of `text` has reached: 0 before the first byte, for an error message. A CR
-// at the very end may be the first half of a CRLF: its line counts as not yet ended.
-std::int64_t LineReached(std::string_view text) {
-  if (text.empty()) return 0;
-  std::int64_t line = 1;
-  for (std::size_t k = 0; k < text.size(); ++k) {
-    if (text[k] == '\n' || (text[k] == '\r' && k + 1 < text.size() && text[k + 1] != '\n')) ++line;
-  }
-  return line;
-}
-
 ProblemFormat DetectFormatReading(std::streambuf& in, std::string& prefix) {
   try {
     return DetectFormat(in, prefix);
   } catch (const std::system_error& error) {
-    throw EProblemReadError(SystemErrorText(error.code()), LineReached(prefix));
+    ThrowReadError(error, LineReached(prefix));
   }
 }
 
@@ -132,7 +121,7 @@ std::string ReadRest(std::string prefix, std::streambuf& in) {
     try {
       got = in.sgetn(chunk.data(), static_cast<std::streamsize>(chunk.size()));
     } catch (const std::system_error& error) {
-      throw EProblemReadError(SystemErrorText(error.code()), LineReached(text));
+      ThrowReadError(error, LineReached(text));
     }
     if (got <= 0) return text;
     if (static_cast<std::int64_t>(text.size()) + got > kMaxCsvFileBytes) {

@@ -19,12 +19,25 @@ EProblemReadError::EProblemReadError(const std::string& reason, std::int64_t lin
     : EProblemFileError(line > 0 ? reason + " на строке " + std::to_string(line) : reason),
       line_(line) {}
 
+std::int64_t LineReached(std::string_view text) {
+  if (text.empty()) return 0;
+  std::int64_t line = 1;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (text[k] == '\n' || (text[k] == '\r' && k + 1 < text.size() && text[k + 1] != '\n')) ++line;
+  }
+  return line;
+}
+
+void ThrowReadError(const std::system_error& error, std::int64_t line) {
+  throw EProblemReadError(SystemErrorText(error.code()), line);
+}
+
 std::streamsize ReadInput(std::streambuf& in, char* data, std::streamsize size,
                           std::int64_t lineReached) {
   try {
     return in.sgetn(data, size);
   } catch (const std::system_error& error) {
-    throw EProblemReadError(SystemErrorText(error.code()), lineReached);
+    ThrowReadError(error, lineReached);
   }
 }
 

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <streambuf>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 namespace kelvora {
 
@@ -29,6 +31,13 @@ class EProblemReadError : public EProblemFileError {
  private:
   std::int64_t line_;
 };
+
+// The line a read of `text` has reached: 0 before the first byte, for an error message. A CR
+// at the very end may be the first half of a CRLF: its line counts as not yet ended.
+std::int64_t LineReached(std::string_view text);
+
+// The system's error of a failed read as the readers report it, at `line`.
+[[noreturn]] void ThrowReadError(const std::system_error& error, std::int64_t line);
 
 // Reads up to `size` bytes from `in`. A failure of the device, which a file's stream buffer
 // throws as std::ios_base::failure carrying the system's error, becomes EProblemReadError at
