@@ -4,28 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "calc/CompensatedSum.h"
+
 namespace kelvora {
 
 namespace {
 
 constexpr Extended kUnitRoundoff = std::numeric_limits<Extended>::epsilon() / 2;
-
-// A sum carried with its rounding error (Knuth's two-sum): the result is within 2 u of the
-// exact sum of the terms, for any number of terms of moderate cancellation.
-class TCompensatedSum {
- public:
-  void Add(Extended x) {
-    const Extended s = sum_ + x;
-    const Extended back = s - sum_;
-    error_ += (sum_ - (s - back)) + (x - back);
-    sum_ = s;
-  }
-  Extended Value() const { return sum_ + error_; }
-
- private:
-  Extended sum_ = 0.0L;
-  Extended error_ = 0.0L;
-};
 
 // (Sigma w)(i) for every i.
 std::vector<Extended> Gradient(const std::vector<Extended>& weights,

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "calc/CompensatedSum.h"
+
 namespace kelvora {
 namespace {
 
@@ -19,30 +21,6 @@ Extended Relative(Extended r, Extended scale) {
   return std::isnan(e) ? std::numeric_limits<Extended>::infinity() : e;
 }
 
-// hi + lo += x, exactly up to the rounding of lo.
-inline void Add(Extended& hi, Extended& lo, Extended x) {
-  const Extended s = hi + x;
-  const Extended back = s - hi;
-  lo += (hi - (s - back)) + (x - back);
-  hi = s;
-}
-
-// hi + lo += a b: the product's rounding error from the halves of a and b (2^32 + 1 splits a
-// 64-bit significand into two of 32).
-inline void AddProduct(Extended& hi, Extended& lo, Extended a, Extended b) {
-  constexpr Extended kSplitter = 4294967297.0L;
-  const Extended p = a * b;
-  const Extended ta = kSplitter * a;
-  const Extended ah = ta - (ta - a);
-  const Extended al = a - ah;
-  const Extended tb = kSplitter * b;
-  const Extended bh = tb - (tb - b);
-  const Extended bl = b - bh;
-  const Extended error = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
-  Add(hi, lo, p);
-  lo += error;
-}
-
 }  // namespace
 
 void CompensatedResiduals(const KeptCovariance& v, const Extended* returns, Extended target,
@@ -52,20 +30,20 @@ void CompensatedResiduals(const KeptCovariance& v, const Extended* returns, Exte
   const std::uint32_t n = v.count;
   Extended sumHi = 1.0L, sumLo = 0.0L, retHi = target, retLo = 0.0L;
   for (std::uint32_t i = 0; i < n; ++i) {
-    Add(sumHi, sumLo, -weights[i]);
-    AddProduct(retHi, retLo, -returns[i], weights[i]);
+    AddCompensated(sumHi, sumLo, -weights[i]);
+    AddProductCompensated(retHi, retLo, -returns[i], weights[i]);
     residual[i] = l1;
     low[i] = 0.0L;
-    AddProduct(residual[i], low[i], l2, basis.p[i]);
-    AddProduct(residual[i], low[i], -v.diagonal[i], weights[i]);
+    AddProductCompensated(residual[i], low[i], l2, basis.p[i]);
+    AddProductCompensated(residual[i], low[i], -v.diagonal[i], weights[i]);
   }
   sumResidual = sumHi + sumLo;
   returnResidual = retHi + retLo;
   for (std::uint32_t i = 0; i < n; ++i) {
     const Extended* const row = v.upper[i].get();
     for (std::uint32_t j = i + 1; j < n; ++j) {
-      AddProduct(residual[i], low[i], -row[j], weights[j]);
-      AddProduct(residual[j], low[j], -row[j], weights[i]);
+      AddProductCompensated(residual[i], low[i], -row[j], weights[j]);
+      AddProductCompensated(residual[j], low[j], -row[j], weights[i]);
     }
   }
   for (std::uint32_t i = 0; i < n; ++i) residual[i] += low[i];

@@ -8,6 +8,8 @@
 #include <limits>
 #include <utility>
 
+#include "calc/CompensatedSum.h"
+
 namespace kelvora {
 
 namespace {
@@ -67,11 +69,7 @@ Vector Residual(const Matrix& k, const Vector& x, const Vector& b) {
     Extended sum = b(i);
     Extended error = 0.0L;
     for (Eigen::Index j = 0; j < x.size(); ++j) {
-      const Extended term = -k(i, j) * x(j);
-      const Extended s = sum + term;
-      const Extended back = s - sum;
-      error += (sum - (s - back)) + (term - back);
-      sum = s;
+      AddCompensated(sum, error, -k(i, j) * x(j));
     }
     r(i) = sum + error;
   }
