@@ -42,7 +42,7 @@ struct RiskFreePortfolio {
   Extended risk = 0.0L;
   // What a refusal names: a return for the rate statuses, a risk for RiskBelowMinimum.
   Extended limit = 0.0L;
-  // For RisklessRateConflict: the security (0-based) whose return differs.
+  // For RisklessRateConflict: the security (0-based) whose return (`ret`) differs.
   std::uint32_t conflict = 0;
   // The share held in the riskless securities (on the capital market line), 0 otherwise.
   Extended riskless = 0.0L;

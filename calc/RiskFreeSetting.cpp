@@ -61,6 +61,7 @@ RiskFreeSetting SettleRiskFree(std::uint32_t n, const std::vector<Extended>& ret
       setting.settled.status = RiskFreeStatus::RisklessRateConflict;
       setting.settled.conflict = i;
       setting.settled.limit = *setting.rate;
+      setting.settled.ret = returns[i];
       return setting;
     }
   }
@@ -73,8 +74,7 @@ RiskFreePortfolio AnswerUnconstrained(const RiskFreeSetting& setting, RiskFreeQu
   if (!Ready(setting, question)) return setting.settled;
   if (setting.split.risky.empty()) return Refusal(RiskFreeStatus::NoFrontier, 0.0L);
   const auto n = static_cast<std::uint32_t>(setting.split.risky.size());
-  const FrontierBasis basis =
-      SolveFrontierBasis(n, setting.riskyReturns, setting.riskyCov, stop);
+  const FrontierBasis basis = SolveFrontierBasis(n, setting.riskyReturns, setting.riskyCov, stop);
   if (basis.status == ClosedFormStatus::Stopped) return Refusal(RiskFreeStatus::Stopped, 0.0L);
   if (question == RiskFreeQuestion::Tangency) {
     return Expanded(setting, TangencyOfBasis(basis, *setting.rate), 0.0L);

@@ -6,6 +6,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ResultOutput.h"
+#include "platform/Extended.h"
 
 namespace kelvora {
 
@@ -27,6 +28,13 @@ struct TSolveOptions {
   bool check = false;
   bool longOnly = false;
   bool frontier = false;
+  // The risk-free questions, each alone or with --long-only: the tangency portfolio, or the
+  // portfolio of the highest return within a risk; --risk-free gives the rate (over the file's).
+  bool tangency = false;
+  std::optional<Extended> targetRisk;
+  std::optional<Extended> riskFree;
+
+  bool RiskFreeAsked() const { return tangency || targetRisk.has_value(); }
 };
 
 // The most threads --threads accepts.
@@ -34,7 +42,8 @@ inline constexpr unsigned kMaxSolveThreads = 256;
 
 inline constexpr const char* kSolveUsage =
     "использование: kelvora-solve [--separator C] [--output text|tsv|json] [--threads K] "
-    "[--quiet] [--check | --long-only | --frontier] FILE   (FILE - читает стандартный ввод)";
+    "[--quiet] [--check | --long-only | --frontier] [--risk-free R] [--tangency | --target-risk S] "
+    "FILE   (FILE - читает стандартный ввод)";
 
 // The rest of --help after the usage line; `man kelvora-solve` has the file format.
 inline constexpr const char* kSolveHelp =
@@ -44,6 +53,10 @@ inline constexpr const char* kSolveHelp =
     "  --check        только проверяет ковариационную матрицу (код 4, если есть замечания)\n"
     "  --long-only    портфель наименьшего риска без коротких продаж\n"
     "  --frontier     угловые портфели границы без коротких продаж (в форме --output)\n"
+    "  --risk-free R  безрисковая ставка (вместо строки riskfree файла задачи)\n"
+    "  --tangency     касательный портфель: наибольший коэффициент Шарпа при этой ставке\n"
+    "  --target-risk S  портфель наибольшей доходности с риском не выше S\n"
+    "                 (оба и с --long-only; в tsv и json добавляется коэффициент Шарпа)\n"
     "  --threads K    потоки исключения, от 1 до 256 (по умолчанию по одному на ядро)\n"
     "  --quiet        без строки хода вычислений в терминале\n"
     "  --help         печатает эту справку\n"
