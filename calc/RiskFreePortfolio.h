@@ -27,6 +27,11 @@ enum class RiskFreeStatus : std::uint8_t {
   RateNotBelowMaximumReturn,
   // The risk asked for is below the least attainable one (`limit`).
   RiskBelowMinimum,
+  // The tangency portfolio needs a rate: none was given and no security is riskless.
+  NoRate,
+  // The riskless securities' returns differ from one another or from the rate given: the
+  // first that differs is `conflict`, `limit` the rate it differs from.
+  RisklessRateConflict,
 };
 
 struct RiskFreePortfolio {
@@ -37,6 +42,10 @@ struct RiskFreePortfolio {
   Extended risk = 0.0L;
   // What a refusal names: a return for the rate statuses, a risk for RiskBelowMinimum.
   Extended limit = 0.0L;
+  // For RisklessRateConflict: the security (0-based) whose return (`ret`) differs.
+  std::uint32_t conflict = 0;
+  // The share held in the riskless securities (on the capital market line), 0 otherwise.
+  Extended riskless = 0.0L;
 };
 
 // (ret - rate) / risk; NaN where the risk is zero or either is not a number.

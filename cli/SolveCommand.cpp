@@ -17,6 +17,7 @@
 #include "cli/ClosedFormLoad.h"
 #include "cli/MinimumVarianceReturn.h"
 #include "cli/ResultOutput.h"
+#include "cli/RiskFreeMode.h"
 #include "cli/SolveContributions.h"
 #include "cli/SolveModes.h"
 #include "cli/SolveOptions.h"
@@ -179,6 +180,7 @@ int RunModeInto(const TSolveOptions& options, const Problem& problem, char separ
     if (options.check) return RunCheck(problem, separator, out);
     if (options.longOnly && options.composition)
       return RunLongOnlyComposition(problem, separator, options.points, out, err);
+    if (options.RiskFreeAsked()) return RunRiskFree(options, problem, separator, out, err);
     if (options.longOnly) return RunLongOnly(problem, separator, options.output, out, err);
     return RunFrontier(problem, separator, options.output, out, err);
   } catch (const EProblemValueError& error) {
@@ -186,13 +188,14 @@ int RunModeInto(const TSolveOptions& options, const Problem& problem, char separ
   }
 }
 
-// --check, --long-only and --frontier read the whole problem, texts and all.
+// --check, --long-only, --frontier, --tangency and --target-risk read the whole problem, texts
+// and all.
 int RunMode(const TSolveOptions& options, std::istream& input, char separator, std::ostream& out,
             std::ostream& err) {
   const ProblemFile file = ReadProblemFile(input, separator);
   const std::optional<Extended> target =
       ReadTargetReturn(file.problem.targetReturn, file.lines.targetReturn, separator);
-  if (!target && options.longOnly && !options.composition) {
+  if (!target && options.longOnly && !options.composition && !options.RiskFreeAsked()) {
     throw TCommandFailure{kExitBadInput, "строка " + std::to_string(file.lines.targetReturn) +
                                              ": задача не задаёт целевую доходность, а "
                                              "--long-only решает только для заданной"};
@@ -238,7 +241,7 @@ int Run(const TSolveOptions& options, std::istream& in, std::ostream& out, std::
   const char separator = options.separator.value_or(DecimalSeparator());
   std::ifstream stream;
   std::istream& input = OpenInput(options.file, in, stream);
-  if (options.check || options.longOnly || options.frontier) {
+  if (options.check || options.longOnly || options.frontier || options.RiskFreeAsked()) {
     return RunMode(options, input, separator, out, err);
   }
   std::optional<ClosedFormFile> text;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "calc/FrontierBasis.h"
 #include "calc/LongOnlyBranch.h"
 #include "calc/LongOnlyFrontier.h"
+#include "calc/RiskFreeSetting.h"
 #include "calc/RisklessSecurities.h"
 #include "calc/Tangency.h"
 #include "calc/TargetRisk.h"
@@ -370,6 +372,104 @@ TEST(RisklessSecurities, SetAsideAndPutBack) {
   // Borrowing: twice the risk puts -1 in cash.
   EXPECT_TRUE(LongNear(OnCapitalMarketLine(tangency, 0.05L, 2 * tangency.risk).riskless, -1.0L,
                        kTolerance));
+}
+
+// Cash (security 2: return 0.05, a zero row and column) beside the two securities above: its
+// return is the rate, the tangency portfolio holds none of it, and a target risk below the
+// tangency's sigma_T = sqrt(1.8) / 7 lies on the capital market line; long-only, a risk above
+// it lies on the risky branch (here its top, security 3 alone).
+TEST(RiskFreeSetting, CashIsTheRateAndTheLine) {
+  const Weights mu = {0.1L, 0.05L, 0.2L};
+  const Weights cov = {0.04L, 0, 0, 0, 0, 0, 0, 0, 0.09L};
+  const Extended sigmaT = std::sqrt(1.8L) / 7;
+  struct Case {
+    const char* name;
+    std::optional<Extended> rate;
+    RiskFreeQuestion question;
+    bool longOnly;
+    Extended risk;
+    RiskFreeStatus status;
+    Weights weights;
+  };
+  const Case cases[] = {
+      {"tangency",
+       std::nullopt,
+       RiskFreeQuestion::Tangency,
+       false,
+       0,
+       RiskFreeStatus::Solved,
+       {3.0L / 7, 0, 4.0L / 7}},
+      {"tangency long-only",
+       std::nullopt,
+       RiskFreeQuestion::Tangency,
+       true,
+       0,
+       RiskFreeStatus::Solved,
+       {3.0L / 7, 0, 4.0L / 7}},
+      {"half the tangency's risk",
+       0.05L,
+       RiskFreeQuestion::TargetRisk,
+       false,
+       sigmaT / 2,
+       RiskFreeStatus::Solved,
+       {1.5L / 7, 0.5L, 2.0L / 7}},
+      {"half long-only",
+       std::nullopt,
+       RiskFreeQuestion::TargetRisk,
+       true,
+       sigmaT / 2,
+       RiskFreeStatus::Solved,
+       {1.5L / 7, 0.5L, 2.0L / 7}},
+      {"borrowing",
+       std::nullopt,
+       RiskFreeQuestion::TargetRisk,
+       false,
+       2 * sigmaT,
+       RiskFreeStatus::Solved,
+       {6.0L / 7, -1, 8.0L / 7}},
+      {"beyond the tangency long-only",
+       std::nullopt,
+       RiskFreeQuestion::TargetRisk,
+       true,
+       0.3L,
+       RiskFreeStatus::Solved,
+       {0, 0, 1}},
+      {"another rate",
+       0.04L,
+       RiskFreeQuestion::Tangency,
+       false,
+       0,
+       RiskFreeStatus::RisklessRateConflict,
+       {}},
+  };
+  const std::atomic<bool> stop{false};
+  for (const Case& c : cases) {
+    const RiskFreeSetting setting = SettleRiskFree(3, mu, cov, c.rate);
+    RiskFreePortfolio answer;
+    if (c.longOnly) {
+      TLongOnlySolver solver(2, setting.riskyReturns, setting.riskyCov);
+      const EfficientBranch branch = LongOnlyEfficientBranch(solver.Solve(), 2, setting.riskyCov);
+      answer = AnswerOnBranch(setting, branch, c.question, c.risk, stop);
+    } else {
+      answer = AnswerUnconstrained(setting, c.question, c.risk, stop);
+    }
+    ASSERT_EQ(answer.status, c.status) << c.name;
+    if (c.status == RiskFreeStatus::RisklessRateConflict) {
+      EXPECT_EQ(answer.conflict, 1u);
+      EXPECT_EQ(answer.limit, 0.04L);
+      continue;
+    }
+    ASSERT_EQ(answer.weights.size(), 3u) << c.name;
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_TRUE(LongNear(answer.weights[i], c.weights[i], kTolerance)) << c.name << ' ' << i;
+    }
+  }
+  // Without cash and without a rate only the target risk has an answer.
+  const RiskFreeSetting none = SettleRiskFree(2, kMu2, kSigma2, std::nullopt);
+  EXPECT_EQ(AnswerUnconstrained(none, RiskFreeQuestion::Tangency, 0, stop).status,
+            RiskFreeStatus::NoRate);
+  EXPECT_EQ(AnswerUnconstrained(none, RiskFreeQuestion::TargetRisk, 0.25L, stop).status,
+            RiskFreeStatus::Solved);
 }
 
 }  // namespace
