@@ -10,6 +10,7 @@
 #include "calc/RiskFreeSetting.h"
 #include "cli/RiskFreeText.h"
 #include "cli/SolveCommand.h"
+#include "cli/SolveContributions.h"
 #include "problem/ProblemValues.h"
 
 namespace kelvora {
@@ -94,8 +95,13 @@ int RunRiskFree(const TSolveOptions& options, const Problem& problem, char separ
       << '\n';
   const Extended sharpe =
       setting.rate ? SharpeRatio(answer.ret, answer.risk, *setting.rate) : std::nanl("");
-  out << WithSharpe(ResultOutputText(answer.weights, answer.risk, problem.names, options.output,
-                                     separator),
+  // The contributions of every security, the riskless ones' zero, from the whole matrix.
+  const RiskContributions contributions =
+      options.output == ResultOutputFormat::Text
+          ? RiskContributions{}
+          : ContributionsOf(answer.weights, RowMajorCovariance(values.cov, n));
+  out << WithSharpe(ResultOutputText(answer.weights, answer.risk, contributions, problem.names,
+                                     options.output, separator),
                     options.output, sharpe, separator)
       << std::flush;
   return kExitSolved;

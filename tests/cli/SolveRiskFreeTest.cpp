@@ -66,7 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--tangency", "--long-only", "--risk-free=0.15", "--output", "tsv"},
                      kTwo,
                      kExitSolved,
-                     "security\tname\tweight\ttext\n1\t\t0\t0\n2\t\t1\t1\n"
+                     "security\tname\tweight\ttext\tmarginal\tcontribution\tshare\n"
+                     "1\t\t0\t0\t0\t0\t0\n"
+                     "2\t\t1\t1\t0.300000000000000000011\t0.300000000000000000011\t"
+                     "99.9999999999999999931\n"
                      "risk\t\t0.300000000000000000011\t0.3\n"
                      "sharpe\t\t0.166666666666666666658\t0.1666666667\n",
                      "коэффициент Шарпа 0.1666666667"},
@@ -82,9 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
                      kTwo,
                      kExitSolved,
                      "{\n  \"weights\": [\n"
-                     "    {\"security\": 1, \"name\": null, \"weight\": 0, \"text\": \"0\"},\n"
-                     "    {\"security\": 2, \"name\": null, \"weight\": 1, \"text\": \"1\"}\n  ],\n"
+                     "    {\"security\": 1, \"name\": null, \"weight\": 0, \"text\": \"0\", "
+                     "\"marginal\": 0, \"contribution\": 0, \"share\": 0},\n"
+                     "    {\"security\": 2, \"name\": null, \"weight\": 1, \"text\": \"1\", "
+                     "\"marginal\": 0.300000000000000000011, \"contribution\": "
+                     "0.300000000000000000011, \"share\": 99.9999999999999999931}\n  ],\n"
                      "  \"risk\": {\"value\": 0.300000000000000000011, \"text\": \"0.3\"},\n"
+                     "  \"diversificationRatio\": 1,\n  \"effectiveCount\": 1,\n"
                      "  \"sharpe\": {\"value\": null, \"text\": \"\"}\n}\n",
                      "доходность 0.2, риск 0.3\n"},
         RiskFreeCase{"TargetRiskBelowTheMinimum",
