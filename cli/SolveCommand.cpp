@@ -1,5 +1,6 @@
 #include "cli/SolveCommand.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "cli/ClosedFormLoad.h"
 #include "cli/MinimumVarianceReturn.h"
 #include "cli/ResultOutput.h"
+#include "cli/SolveContributions.h"
 #include "cli/SolveModes.h"
 #include "cli/SolveOptions.h"
 #include "cli/SolveProgress.h"
@@ -141,10 +143,13 @@ Extended MinimumVarianceTarget(const ClosedFormStorage& storage, char separator,
 }
 
 // Solves on the loaded storage as the window does; returns the result text and exit code.
+// V is kept through the solve where the output needs it: the contributions, the composition.
 TSolvedAnswer SolveLoaded(const ClosedFormStorage& storage, std::optional<Extended> target,
                           char separator, const std::vector<std::string>& names,
                           const TSolveOptions& options, std::ostream& err) {
   const Extended targetReturn = target ? *target : MinimumVarianceTarget(storage, separator, err);
+  std::optional<KeptStorageCovariance> kept;
+  if (options.composition || options.output != ResultOutputFormat::Text) kept.emplace(storage);
   const ClosedFormResult result =
       SolveShowingProgress(storage, targetReturn, options.threads,
                            ShowsProgress(err, storage.count, options.quiet), err);
@@ -152,7 +157,18 @@ TSolvedAnswer SolveLoaded(const ClosedFormStorage& storage, std::optional<Extend
     throw TCommandFailure{kExitNoSolution, NoSolutionMessage(result, targetReturn, separator)};
   }
   const int exitCode = ReportResultNotes(result, separator, err);
-  return {ResultOutputText(result, names, options.output, separator), exitCode};
+  if (options.composition) {
+    TSolvedAnswer answer;
+    const int composed =
+        WriteLineComposition(result, storage, *kept, options.points, answer.text, err);
+    answer.exitCode = std::max(exitCode, composed);
+    return answer;
+  }
+  const RiskContributions contributions =
+      kept ? ContributionsOf(result.weights, kept->Cell()) : RiskContributions{};
+  return {ResultOutputText(result.weights, result.risk, contributions, names, options.output,
+                           separator),
+          exitCode};
 }
 
 // The mode's answer, made whole in memory, so that every mode's write is checked alike.
@@ -160,6 +176,8 @@ int RunModeInto(const TSolveOptions& options, const Problem& problem, char separ
                 std::ostream& out, std::ostream& err) {
   try {
     if (options.check) return RunCheck(problem, separator, out);
+    if (options.longOnly && options.composition)
+      return RunLongOnlyComposition(problem, separator, options.points, out, err);
     if (options.longOnly) return RunLongOnly(problem, separator, options.output, out, err);
     return RunFrontier(problem, separator, options.output, out, err);
   } catch (const EProblemValueError& error) {
@@ -173,7 +191,7 @@ int RunMode(const TSolveOptions& options, std::istream& input, char separator, s
   const ProblemFile file = ReadProblemFile(input, separator);
   const std::optional<Extended> target =
       ReadTargetReturn(file.problem.targetReturn, file.lines.targetReturn, separator);
-  if (!target && options.longOnly) {
+  if (!target && options.longOnly && !options.composition) {
     throw TCommandFailure{kExitBadInput, "строка " + std::to_string(file.lines.targetReturn) +
                                              ": задача не задаёт целевую доходность, а "
                                              "--long-only решает только для заданной"};

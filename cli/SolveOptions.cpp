@@ -12,6 +12,7 @@ namespace {
 constexpr std::string_view kSeparatorOption = "--separator";
 constexpr std::string_view kOutputOption = "--output";
 constexpr std::string_view kThreadsOption = "--threads";
+constexpr std::string_view kPointsOption = "--points";
 
 ResultOutputFormat OutputFrom(const std::string& value) {
   const std::optional<ResultOutputFormat> format = ResultOutputFormatNamed(value);
@@ -31,6 +32,18 @@ unsigned ThreadsFrom(const std::string& value) {
   return threads;
 }
 
+int PointsFrom(const std::string& value) {
+  int points = 0;
+  const char* const end = value.data() + value.size();
+  const auto [at, error] = std::from_chars(value.data(), end, points);
+  if (value.empty() || error != std::errc() || at != end || points < 2 ||
+      points > kMaxCompositionPoints) {
+    throw EUsageError("--points \"" + value + "\": число доходностей должно быть от 2 до " +
+                      std::to_string(kMaxCompositionPoints));
+  }
+  return points;
+}
+
 // Returns false when the argument is no option kelvora-solve has.
 bool TakeOption(TSolveOptions& options, const std::vector<std::string>& arguments,
                 std::size_t& at) {
@@ -45,6 +58,8 @@ bool TakeOption(TSolveOptions& options, const std::vector<std::string>& argument
     options.longOnly = true;
   } else if (argument == "--frontier") {
     options.frontier = true;
+  } else if (argument == "--composition") {
+    options.composition = true;
   } else if (argument == "--quiet" || argument == "-q") {
     options.quiet = true;
   } else if (const auto separator =
@@ -56,6 +71,9 @@ bool TakeOption(TSolveOptions& options, const std::vector<std::string>& argument
   } else if (const auto threads =
                  OptionValue(arguments, at, kThreadsOption, "--threads: не указано число")) {
     options.threads = ThreadsFrom(*threads);
+  } else if (const auto points =
+                 OptionValue(arguments, at, kPointsOption, "--points: не указано число")) {
+    options.points = PointsFrom(*points);
   } else {
     return false;
   }
@@ -74,6 +92,9 @@ TSolveOptions ParseSolveOptions(const std::vector<std::string>& arguments) {
     throw EUsageError("не указан FILE");
   if (int{options.check} + int{options.longOnly} + int{options.frontier} > 1) {
     throw EUsageError("--check, --long-only и --frontier несовместимы");
+  }
+  if (options.composition && (options.check || options.frontier)) {
+    throw EUsageError("--composition несовместимо с --check и --frontier");
   }
   return options;
 }

@@ -166,11 +166,11 @@ void ExpectPortfolioText(const std::string& out) {
 void ExpectPortfolioTsv(const std::string& out) {
   const std::vector<std::string> lines = Split(out, '\n');
   ASSERT_EQ(lines.size(), 5u) << out;
-  EXPECT_EQ(lines[0], "security\tname\tweight\ttext");
+  EXPECT_EQ(lines[0], "security\tname\tweight\ttext\tmarginal\tcontribution\tshare");
   for (std::size_t k = 1; k < lines.size(); ++k) {
     const std::vector<std::string> fields = Split(lines[k], '\t');
-    ASSERT_EQ(fields.size(), 4u) << lines[k];
     const bool risk = k == 4;
+    ASSERT_EQ(fields.size(), risk ? 4u : 7u) << lines[k];
     EXPECT_EQ(fields[0], risk ? std::string("risk") : std::to_string(k));
     const long double expected = risk ? kThreeRisk : kThreeWeights[k - 1];
     EXPECT_TRUE(Near(Number(fields[2]), expected, 1e-15L)) << lines[k];
