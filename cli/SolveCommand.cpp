@@ -11,7 +11,6 @@
 
 #include "calc/ClosedForm.h"
 #include "calc/NoSolutionText.h"
-#include "calc/PackageCalcUnit.h"
 #include "calc/ResultFormat.h"
 #include "cli/ClosedFormFileLoad.h"
 #include "cli/ClosedFormLoad.h"
@@ -83,10 +82,10 @@ std::optional<Extended> ReadTargetReturn(const std::string& text, std::int64_t l
 }
 
 // The window's message alone on its line, then where the text stood in the file.
-std::string UnreadableCellMessage(const ClosedFormFileFailure& failure) {
-  return UnreadableCellText(failure.load.i, failure.load.j) + '\n' + kCommandName + ": строка " +
+std::string UnreadableCellMessage(const ClosedFormFileFailure& failure, int count) {
+  return UnreadableCellText(failure.cell, count) + '\n' + kCommandName + ": строка " +
          std::to_string(failure.line) + ", поле " + std::to_string(failure.field) + ": " +
-         ProblemCellMessage(failure.load.cell);
+         ProblemCellMessage(failure.cell);
 }
 
 // A result that does not reach its reader is no success: a full disk, a closed pipe.
@@ -207,17 +206,18 @@ int RunMode(const TSolveOptions& options, std::istream& input, char separator, s
   return exitCode;
 }
 
-// A table: read whole, then loaded, its findings quoting its texts.
+// A table: read whole, then loaded once, its findings quoting its texts.
 TSolvedAnswer SolveTable(ProblemFile& file, char separator, const TSolveOptions& options,
                          std::ostream& err) {
   const std::optional<Extended> targetReturn =
       ReadTargetReturn(file.problem.targetReturn, file.lines.targetReturn, separator);
-  WriteFindings(DiagnoseProblem(file.problem, separator, ChecksBeforeSolving(file.problem.count)),
-                err);
-  ClosedFormBuffers buffers(static_cast<std::uint32_t>(file.problem.count));
-  if (const auto failure = LoadClosedForm(file.problem, separator, buffers.Storage())) {
-    throw TCommandFailure{kExitBadInput, UnreadableCellText(failure->i, failure->j), true};
+  const int count = file.problem.count;
+  ClosedFormBuffers buffers(static_cast<std::uint32_t>(count));
+  if (const auto failure = LoadClosedForm(file.problem, separator, buffers.Storage(), false)) {
+    throw TCommandFailure{kExitBadInput, UnreadableCellText(*failure, count), true};
   }
+  WriteFindings(
+      DiagnoseStorage(buffers.Storage(), file.problem, separator, ChecksBeforeSolving(count)), err);
   const std::vector<std::string> names = std::move(file.problem.names);
   file = {};
   return SolveLoaded(buffers.Storage(), targetReturn, separator, names, options, err);
@@ -230,7 +230,7 @@ TSolvedAnswer SolveText(const ClosedFormFile& file, char separator, const TSolve
   const std::optional<Extended> targetReturn =
       ReadTargetReturn(file.targetReturn, file.targetReturnLine, separator);
   if (file.failure) {
-    throw TCommandFailure{kExitBadInput, UnreadableCellMessage(*file.failure), true};
+    throw TCommandFailure{kExitBadInput, UnreadableCellMessage(*file.failure, file.count), true};
   }
   const ClosedFormStorage storage = file.buffers->Storage();
   WriteFindings(DiagnoseStorage(storage, separator, ChecksBeforeSolving(file.count)), err);

@@ -16,15 +16,27 @@ namespace {
 
 constexpr const char* kCommandName = "kelvora-solve";
 
-TDiagnosisInput DiagnosisInput(const Problem& problem, ProblemValues&& values) {
-  TDiagnosisInput input;
-  input.count = static_cast<std::uint32_t>(values.count);
-  input.cov = std::move(values.cov);
-  input.returns = std::move(values.returns);
+// The problem's texts, as its file wrote them, for the findings to quote.
+void QuoteProblem(TDiagnosisInput& input, const Problem& problem) {
   input.covText = [&problem](int column, int row) { return problem.CovCell(column, row); };
   input.returnText = [&problem](int row) {
     return problem.returns[static_cast<std::size_t>(row - 1)];
   };
+}
+
+TDiagnosisInput DiagnosisInput(const Problem& problem, ProblemValues&& values) {
+  TDiagnosisInput input = DiagnosisInputFromValues(std::move(values));
+  QuoteProblem(input, problem);
+  return input;
+}
+
+// V(i, j) as the load put it, storage.cov[i][j], read in place: the diagnosis adds nothing
+// to the solve's peak memory.
+TDiagnosisInput StorageInput(const ClosedFormStorage& storage) {
+  TDiagnosisInput input;
+  input.count = storage.count;
+  input.covValue = [cov = storage.cov](std::uint32_t i, std::uint32_t j) { return cov[i][j]; };
+  input.returns.assign(storage.returns, storage.returns + storage.count);
   return input;
 }
 
@@ -55,25 +67,9 @@ TDiagnosisChecks ChecksBeforeSolving(int count) {
                                              : TDiagnosisChecks::dcCellsOnly;
 }
 
-std::vector<TCovarianceFinding> DiagnoseProblem(const Problem& problem, char separator,
-                                                TDiagnosisChecks checks) {
-  ProblemValues values;
-  try {
-    values = ReadMatrixValues(problem, separator);
-  } catch (const EProblemValueError&) {
-    return {};
-  }
-  return Findings(problem, std::move(values), separator, checks);
-}
-
 std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage, char separator,
                                                 TDiagnosisChecks checks) {
-  const std::uint32_t n = storage.count;
-  TDiagnosisInput input;
-  input.count = n;
-  // V(i, j) as the load put it: storage.cov[i][j].
-  input.covValue = [cov = storage.cov](std::uint32_t i, std::uint32_t j) { return cov[i][j]; };
-  input.returns.assign(storage.returns, storage.returns + n);
+  TDiagnosisInput input = StorageInput(storage);
   input.covText = [&input, separator](int column, int row) {
     return ResultNumberText(
         input.Cov(static_cast<std::uint32_t>(column - 1), static_cast<std::uint32_t>(row - 1)),
@@ -82,6 +78,14 @@ std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage
   input.returnText = [&input, separator](int row) {
     return ResultNumberText(input.returns[static_cast<std::size_t>(row - 1)], separator);
   };
+  return TCovarianceDiagnosis(separator).Diagnose(input, checks).findings;
+}
+
+std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage,
+                                                const Problem& problem, char separator,
+                                                TDiagnosisChecks checks) {
+  TDiagnosisInput input = StorageInput(storage);
+  QuoteProblem(input, problem);
   return TCovarianceDiagnosis(separator).Diagnose(input, checks).findings;
 }
 
