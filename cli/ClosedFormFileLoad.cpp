@@ -20,14 +20,16 @@ bool Read(const std::string& text, char separator, Extended& value) {
 // order, column by column: every row is read and the earliest failing position kept.
 class TClosedFormFileLoader final : public IProblemTextRows {
  public:
-  explicit TClosedFormFileLoader(char separator) : separator_(separator) {}
+  TClosedFormFileLoader(char separator, const ClosedFormSpacePlan& plan)
+      : separator_(separator), plan_(plan) {}
 
   void Head(ProblemTextHead head) override {
     file_.count = head.count;
     file_.targetReturn = std::move(head.targetReturn);
     file_.targetReturnLine = head.targetReturnLine;
     const auto n = static_cast<std::uint32_t>(head.count);
-    file_.buffers = std::make_unique<ClosedFormBuffers>(n);
+    file_.buffers =
+        std::make_unique<ClosedFormBuffers>(n, plan_ ? plan_(n) : ClosedFormSpace::Elimination);
     storage_ = file_.buffers->Storage();
     for (std::uint32_t i = 0; i < n; ++i) {
       if (Read(head.returns[i], separator_, storage_.returns[i])) continue;
@@ -75,6 +77,7 @@ class TClosedFormFileLoader final : public IProblemTextRows {
   }
 
   const char separator_;
+  const ClosedFormSpacePlan& plan_;
   ClosedFormFile file_;
   ClosedFormStorage storage_;
   std::optional<Position> first_;
@@ -82,8 +85,9 @@ class TClosedFormFileLoader final : public IProblemTextRows {
 
 }  // namespace
 
-ClosedFormFile LoadClosedFormFile(std::istream& in, char separator) {
-  TClosedFormFileLoader loader(separator);
+ClosedFormFile LoadClosedFormFile(std::istream& in, char separator,
+                                  const ClosedFormSpacePlan& plan) {
+  TClosedFormFileLoader loader(separator, plan);
   ReadProblemTextRows(in, loader);
   return loader.Take();
 }

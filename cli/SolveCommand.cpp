@@ -16,6 +16,7 @@
 #include "cli/ClosedFormLoad.h"
 #include "cli/MinimumVarianceReturn.h"
 #include "cli/ResultOutput.h"
+#include "cli/SolveMethod.h"
 #include "cli/SolveModes.h"
 #include "cli/SolveOptions.h"
 #include "cli/SolveProgress.h"
@@ -126,9 +127,10 @@ int ReportResultNotes(const ClosedFormResult& result, char separator, std::ostre
 }
 
 // The target a problem without one is solved at, said on standard error.
-Extended MinimumVarianceTarget(const ClosedFormStorage& storage, char separator,
-                               std::ostream& err) {
-  const auto target = MinimumVarianceReturn(storage);
+Extended MinimumVarianceTarget(ClosedFormBuffers& buffers, char separator, std::ostream& err) {
+  // Its elimination works in the space the elimination of the answer would.
+  buffers.AddEliminationSpace();
+  const auto target = MinimumVarianceReturn(buffers.Storage());
   if (const auto* status = std::get_if<ClosedFormStatus>(&target)) {
     ClosedFormResult failed;
     failed.status = *status;
@@ -142,13 +144,17 @@ Extended MinimumVarianceTarget(const ClosedFormStorage& storage, char separator,
 }
 
 // Solves on the loaded storage as the window does; returns the result text and exit code.
-TSolvedAnswer SolveLoaded(const ClosedFormStorage& storage, std::optional<Extended> target,
+TSolvedAnswer SolveLoaded(ClosedFormBuffers& buffers, std::optional<Extended> target,
                           char separator, const std::vector<std::string>& names,
                           const TSolveOptions& options, std::ostream& err) {
-  const Extended targetReturn = target ? *target : MinimumVarianceTarget(storage, separator, err);
-  const ClosedFormResult result =
-      SolveShowingProgress(storage, targetReturn, options.threads,
-                           ShowsProgress(err, storage.count, options.quiet), err);
+  const Extended targetReturn = target ? *target : MinimumVarianceTarget(buffers, separator, err);
+  const ClosedFormResult result = SolveByMethod(
+      buffers, targetReturn, options.method, separator,
+      [&](const ClosedFormStorage& storage) {
+        return SolveShowingProgress(storage, targetReturn, options.threads,
+                                    ShowsProgress(err, storage.count, options.quiet), err);
+      },
+      err);
   if (!result.HasWeights()) {
     throw TCommandFailure{kExitNoSolution, NoSolutionMessage(result, targetReturn, separator)};
   }
@@ -193,18 +199,19 @@ TSolvedAnswer SolveTable(ProblemFile& file, char separator, const TSolveOptions&
       ReadTargetReturn(file.problem.targetReturn, file.lines.targetReturn, separator);
   WriteFindings(DiagnoseProblem(file.problem, separator, ChecksBeforeSolving(file.problem.count)),
                 err);
-  ClosedFormBuffers buffers(static_cast<std::uint32_t>(file.problem.count));
+  const auto count = static_cast<std::uint32_t>(file.problem.count);
+  ClosedFormBuffers buffers(count, SpaceFor(options.method, count));
   if (const auto failure = LoadClosedForm(file.problem, separator, buffers.Storage())) {
     throw TCommandFailure{kExitBadInput, UnreadableCellText(failure->i, failure->j), true};
   }
   const std::vector<std::string> names = std::move(file.problem.names);
   file = {};
-  return SolveLoaded(buffers.Storage(), targetReturn, separator, names, options, err);
+  return SolveLoaded(buffers, targetReturn, separator, names, options, err);
 }
 
 // A text file: loaded row by row straight into the solver's storage, so that a large problem
 // never holds its texts and its numbers at once.
-TSolvedAnswer SolveText(const ClosedFormFile& file, char separator, const TSolveOptions& options,
+TSolvedAnswer SolveText(ClosedFormFile& file, char separator, const TSolveOptions& options,
                         std::ostream& err) {
   const std::optional<Extended> targetReturn =
       ReadTargetReturn(file.targetReturn, file.targetReturnLine, separator);
@@ -213,7 +220,7 @@ TSolvedAnswer SolveText(const ClosedFormFile& file, char separator, const TSolve
   }
   const ClosedFormStorage storage = file.buffers->Storage();
   WriteFindings(DiagnoseStorage(storage, separator, ChecksBeforeSolving(file.count)), err);
-  return SolveLoaded(storage, targetReturn, separator, {}, options, err);
+  return SolveLoaded(*file.buffers, targetReturn, separator, {}, options, err);
 }
 
 int Run(const TSolveOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -227,7 +234,11 @@ int Run(const TSolveOptions& options, std::istream& in, std::ostream& out, std::
   ProblemFile table;
   const ProblemFormat format = ReadProblemFileOrStream(
       input, separator,
-      [&](std::istream& textInput) { text.emplace(LoadClosedFormFile(textInput, separator)); },
+      [&](std::istream& textInput) {
+        text.emplace(LoadClosedFormFile(textInput, separator, [&](std::uint32_t count) {
+          return SpaceFor(options.method, count);
+        }));
+      },
       table);
   const TSolvedAnswer answer = format == ProblemFormat::Text
                                    ? SolveText(*text, separator, options, err)

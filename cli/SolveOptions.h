@@ -6,6 +6,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ResultOutput.h"
+#include "cli/SolveMethod.h"
 
 namespace kelvora {
 
@@ -17,6 +18,8 @@ struct TSolveOptions {
   std::optional<char> separator;
   // What to print for a solved problem.
   ResultOutputFormat output = ResultOutputFormat::Text;
+  // The elimination or the factorisation; by the size of the problem unless given.
+  SolveMethod method = SolveMethod::Automatic;
   // Threads of the elimination; 0 means one for each core.
   unsigned threads = 0;
   // No progress line, even on a terminal.
@@ -33,8 +36,9 @@ struct TSolveOptions {
 inline constexpr unsigned kMaxSolveThreads = 256;
 
 inline constexpr const char* kSolveUsage =
-    "использование: kelvora-solve [--separator C] [--output text|tsv|json] [--threads K] "
-    "[--quiet] [--check | --long-only | --frontier] FILE   (FILE - читает стандартный ввод)";
+    "использование: kelvora-solve [--separator C] [--output text|tsv|json] [--method design|fast] "
+    "[--threads K] [--quiet] [--check | --long-only | --frontier] FILE   (FILE - читает "
+    "стандартный ввод)";
 
 // The rest of --help after the usage line; `man kelvora-solve` has the file format.
 inline constexpr const char* kSolveHelp =
@@ -44,6 +48,8 @@ inline constexpr const char* kSolveHelp =
     "  --check        только проверяет ковариационную матрицу (код 4, если есть замечания)\n"
     "  --long-only    портфель наименьшего риска без коротких продаж\n"
     "  --frontier     угловые портфели границы без коротких продаж (в форме --output)\n"
+    "  --method M     design: исключение, как в окне; fast: разложение в двойной точности\n"
+    "                 с уточнением (по умолчанию fast при N больше 100)\n"
     "  --threads K    потоки исключения, от 1 до 256 (по умолчанию по одному на ядро)\n"
     "  --quiet        без строки хода вычислений в терминале\n"
     "  --help         печатает эту справку\n"
