@@ -1,5 +1,6 @@
 #include "cli/SolveCommand.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,8 @@
 #include "cli/ClosedFormLoad.h"
 #include "cli/MinimumVarianceReturn.h"
 #include "cli/ResultOutput.h"
+#include "cli/RiskFreeMode.h"
+#include "cli/SolveContributions.h"
 #include "cli/SolveMethod.h"
 #include "cli/SolveModes.h"
 #include "cli/SolveOptions.h"
@@ -144,22 +147,51 @@ Extended MinimumVarianceTarget(ClosedFormBuffers& buffers, char separator, std::
 }
 
 // Solves on the loaded storage as the window does; returns the result text and exit code.
+// The composition is made of the elimination's sums and products: it takes the elimination.
+SolveMethod MethodOf(const TSolveOptions& options) {
+  return options.composition ? SolveMethod::Design : options.method;
+}
+
+// V is kept through the solve where the output needs it: the contributions, the composition.
 TSolvedAnswer SolveLoaded(ClosedFormBuffers& buffers, std::optional<Extended> target,
                           char separator, const std::vector<std::string>& names,
                           const TSolveOptions& options, std::ostream& err) {
   const Extended targetReturn = target ? *target : MinimumVarianceTarget(buffers, separator, err);
+  const bool keep = options.composition || options.output != ResultOutputFormat::Text;
+  std::optional<KeptStorageCovariance> kept;
   const ClosedFormResult result = SolveByMethod(
-      buffers, targetReturn, options.method, separator,
+      buffers, targetReturn, MethodOf(options), separator,
       [&](const ClosedFormStorage& storage) {
+        if (keep) kept.emplace(storage);  // before the elimination overwrites V
         return SolveShowingProgress(storage, targetReturn, options.threads,
                                     ShowsProgress(err, storage.count, options.quiet), err);
       },
       err);
+  const ClosedFormStorage storage = buffers.Storage();
+  if (keep && !kept) {
+    // The factorisation answered: V is whole in cov, and symmetric (else the elimination would
+    // have answered), so its upper triangle serves as the kept one and keeping it writes each
+    // cell's own value back.
+    ClosedFormStorage intact = storage;
+    intact.inversePrev = intact.cov;
+    kept.emplace(intact);
+  }
   if (!result.HasWeights()) {
     throw TCommandFailure{kExitNoSolution, NoSolutionMessage(result, targetReturn, separator)};
   }
   const int exitCode = ReportResultNotes(result, separator, err);
-  return {ResultOutputText(result, names, options.output, separator), exitCode};
+  if (options.composition) {
+    TSolvedAnswer answer;
+    const int composed =
+        WriteLineComposition(result, storage, *kept, options.points, answer.text, err);
+    answer.exitCode = std::max(exitCode, composed);
+    return answer;
+  }
+  const RiskContributions contributions =
+      kept ? ContributionsOf(result.weights, kept->Cell()) : RiskContributions{};
+  return {ResultOutputText(result.weights, result.risk, contributions, names, options.output,
+                           separator),
+          exitCode};
 }
 
 // The mode's answer, made whole in memory, so that every mode's write is checked alike.
@@ -167,6 +199,9 @@ int RunModeInto(const TSolveOptions& options, const Problem& problem, char separ
                 std::ostream& out, std::ostream& err) {
   try {
     if (options.check) return RunCheck(problem, separator, out);
+    if (options.longOnly && options.composition)
+      return RunLongOnlyComposition(problem, separator, options.points, out, err);
+    if (options.RiskFreeAsked()) return RunRiskFree(options, problem, separator, out, err);
     if (options.longOnly) return RunLongOnly(problem, separator, options.output, out, err);
     return RunFrontier(problem, separator, options.output, out, err);
   } catch (const EProblemValueError& error) {
@@ -174,13 +209,14 @@ int RunModeInto(const TSolveOptions& options, const Problem& problem, char separ
   }
 }
 
-// --check, --long-only and --frontier read the whole problem, texts and all.
+// --check, --long-only, --frontier, --tangency and --target-risk read the whole problem, texts
+// and all.
 int RunMode(const TSolveOptions& options, std::istream& input, char separator, std::ostream& out,
             std::ostream& err) {
   const ProblemFile file = ReadProblemFile(input, separator);
   const std::optional<Extended> target =
       ReadTargetReturn(file.problem.targetReturn, file.lines.targetReturn, separator);
-  if (!target && options.longOnly) {
+  if (!target && options.longOnly && !options.composition && !options.RiskFreeAsked()) {
     throw TCommandFailure{kExitBadInput, "строка " + std::to_string(file.lines.targetReturn) +
                                              ": задача не задаёт целевую доходность, а "
                                              "--long-only решает только для заданной"};
@@ -200,7 +236,7 @@ TSolvedAnswer SolveTable(ProblemFile& file, char separator, const TSolveOptions&
   WriteFindings(DiagnoseProblem(file.problem, separator, ChecksBeforeSolving(file.problem.count)),
                 err);
   const auto count = static_cast<std::uint32_t>(file.problem.count);
-  ClosedFormBuffers buffers(count, SpaceFor(options.method, count));
+  ClosedFormBuffers buffers(count, SpaceFor(MethodOf(options), count));
   if (const auto failure = LoadClosedForm(file.problem, separator, buffers.Storage())) {
     throw TCommandFailure{kExitBadInput, UnreadableCellText(failure->i, failure->j), true};
   }
@@ -227,7 +263,7 @@ int Run(const TSolveOptions& options, std::istream& in, std::ostream& out, std::
   const char separator = options.separator.value_or(DecimalSeparator());
   std::ifstream stream;
   std::istream& input = OpenInput(options.file, in, stream);
-  if (options.check || options.longOnly || options.frontier) {
+  if (options.check || options.longOnly || options.frontier || options.RiskFreeAsked()) {
     return RunMode(options, input, separator, out, err);
   }
   std::optional<ClosedFormFile> text;
@@ -236,7 +272,7 @@ int Run(const TSolveOptions& options, std::istream& in, std::ostream& out, std::
       input, separator,
       [&](std::istream& textInput) {
         text.emplace(LoadClosedFormFile(textInput, separator, [&](std::uint32_t count) {
-          return SpaceFor(options.method, count);
+          return SpaceFor(MethodOf(options), count);
         }));
       },
       table);

@@ -7,6 +7,7 @@
 #include "calc/ResultFormat.h"
 #include "cli/ResultOutput.h"
 #include "cli/SolveCommand.h"
+#include "cli/SolveContributions.h"
 #include "problem/ProblemValues.h"
 
 namespace kelvora {
@@ -34,9 +35,15 @@ std::vector<TCovarianceFinding> Findings(const Problem& problem, ProblemValues&&
       .findings;
 }
 
-TLongOnlySolver LongOnlySolver(const Problem& problem, char separator, Extended& target) {
-  ProblemValues values = ReadProblemValues(problem, separator);
-  target = values.targetReturn;
+// Reads the target into `target` when given (--frontier needs none, so a problem that
+// leaves it to the solver is no error), and a copy of V into `cov` when given (for the
+// answer's contributions).
+TLongOnlySolver LongOnlySolver(const Problem& problem, char separator, Extended* target,
+                               std::vector<Extended>* cov = nullptr) {
+  ProblemValues values = target != nullptr ? ReadProblemValues(problem, separator)
+                                           : ReadMatrixValues(problem, separator);
+  if (target != nullptr) *target = values.targetReturn;
+  if (cov != nullptr) *cov = values.cov;
   return TLongOnlySolver(static_cast<std::uint32_t>(values.count), std::move(values.returns),
                          std::move(values.cov));
 }
@@ -95,7 +102,9 @@ int RunCheck(const Problem& problem, char separator, std::ostream& out) {
 int RunLongOnly(const Problem& problem, char separator, ResultOutputFormat format,
                 std::ostream& out, std::ostream& err) {
   Extended target = 0;
-  TLongOnlySolver solver = LongOnlySolver(problem, separator, target);
+  std::vector<Extended> cov;
+  TLongOnlySolver solver = LongOnlySolver(problem, separator, &target,
+                                          format == ResultOutputFormat::Text ? nullptr : &cov);
   solver.Solve();
   const TLongOnlyPortfolio portfolio = solver.PortfolioAt(target);
   if (portfolio.status != TLongOnlyStatus::kSolved) {
@@ -105,15 +114,18 @@ int RunLongOnly(const Problem& problem, char separator, ResultOutputFormat forma
   if (portfolio.refined) {
     err << kCommandName << ": " << LongOnlyRefinedNoteText(portfolio, separator) << '\n';
   }
-  out << ResultOutputText(portfolio.weights, portfolio.risk, problem.names, format, separator)
+  const RiskContributions contributions =
+      cov.empty() ? RiskContributions{}
+                  : ContributionsOf(portfolio.weights, RowMajorCovariance(cov, solver.Count()));
+  out << ResultOutputText(portfolio.weights, portfolio.risk, contributions, problem.names, format,
+                          separator)
       << std::flush;
   return kExitSolved;
 }
 
 int RunFrontier(const Problem& problem, char separator, ResultOutputFormat format,
                 std::ostream& out, std::ostream& err) {
-  Extended target = 0;
-  TLongOnlySolver solver = LongOnlySolver(problem, separator, target);
+  TLongOnlySolver solver = LongOnlySolver(problem, separator, nullptr);
   const TLongOnlyFrontier& frontier = solver.Solve();
   if (frontier.status != TLongOnlyStatus::kSolved) {
     err << kCommandName << ": " << frontier.message << '\n';

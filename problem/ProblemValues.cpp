@@ -15,6 +15,8 @@ std::string CellName(const ProblemCell& cell) {
       return "целевая доходность";
     case ProblemCell::Kind::Return:
       return "доходность бумаги " + std::to_string(cell.row);
+    case ProblemCell::Kind::RiskFree:
+      return "безрисковая ставка";
     case ProblemCell::Kind::CovCell:
       break;
   }
@@ -78,6 +80,11 @@ ProblemValues ReadMatrixValues(const Problem& problem, char separator, TNumberRu
     }
   }
   return values;
+}
+
+std::optional<Extended> ReadRiskFreeRate(const Problem& problem, char separator, TNumberRule rule) {
+  if (problem.riskFree.empty()) return std::nullopt;
+  return Read(problem.riskFree, separator, rule, ProblemCell::Kind::RiskFree, 0, 0);
 }
 
 std::optional<ProblemCell> FirstUnreadableCell(const Problem& problem, char separator,

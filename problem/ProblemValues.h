@@ -18,7 +18,7 @@ namespace kelvora {
 // Where an unreadable number stood. Grid cells are addressed (column, row) from 1; a return
 // is the value of security `row`.
 struct ProblemCell {
-  enum class Kind { TargetReturn, Return, CovCell };
+  enum class Kind { TargetReturn, Return, CovCell, RiskFree };
   Kind kind = Kind::CovCell;
   int column = 0;
   int row = 0;
@@ -67,6 +67,11 @@ ProblemValues ReadProblemValues(const Problem& problem, char separator,
 // The same without the target return (left 0): the returns and the grid alone.
 ProblemValues ReadMatrixValues(const Problem& problem, char separator,
                                TNumberRule rule = TNumberRule::Written);
+
+// The problem's risk-free rate, or nothing when it gives none. Fails: EProblemValueError (kind
+// RiskFree) when its text is not a number.
+std::optional<Extended> ReadRiskFreeRate(const Problem& problem, char separator,
+                                         TNumberRule rule = TNumberRule::Written);
 
 // The first unreadable text of the returns and the grid (the target is not read), or nothing.
 std::optional<ProblemCell> FirstUnreadableCell(const Problem& problem, char separator,

@@ -58,19 +58,24 @@ std::string EliminationAnswer(const std::string& problem) {
   return ResultOutputText(result, {}, ResultOutputFormat::Tsv, '.');
 }
 
-// The raw values of a tsv answer: the weights, then the risk.
-std::vector<long double> RawValues(const std::string& tsv) {
+// The raw values of a tsv answer: the weights, then the risk; with `contributions`, each
+// security's marginal risk, contribution and share after its weight.
+std::vector<long double> RawValues(const std::string& tsv, bool contributions = false) {
   std::istringstream lines(tsv);
   std::string line;
   std::getline(lines, line);  // the header
   std::vector<long double> values;
   while (std::getline(lines, line)) {
     std::istringstream fields(line);
-    std::string security, name, raw;
+    std::string security, name, raw, text;
     std::getline(fields, security, '\t');
     std::getline(fields, name, '\t');
     std::getline(fields, raw, '\t');
     values.push_back(std::strtold(raw.c_str(), nullptr));
+    std::getline(fields, text, '\t');
+    while (contributions && std::getline(fields, raw, '\t')) {
+      values.push_back(std::strtold(raw.c_str(), nullptr));
+    }
   }
   return values;
 }
@@ -103,7 +108,8 @@ TEST(SolveMethodTest, TheEliminationKeepsEveryBit) {
     const std::string problem = Problem(c.n);
     const CommandRun run = Solve(problem, c.options);
     EXPECT_EQ(run.exitCode, 0) << c.n;
-    EXPECT_EQ(run.out, EliminationAnswer(problem)) << c.n;
+    // 21 significant digits read back as the very same extended values.
+    EXPECT_EQ(RawValues(run.out), RawValues(EliminationAnswer(problem))) << c.n;
     EXPECT_EQ(run.err, "") << c.n;
   }
 }
@@ -120,16 +126,20 @@ TEST(SolveMethodTest, TheFactorisationAgreesWithTheElimination) {
     const CommandRun run = Solve(problem, c.options);
     ASSERT_EQ(run.exitCode, 0) << c.n;
     EXPECT_EQ(run.err, "") << c.n;
-    const std::vector<long double> fast = RawValues(run.out);
-    const std::vector<long double> design = RawValues(EliminationAnswer(problem));
+    // The weights, the risk and the risk contributions (kept from V the factorisation left
+    // whole) against the elimination's.
+    const std::vector<long double> fast = RawValues(run.out, true);
+    const std::vector<long double> design =
+        RawValues(Solve(problem, {"--method", "design"}).out, true);
     ASSERT_EQ(fast.size(), design.size());
     long double sum = 0.0L;
     for (std::size_t k = 0; k < fast.size(); ++k) {
       EXPECT_NEAR(static_cast<double>(fast[k]), static_cast<double>(design[k]),
                   1e-15 * std::fabs(static_cast<double>(design[k])) + 1e-17)
           << "n " << c.n << ", value " << k + 1;
-      if (k + 1 < fast.size()) sum += fast[k];
     }
+    const std::vector<long double> weights = RawValues(run.out);
+    for (std::size_t k = 0; k + 1 < weights.size(); ++k) sum += weights[k];
     EXPECT_NEAR(static_cast<double>(sum), 1.0, 1e-17) << c.n;
   }
 }
