@@ -111,10 +111,11 @@ void CompositionView::Redraw() {
   empty_->setText(QStringLiteral("У этого ответа нет границы для показа."));
   if (a == nullptr) return;
 
+  // The securities that fill most of the chart (the mean of |weight| over the drawn returns)
+  // are drawn by themselves.
   std::vector<Extended> size(static_cast<std::size_t>(views_->count), 0.0L);
   for (const CompositionPoint& p : a->points)
-    for (std::size_t i = 0; i < size.size(); ++i)
-      size[i] = std::max(size[i], std::fabs(p.weights[i]));
+    for (std::size_t i = 0; i < size.size(); ++i) size[i] += std::fabs(p.weights[i]);
   grouping_ = GroupSmallest(size, kShownSecurities);
   const std::size_t groups = grouping_.shown.size() + (grouping_.rest.empty() ? 0 : 1);
 
@@ -200,8 +201,17 @@ void CompositionView::Redraw() {
 
   axisX->setRange(static_cast<double>(a->points.front().ret),
                   static_cast<double>(a->points.back().ret));
-  axisY->setRange(low - 0.02 * span, high + 0.02 * span);
   axisX->applyNiceNumbers();
+  if (low >= 0 && high <= 1 + 1e-9) {
+    // Long positions only: ticks at 0, 0.2 .. 1, with room above for the corners' marks.
+    axisY->setRange(0, 1.04);
+    axisY->setTickType(QValueAxis::TicksDynamic);
+    axisY->setTickAnchor(0);
+    axisY->setTickInterval(0.2);
+  } else {
+    axisY->setRange(low - 0.02 * span, high + 0.02 * span);
+    axisY->applyNiceNumbers();
+  }
 }
 
 QString CompositionView::HoverText(double ret, double weight) const {

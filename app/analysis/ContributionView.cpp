@@ -141,6 +141,8 @@ void ContributionView::Redraw() {
   chart_->addSeries(series);
   auto* axisY = new QBarCategoryAxis();
   axisY->append(axisCategories);
+  // Names are short enough beside the bars; cut, they would all read «…».
+  axisY->setTruncateLabels(false);
   auto* axisX = new QValueAxis();
   axisX->setTitleText(QStringLiteral("Процент"));
   const double span = std::max(high - low, 1e-9);
