@@ -9,6 +9,7 @@
 
 #include "app/analysis/AnalysisCurves.h"
 #include "app/analysis/AnalysisData.h"
+#include "app/analysis/RiskFreeView.h"
 
 class QChart;
 class QLabel;
@@ -19,6 +20,7 @@ class QGraphicsSimpleTextItem;
 namespace kelvora {
 
 class AnalysisChartView;
+class RiskFreePanel;
 
 class AnalysisWindow : public QWidget {
   Q_OBJECT
@@ -43,6 +45,8 @@ class AnalysisWindow : public QWidget {
   QLabel* Findings() const { return findings_; }
   QLabel* Status() const { return status_; }
   const AnalysisCurves& Curves() const { return curves_; }
+  RiskFreePanel* RiskFree() const { return riskFree_; }
+  const RiskFreeView& RiskFreeShown() const { return riskFreeView_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -50,6 +54,8 @@ class AnalysisWindow : public QWidget {
 
  private:
   void CreateControls();
+  // Shows analysis_ with the rate and the target's meaning as the panel has them.
+  void Refresh();
   void FillChart();
   void FillTable(const AnalysisData& analysis);
   void PlaceSecurityLabels();
@@ -68,6 +74,9 @@ class AnalysisWindow : public QWidget {
   QLabel* pointer_ = nullptr;
   QPushButton* saveChart_ = nullptr;
   QPushButton* saveTable_ = nullptr;
+  RiskFreePanel* riskFree_ = nullptr;
+  AnalysisData analysis_;
+  RiskFreeView riskFreeView_;
   AnalysisCurves curves_;
   std::vector<QGraphicsSimpleTextItem*> labels_;
 };

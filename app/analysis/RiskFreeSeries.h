@@ -1,0 +1,19 @@
+#pragma once
+
+// The chart's series for a risk-free rate: the tangency portfolios and the capital market
+// lines through them, and the risky securities' frontier where the run drew none.
+
+#include <QColor>
+#include <vector>
+
+#include "app/analysis/RiskFreeView.h"
+
+class QXYSeries;
+
+namespace kelvora {
+
+// New series, owned by the caller until added to a chart; `maxRisk` is how far the lines run.
+std::vector<QXYSeries*> RiskFreeSeries(const RiskFreeView& view, Extended maxRisk,
+                                       const QColor& unconstrained, const QColor& longOnly);
+
+}  // namespace kelvora
