@@ -258,11 +258,16 @@ void AnalysisWindow::FillChart() {
                        kLongOnlyColour, 8, optional(curves_.longOnlyTarget)));
 
   qreal reach = 0;
+  qreal top = 0;
   for (const QXYSeries* series : all) {
-    for (const QPointF& p : series->points()) reach = std::max(reach, p.x());
+    for (const QPointF& p : series->points()) {
+      reach = std::max(reach, p.x());
+      top = std::max(top, p.y());
+    }
   }
-  for (QXYSeries* series : RiskFreeSeries(riskFreeView_, static_cast<Extended>(reach),
-                                          kUnconstrainedColour, kLongOnlyColour)) {
+  for (QXYSeries* series :
+       RiskFreeSeries(riskFreeView_, static_cast<Extended>(reach), static_cast<Extended>(top),
+                      kUnconstrainedColour, kLongOnlyColour)) {
     all.push_back(series);
   }
 

@@ -43,7 +43,8 @@ QXYSeries* Point(const QString& name, const char* objectName, const QColor& colo
 }  // namespace
 
 std::vector<QXYSeries*> RiskFreeSeries(const RiskFreeView& view, Extended maxRisk,
-                                       const QColor& unconstrained, const QColor& longOnly) {
+                                       Extended maxReturn, const QColor& unconstrained,
+                                       const QColor& longOnly) {
   std::vector<QXYSeries*> series;
   if (!view.riskyFrontier.empty()) {
     series.push_back(Line(QStringLiteral("Граница рисковых бумаг"), "riskyFrontierSeries",
@@ -55,7 +56,7 @@ std::vector<QXYSeries*> RiskFreeSeries(const RiskFreeView& view, Extended maxRis
     if (!tangency) return;
     const FrontierPoint at{tangency->ret, tangency->risk};
     series.push_back(Line(QStringLiteral("Линия рынка капитала") + what, lineName, colour,
-                          Qt::DotLine, CapitalMarketLine(*view.rate, at, maxRisk)));
+                          Qt::DotLine, CapitalMarketLine(*view.rate, at, maxRisk, maxReturn)));
     series.push_back(Point(QStringLiteral("Касательный портфель") + what, pointName, colour, at));
   };
   add(view.tangency, QString(), "capitalMarketLineSeries", "tangencySeries", unconstrained);

@@ -12,8 +12,10 @@ class QXYSeries;
 
 namespace kelvora {
 
-// New series, owned by the caller until added to a chart; `maxRisk` is how far the lines run.
+// New series, owned by the caller until added to a chart; the lines run to `maxRisk` or
+// `maxReturn`, whichever they meet first.
 std::vector<QXYSeries*> RiskFreeSeries(const RiskFreeView& view, Extended maxRisk,
-                                       const QColor& unconstrained, const QColor& longOnly);
+                                       Extended maxReturn, const QColor& unconstrained,
+                                       const QColor& longOnly);
 
 }  // namespace kelvora

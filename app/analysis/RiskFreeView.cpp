@@ -157,10 +157,11 @@ RiskFreeView BuildRiskFreeView(const AnalysisData& data, std::optional<Extended>
 }
 
 std::vector<FrontierPoint> CapitalMarketLine(Extended rate, const FrontierPoint& tangency,
-                                             Extended maxRisk) {
+                                             Extended maxRisk, Extended maxReturn) {
   if (!(tangency.risk > 0.0L)) return {};
   const Extended slope = (tangency.ret - rate) / tangency.risk;
-  const Extended end = std::fmax(maxRisk, tangency.risk);
+  const Extended toTop = slope > 0.0L ? (maxReturn - rate) / slope : maxRisk;
+  const Extended end = std::fmax(std::fmin(maxRisk, toTop), tangency.risk);
   return {{rate, 0.0L}, {rate + slope * end, end}};
 }
 

@@ -37,8 +37,10 @@ struct RiskFreeView {
 RiskFreeView BuildRiskFreeView(const AnalysisData& data, std::optional<Extended> rate,
                                TargetMeaning meaning);
 
-// The capital market line from (0, rate) through the tangency point, out to `maxRisk`.
+// The capital market line from (0, rate) through the tangency point, out to `maxRisk` or
+// up to `maxReturn`, whichever it meets first (never short of the tangency point), so that it
+// stays within what the chart shows.
 std::vector<FrontierPoint> CapitalMarketLine(Extended rate, const FrontierPoint& tangency,
-                                             Extended maxRisk);
+                                             Extended maxRisk, Extended maxReturn);
 
 }  // namespace kelvora

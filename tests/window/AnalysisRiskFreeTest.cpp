@@ -90,7 +90,8 @@ class AnalysisRiskFreeTest : public QObject {
     const QList<QPointF> line = Series(window.Chart(), "capitalMarketLineSeries")->points();
     QCOMPARE(line.value(0), QPointF(0, 0.05));
     QVERIFY(std::fabs((line.value(1).y() - 0.05) / line.value(1).x() - 0.5) < 1e-12);
-    QVERIFY(line.value(1).x() >= 0.5);
+    // It ends where it leaves the chart: at the highest return shown, within the risks shown.
+    QVERIFY(line.value(1).x() <= 0.5 && line.value(1).x() >= 0.25);
     QVERIFY2(window.Guidance()->text().contains(QStringLiteral("коэффициент Шарпа 0.5")),
              qPrintable(window.Guidance()->text()));
   }
