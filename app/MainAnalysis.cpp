@@ -9,6 +9,7 @@
 #include "app/analysis/AnalysisWindow.h"
 #include "calc/FrontierText.h"
 #include "calc/LongOnlyFrontier.h"
+#include "calc/RisklessSecurities.h"
 #include "platform/DecimalSeparator.h"
 #include "problem/ProblemValues.h"
 #include "problem/TableProblem.h"
@@ -137,6 +138,17 @@ void TfrmMain::ShowLastAnalysis() {
 }
 
 void TfrmMain::AnalyseRunEnded(bool stopped) {
+  // A riskless security (zero variance and covariances) stops the elimination on its zero
+  // pivot; the analysis still answers the risk-free questions with it.
+  if (!stopped && FRunInput &&
+      !SplitRiskless(static_cast<std::uint32_t>(FRunInput->count), FRunInput->cov)
+           .riskless.empty()) {
+    auto analysis = std::make_shared<AnalysisData>(*FRunInput);
+    analysis->run.status = ClosedFormStatus::ZeroPivot;
+    FLastAnalysis = std::move(analysis);
+    if (FAnalysis != nullptr) ShowLastAnalysis();
+    return;
+  }
   if (FAnalysis == nullptr) return;
   FAnalysis->ShowRunEnded(stopped ? QStringLiteral("Расчёт прерван.")
                                   : QStringLiteral("Расчёт не дал результата."));

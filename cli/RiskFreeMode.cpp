@@ -8,7 +8,7 @@
 #include "calc/LongOnlyFrontier.h"
 #include "calc/ResultFormat.h"
 #include "calc/RiskFreeSetting.h"
-#include "cli/RiskFreeText.h"
+#include "calc/RiskFreeText.h"
 #include "cli/SolveCommand.h"
 #include "cli/SolveContributions.h"
 #include "problem/ProblemValues.h"
@@ -89,7 +89,7 @@ int RunRiskFree(const TSolveOptions& options, const Problem& problem, char separ
   if (answer.status != RiskFreeStatus::Solved) {
     return Refuse(answer, asked, false, separator, err);
   }
-  const std::string note = RisklessNoteText(setting, separator);
+  const std::string note = RisklessSecuritiesText(setting, separator);
   if (!note.empty()) err << kCommandName << ": " << note << '\n';
   err << kCommandName << ": " << RiskFreeReportText(answer, asked.question, setting, separator)
       << '\n';
