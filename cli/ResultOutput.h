@@ -47,7 +47,7 @@ std::string ResultOutputText(const std::vector<Extended>& weights, Extended risk
 //         values (RawNumberText);
 //   Json  {"names": [...] or null, "corners": [{"return": raw, "risk": raw, "weights": [raw,
 //         ...]}, ...]}.
-std::string FrontierOutputText(const std::vector<const TCornerPortfolio*>& corners,
+std::string FrontierOutputText(const std::vector<const CornerPortfolio*>& corners,
                                const std::vector<std::string>& names, ResultOutputFormat format,
                                char separator);
 

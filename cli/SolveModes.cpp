@@ -1,9 +1,11 @@
 #include "cli/SolveModes.h"
 
+#include <atomic>
 #include <utility>
 
 #include "calc/FrontierText.h"
 #include "calc/LongOnlyFrontier.h"
+#include "calc/LongOnlyText.h"
 #include "calc/ResultFormat.h"
 #include "cli/ResultOutput.h"
 #include "cli/SolveCommand.h"
@@ -34,11 +36,11 @@ std::vector<TCovarianceFinding> Findings(const Problem& problem, ProblemValues&&
       .findings;
 }
 
-TLongOnlySolver LongOnlySolver(const Problem& problem, char separator, Extended& target) {
+LongOnlySolver MakeLongOnlySolver(const Problem& problem, char separator, Extended& target) {
   ProblemValues values = ReadProblemValues(problem, separator);
   target = values.targetReturn;
-  return TLongOnlySolver(static_cast<std::uint32_t>(values.count), std::move(values.returns),
-                         std::move(values.cov));
+  return LongOnlySolver(static_cast<std::uint32_t>(values.count), std::move(values.returns),
+                        std::move(values.cov));
 }
 
 }  // namespace
@@ -95,11 +97,12 @@ int RunCheck(const Problem& problem, char separator, std::ostream& out) {
 int RunLongOnly(const Problem& problem, char separator, ResultOutputFormat format,
                 std::ostream& out, std::ostream& err) {
   Extended target = 0;
-  TLongOnlySolver solver = LongOnlySolver(problem, separator, target);
-  solver.Solve();
-  const TLongOnlyPortfolio portfolio = solver.PortfolioAt(target);
-  if (portfolio.status != TLongOnlyStatus::kSolved) {
-    err << kCommandName << ": " << portfolio.message << '\n';
+  LongOnlySolver solver = MakeLongOnlySolver(problem, separator, target);
+  const std::atomic<bool> noStop{false};
+  solver.Solve(noStop);
+  const LongOnlyPortfolio portfolio = solver.PortfolioAt(target);
+  if (portfolio.status != LongOnlyStatus::Solved) {
+    err << kCommandName << ": " << LongOnlyMessage(portfolio) << '\n';
     return kExitNoSolution;
   }
   if (portfolio.refined) {
@@ -113,10 +116,11 @@ int RunLongOnly(const Problem& problem, char separator, ResultOutputFormat forma
 int RunFrontier(const Problem& problem, char separator, ResultOutputFormat format,
                 std::ostream& out, std::ostream& err) {
   Extended target = 0;
-  TLongOnlySolver solver = LongOnlySolver(problem, separator, target);
-  const TLongOnlyFrontier& frontier = solver.Solve();
-  if (frontier.status != TLongOnlyStatus::kSolved) {
-    err << kCommandName << ": " << frontier.message << '\n';
+  LongOnlySolver solver = MakeLongOnlySolver(problem, separator, target);
+  const std::atomic<bool> noStop{false};
+  const LongOnlyFrontier& frontier = solver.Solve(noStop);
+  if (frontier.status != LongOnlyStatus::Solved) {
+    err << kCommandName << ": " << LongOnlyMessage(frontier) << '\n';
     return kExitNoSolution;
   }
   out << FrontierOutputText(frontier.ByReturn(), problem.names, format, separator) << std::flush;
