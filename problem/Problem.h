@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "problem/ProblemLimits.h"
+
 namespace kelvora {
 
 // Bounds of N: the window holds 2 to 100 securities, the command takes up to 2000 (its
@@ -28,6 +30,8 @@ struct Problem {
   // count x count texts, addressed as the covariance grid addresses its cells: (column, row),
   // both from 1. Row r of a file's covariance block is grid row r.
   std::vector<std::string> covGrid;
+  // Weight limits beyond the budget; none in most problems.
+  ProblemLimits limits;
 
   // An empty problem of `n` securities: every text empty.
   static Problem WithCount(int n);

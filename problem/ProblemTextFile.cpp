@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "problem/Blanks.h"
+#include "problem/ProblemLimitText.h"
 #include "problem/QuotedText.h"
 
 namespace kelvora {
@@ -78,7 +79,7 @@ class TProblemFileParser {
           Fields(n, "строка " + std::to_string(row) + " матрицы ковариаций", line);
       rows.GridRow(static_cast<int>(row), line, std::move(fields));
     }
-    ExpectEnd();
+    ReadTail(rows, head.count);
   }
 
  private:
@@ -142,15 +143,21 @@ class TProblemFileParser {
     return fields;
   }
 
-  void ExpectEnd() {
-    // Any length will do here: whatever is found is an error.
-    const std::optional<TProblemLine> extra = reader_.NextLine(kMaxHeaderLineLength);
-    if (extra) {
-      throw EProblemFileError(LinePrefix(extra->number) +
+  // After the grid: keyword lines of optional parts, then the end of the file.
+  void ReadTail(IProblemTextRows& rows, int count) {
+    ProblemLimits limits;
+    ProblemLimitLines lines;
+    while (std::optional<TProblemLine> line = reader_.NextLine(MaxRowLength(count))) {
+      if (IsLimitLine(line->text)) {
+        ReadLimitLine(*line, count, limits, lines);
+        continue;
+      }
+      throw EProblemFileError(LinePrefix(line->number) +
                               "после последней строки матрицы ковариаций ожидался конец файла, "
                               "найдено " +
-                              QuotedText(extra->text));
+                              QuotedText(line->text));
     }
+    if (!limits.Empty()) rows.Limits(std::move(limits), std::move(lines));
   }
 
   TProblemLineReader reader_;
@@ -185,6 +192,10 @@ class TProblemCollector final : public IProblemTextRows {
   void GridRow(int /*row*/, std::int64_t line, std::vector<std::string> fields) override {
     std::move(fields.begin(), fields.end(), std::back_inserter(file.problem.covGrid));
     file.lines.covRows.push_back(line);
+  }
+  void Limits(ProblemLimits limits, ProblemLimitLines lines) override {
+    file.problem.limits = std::move(limits);
+    file.lines.limits = std::move(lines);
   }
 
   ProblemTextFile file;
@@ -224,6 +235,7 @@ bool WriteProblemTextFile(const Problem& problem, std::ostream& out) {
   WriteLine(out, &problem.targetReturn, 1);
   WriteLine(out, problem.returns.data(), n);
   for (std::size_t row = 0; row < n; ++row) WriteLine(out, problem.covGrid.data() + row * n, n);
+  WriteLimitLines(problem.limits, out);
   out.flush();
   return static_cast<bool>(out);
 }

@@ -5,6 +5,7 @@
 //   target return
 //   N expected returns
 //   N rows of the covariance grid (row r, columns 1..N)
+//   optional weight limits (see ProblemLimitText.h)
 // Fields are split at runs of spaces and tabs, or at every ';' on a line that has one; a line
 // of one field (N, the target) may end with ';', so that an empty target has a line. Blank
 // lines and lines starting with '#' are skipped. Lines end at LF, CRLF or a lone CR.
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "problem/Problem.h"
+#include "problem/ProblemLimits.h"
 #include "problem/ProblemLineReader.h"
 
 namespace kelvora {
@@ -27,6 +29,7 @@ struct ProblemTextLines {
   std::int64_t returns = 0;
   // covRows[r - 1] is the line of grid row r.
   std::vector<std::int64_t> covRows;
+  ProblemLimitLines limits;
 };
 
 struct ProblemTextFile {
@@ -61,6 +64,8 @@ class IProblemTextRows {
   // For each grid row r = 1..count in turn: its line number and its count fields (grid
   // columns 1..count).
   virtual void GridRow(int row, std::int64_t line, std::vector<std::string> fields) = 0;
+  // Once at the end, when the file has weight limits after its grid.
+  virtual void Limits(ProblemLimits /*limits*/, ProblemLimitLines /*lines*/) {}
 };
 
 // Expects: as ReadProblemTextFile.
