@@ -11,14 +11,14 @@
 #include <string>
 
 #include "calc/ClosedForm.h"
-#include "cli/ClosedFormLoad.h"
+#include "problem/ProblemValues.h"
 
 namespace kelvora {
 
-// The first unreadable text in the calculator's order (for each security i: its return, then
-// grid column i + 1 from row 1 down), with where it stood in the file.
+// The first unreadable text in the problem's reading order (ReadBefore), with where it stood
+// in the file.
 struct ClosedFormFileFailure {
-  ClosedFormLoadFailure load;
+  ProblemCell cell;
   std::int64_t line = 0;
   // Counted from 1 along the line.
   int field = 0;

@@ -9,6 +9,7 @@
 #include "calc/ResultFormat.h"
 #include "cli/ResultOutput.h"
 #include "cli/SolveCommand.h"
+#include "cli/SolveContributions.h"
 #include "problem/ProblemValues.h"
 
 namespace kelvora {
@@ -17,15 +18,27 @@ namespace {
 
 constexpr const char* kCommandName = "kelvora-solve";
 
-TDiagnosisInput DiagnosisInput(const Problem& problem, ProblemValues&& values) {
-  TDiagnosisInput input;
-  input.count = static_cast<std::uint32_t>(values.count);
-  input.cov = std::move(values.cov);
-  input.returns = std::move(values.returns);
+// The problem's texts, as its file wrote them, for the findings to quote.
+void QuoteProblem(TDiagnosisInput& input, const Problem& problem) {
   input.covText = [&problem](int column, int row) { return problem.CovCell(column, row); };
   input.returnText = [&problem](int row) {
     return problem.returns[static_cast<std::size_t>(row - 1)];
   };
+}
+
+TDiagnosisInput DiagnosisInput(const Problem& problem, ProblemValues&& values) {
+  TDiagnosisInput input = DiagnosisInputFromValues(std::move(values));
+  QuoteProblem(input, problem);
+  return input;
+}
+
+// V(i, j) as the load put it, storage.cov[i][j], read in place: the diagnosis adds nothing
+// to the solve's peak memory.
+TDiagnosisInput StorageInput(const ClosedFormStorage& storage) {
+  TDiagnosisInput input;
+  input.count = storage.count;
+  input.covValue = [cov = storage.cov](std::uint32_t i, std::uint32_t j) { return cov[i][j]; };
+  input.returns.assign(storage.returns, storage.returns + storage.count);
   return input;
 }
 
@@ -36,9 +49,15 @@ std::vector<TCovarianceFinding> Findings(const Problem& problem, ProblemValues&&
       .findings;
 }
 
-LongOnlySolver MakeLongOnlySolver(const Problem& problem, char separator, Extended& target) {
-  ProblemValues values = ReadProblemValues(problem, separator);
-  target = values.targetReturn;
+// Reads the target into `target` when given (--frontier needs none, so a problem that
+// leaves it to the solver is no error), and a copy of V into `cov` when given (for the
+// answer's contributions).
+LongOnlySolver MakeLongOnlySolver(const Problem& problem, char separator, Extended* target,
+                                  std::vector<Extended>* cov = nullptr) {
+  ProblemValues values = target != nullptr ? ReadProblemValues(problem, separator)
+                                           : ReadMatrixValues(problem, separator);
+  if (target != nullptr) *target = values.targetReturn;
+  if (cov != nullptr) *cov = values.cov;
   return LongOnlySolver(static_cast<std::uint32_t>(values.count), std::move(values.returns),
                         std::move(values.cov));
 }
@@ -50,25 +69,9 @@ TDiagnosisChecks ChecksBeforeSolving(int count) {
                                              : TDiagnosisChecks::dcCellsOnly;
 }
 
-std::vector<TCovarianceFinding> DiagnoseProblem(const Problem& problem, char separator,
-                                                TDiagnosisChecks checks) {
-  ProblemValues values;
-  try {
-    values = ReadMatrixValues(problem, separator);
-  } catch (const EProblemValueError&) {
-    return {};
-  }
-  return Findings(problem, std::move(values), separator, checks);
-}
-
 std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage, char separator,
                                                 TDiagnosisChecks checks) {
-  const std::uint32_t n = storage.count;
-  TDiagnosisInput input;
-  input.count = n;
-  // V(i, j) as the load put it: storage.cov[i][j].
-  input.covValue = [cov = storage.cov](std::uint32_t i, std::uint32_t j) { return cov[i][j]; };
-  input.returns.assign(storage.returns, storage.returns + n);
+  TDiagnosisInput input = StorageInput(storage);
   input.covText = [&input, separator](int column, int row) {
     return ResultNumberText(
         input.Cov(static_cast<std::uint32_t>(column - 1), static_cast<std::uint32_t>(row - 1)),
@@ -77,6 +80,14 @@ std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage
   input.returnText = [&input, separator](int row) {
     return ResultNumberText(input.returns[static_cast<std::size_t>(row - 1)], separator);
   };
+  return TCovarianceDiagnosis(separator).Diagnose(input, checks).findings;
+}
+
+std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage,
+                                                const Problem& problem, char separator,
+                                                TDiagnosisChecks checks) {
+  TDiagnosisInput input = StorageInput(storage);
+  QuoteProblem(input, problem);
   return TCovarianceDiagnosis(separator).Diagnose(input, checks).findings;
 }
 
@@ -97,7 +108,9 @@ int RunCheck(const Problem& problem, char separator, std::ostream& out) {
 int RunLongOnly(const Problem& problem, char separator, ResultOutputFormat format,
                 std::ostream& out, std::ostream& err) {
   Extended target = 0;
-  LongOnlySolver solver = MakeLongOnlySolver(problem, separator, target);
+  std::vector<Extended> cov;
+  LongOnlySolver solver = MakeLongOnlySolver(problem, separator, &target,
+                                             format == ResultOutputFormat::Text ? nullptr : &cov);
   const std::atomic<bool> noStop{false};
   solver.Solve(noStop);
   const LongOnlyPortfolio portfolio = solver.PortfolioAt(target);
@@ -108,15 +121,18 @@ int RunLongOnly(const Problem& problem, char separator, ResultOutputFormat forma
   if (portfolio.refined) {
     err << kCommandName << ": " << LongOnlyRefinedNoteText(portfolio, separator) << '\n';
   }
-  out << ResultOutputText(portfolio.weights, portfolio.risk, problem.names, format, separator)
+  const RiskContributions contributions =
+      cov.empty() ? RiskContributions{}
+                  : ContributionsOf(portfolio.weights, RowMajorCovariance(cov, solver.Count()));
+  out << ResultOutputText(portfolio.weights, portfolio.risk, contributions, problem.names, format,
+                          separator)
       << std::flush;
   return kExitSolved;
 }
 
 int RunFrontier(const Problem& problem, char separator, ResultOutputFormat format,
                 std::ostream& out, std::ostream& err) {
-  Extended target = 0;
-  LongOnlySolver solver = MakeLongOnlySolver(problem, separator, target);
+  LongOnlySolver solver = MakeLongOnlySolver(problem, separator, nullptr);
   const std::atomic<bool> noStop{false};
   const LongOnlyFrontier& frontier = solver.Solve(noStop);
   if (frontier.status != LongOnlyStatus::Solved) {

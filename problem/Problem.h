@@ -30,6 +30,8 @@ struct Problem {
   // count x count texts, addressed as the covariance grid addresses its cells: (column, row),
   // both from 1. Row r of a file's covariance block is grid row r.
   std::vector<std::string> covGrid;
+  // The risk-free rate, when the problem gives one; empty otherwise.
+  std::string riskFree;
   // Weight limits beyond the budget; none in most problems.
   ProblemLimits limits;
 

@@ -21,6 +21,8 @@ constexpr std::array<std::string_view, 2> kTargetLabels = {kCsvTargetLabel, "ц�
 constexpr std::array<std::string_view, 2> kLowerLabels = {kCsvLowerLabel, "мин. доля"};
 constexpr std::array<std::string_view, 2> kUpperLabels = {kCsvUpperLabel, "макс. доля"};
 constexpr std::array<std::string_view, 2> kGroupLabels = {kCsvGroupLabel, "группа"};
+constexpr std::array<std::string_view, 2> kRiskFreeLabels = {kCsvRiskFreeLabel,
+                                                             "безрисковая ставка"};
 
 template <std::size_t Size>
 bool IsLabel(std::string_view field, const std::array<std::string_view, Size>& labels) {
@@ -75,6 +77,7 @@ class ProblemCsvParser {
     problem.targetReturn = std::move(Values(targetRow, 1, [](std::size_t) {
                                        return std::string("целевая доходность");
                                      }).front());
+    ReadRiskFree(file);
     ReadLimitRows(problem, file.lines.limits);
     ExpectEnd();
     return file;
@@ -185,6 +188,17 @@ class ProblemCsvParser {
     return values;
   }
 
+  // The optional row after the target, known by its label.
+  void ReadRiskFree(ProblemCsvFile& file) {
+    if (next_ == table_.rows.size() || !IsLabel(table_.rows[next_].fields.front(), kRiskFreeLabels))
+      return;
+    CsvRow& row = table_.rows[next_++];
+    file.lines.riskFree = row.line;
+    file.problem.riskFree = std::move(
+        Values(row, 1, [](std::size_t) { return std::string("безрисковая ставка"); }).front());
+    hasRiskFree_ = true;
+  }
+
   // The optional rows of weight limits after the target's row, in any order.
   void ReadLimitRows(Problem& problem, ProblemLimitLines& lines) {
     const auto n = static_cast<std::size_t>(problem.count);
@@ -266,14 +280,16 @@ class ProblemCsvParser {
   void ExpectEnd() const {
     if (next_ == table_.rows.size()) return;
     const CsvRow& extra = table_.rows[next_];
-    throw EProblemFileError(AtLine(extra.line) +
-                            "после строки целевой доходности ожидался конец файла, найдено " +
-                            QuotedText(extra.fields.front()));
+    throw EProblemFileError(
+        AtLine(extra.line) +
+        (hasRiskFree_ ? "после строки безрисковой ставки" : "после строки целевой доходности") +
+        " ожидался конец файла, найдено " + QuotedText(extra.fields.front()));
   }
 
   CsvTable table_;
   char separator_;
   std::size_t next_ = 0;
+  bool hasRiskFree_ = false;
 };
 
 std::string NumberOrText(const std::string& text, char separator) {
@@ -312,6 +328,7 @@ bool WriteProblemCsvFile(const Problem& problem, char separator, std::ostream& o
   writeRow(kCsvReturnsLabel, problem.returns.data(), n);
   for (std::size_t r = 0; r < n; ++r) writeRow(names[r], problem.covGrid.data() + r * n, n);
   writeRow(kCsvTargetLabel, &problem.targetReturn, 1);
+  if (!problem.riskFree.empty()) writeRow(kCsvRiskFreeLabel, &problem.riskFree, 1);
   if (!problem.limits.lower.empty()) writeRow(kCsvLowerLabel, problem.limits.lower.data(), n);
   if (!problem.limits.upper.empty()) writeRow(kCsvUpperLabel, problem.limits.upper.data(), n);
   for (const ProblemGroup& group : problem.limits.groups) {

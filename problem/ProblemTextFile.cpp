@@ -143,21 +143,44 @@ class TProblemFileParser {
     return fields;
   }
 
-  // After the grid: keyword lines of optional parts, then the end of the file.
+  // After the grid: the risk-free rate's line and the weight limits' lines, in any order, then
+  // the end of the file.
   void ReadTail(IProblemTextRows& rows, int count) {
     ProblemLimits limits;
     ProblemLimitLines lines;
+    bool riskFree = false;
     while (std::optional<TProblemLine> line = reader_.NextLine(MaxRowLength(count))) {
       if (IsLimitLine(line->text)) {
         ReadLimitLine(*line, count, limits, lines);
         continue;
       }
+      if (!riskFree && IsRiskFreeLine(*line)) {
+        rows.RiskFree(RiskFreeText(*line), line->number);
+        riskFree = true;
+        continue;
+      }
       throw EProblemFileError(LinePrefix(line->number) +
-                              "после последней строки матрицы ковариаций ожидался конец файла, "
-                              "найдено " +
-                              QuotedText(line->text));
+                              (riskFree ? "после строки безрисковой ставки ожидался конец файла, "
+                                        : "после последней строки матрицы ковариаций ожидался "
+                                          "конец файла, ") +
+                              "найдено " + QuotedText(line->text));
     }
     if (!limits.Empty()) rows.Limits(std::move(limits), std::move(lines));
+  }
+
+  static bool IsRiskFreeLine(const TProblemLine& line) {
+    const std::vector<std::string> fields = SplitFields(line.text);
+    return !fields.empty() && fields.front() == kRiskFreeKeyword;
+  }
+
+  static std::string RiskFreeText(const TProblemLine& line) {
+    std::vector<std::string> fields = SplitFields(line.text);
+    if (fields.size() != 2 || fields.back().empty()) {
+      throw EProblemFileError(LinePrefix(line.number) + "ожидалось «" +
+                              std::string(kRiskFreeKeyword) +
+                              " R» (R: безрисковая ставка), найдено " + QuotedText(line.text));
+    }
+    return std::move(fields.back());
   }
 
   TProblemLineReader reader_;
@@ -193,17 +216,21 @@ class TProblemCollector final : public IProblemTextRows {
     std::move(fields.begin(), fields.end(), std::back_inserter(file.problem.covGrid));
     file.lines.covRows.push_back(line);
   }
-  void Limits(ProblemLimits limits, ProblemLimitLines lines) override {
-    file.problem.limits = std::move(limits);
-    file.lines.limits = std::move(lines);
-  }
+  void RiskFree(std::string text, std::int64_t line) override {
+    file.problem.riskFree = std::move(text);
+    file.lines.riskFree = line;
+    void Limits(ProblemLimits limits, ProblemLimitLines lines) override {
+      file.problem.limits = std::move(limits);
+      file.lines.limits = std::move(lines);
+    }
 
-  ProblemTextFile file;
-};
+    ProblemTextFile file;
+  };
 
 }  // namespace
 
-ProblemTextFile ReadProblemTextFile(std::istream& in) {
+ProblemTextFile
+ReadProblemTextFile(std::istream& in) {
   TProblemCollector collector;
   ReadProblemTextRows(in, collector);
   return std::move(collector.file);
@@ -235,6 +262,10 @@ bool WriteProblemTextFile(const Problem& problem, std::ostream& out) {
   WriteLine(out, &problem.targetReturn, 1);
   WriteLine(out, problem.returns.data(), n);
   for (std::size_t row = 0; row < n; ++row) WriteLine(out, problem.covGrid.data() + row * n, n);
+  if (!problem.riskFree.empty()) {
+    const std::string line[] = {std::string(kRiskFreeKeyword), problem.riskFree};
+    WriteLine(out, line, 2);
+  }
   WriteLimitLines(problem.limits, out);
   out.flush();
   return static_cast<bool>(out);
