@@ -336,6 +336,11 @@ void ConstrainedSolver::SolveWalks(const std::atomic<bool>& stop) {
       if (event.t > at) corners.push_back(corner(event.t));
       at = event.t;
       if (!line.Apply(event)) return ConstrainedStatus::NotPositiveDefinite;
+      // A weight that reaches its bound here is that bound exactly.
+      if (event.kind == WalkEvent::Kind::SecurityBinds) {
+        corners.back().weights[event.index] =
+            event.side == WalkSide::Lower ? lower_[event.index] : upper_[event.index];
+      }
       if (!line.ComputeSegment() && !line.ReleaseForEvent(event)) {
         return ConstrainedStatus::NumericalBreakdown;
       }

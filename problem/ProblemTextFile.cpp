@@ -219,18 +219,18 @@ class TProblemCollector final : public IProblemTextRows {
   void RiskFree(std::string text, std::int64_t line) override {
     file.problem.riskFree = std::move(text);
     file.lines.riskFree = line;
-    void Limits(ProblemLimits limits, ProblemLimitLines lines) override {
-      file.problem.limits = std::move(limits);
-      file.lines.limits = std::move(lines);
-    }
+  }
+  void Limits(ProblemLimits limits, ProblemLimitLines lines) override {
+    file.problem.limits = std::move(limits);
+    file.lines.limits = std::move(lines);
+  }
 
-    ProblemTextFile file;
-  };
+  ProblemTextFile file;
+};
 
 }  // namespace
 
-ProblemTextFile
-ReadProblemTextFile(std::istream& in) {
+ProblemTextFile ReadProblemTextFile(std::istream& in) {
   TProblemCollector collector;
   ReadProblemTextRows(in, collector);
   return std::move(collector.file);
