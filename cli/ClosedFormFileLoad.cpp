@@ -18,14 +18,16 @@ bool Read(const std::string& text, char separator, Extended& value) {
 // reading order, column by column: every row is read and the earliest failing place kept.
 class TClosedFormFileLoader final : public IProblemTextRows {
  public:
-  explicit TClosedFormFileLoader(char separator) : separator_(separator) {}
+  TClosedFormFileLoader(char separator, const ClosedFormSpacePlan& plan)
+      : separator_(separator), plan_(plan) {}
 
   void Head(ProblemTextHead head) override {
     file_.count = head.count;
     file_.targetReturn = std::move(head.targetReturn);
     file_.targetReturnLine = head.targetReturnLine;
     const auto n = static_cast<std::uint32_t>(head.count);
-    file_.buffers = std::make_unique<ClosedFormBuffers>(n);
+    file_.buffers =
+        std::make_unique<ClosedFormBuffers>(n, plan_ ? plan_(n) : ClosedFormSpace::Elimination);
     storage_ = file_.buffers->Storage();
     for (std::uint32_t i = 0; i < n; ++i) {
       if (Read(head.returns[i], separator_, storage_.returns[i])) continue;
@@ -56,14 +58,16 @@ class TClosedFormFileLoader final : public IProblemTextRows {
   void Fail(ClosedFormFileFailure failure) { file_.failure = std::move(failure); }
 
   const char separator_;
+  const ClosedFormSpacePlan& plan_;
   ClosedFormFile file_;
   ClosedFormStorage storage_;
 };
 
 }  // namespace
 
-ClosedFormFile LoadClosedFormFile(std::istream& in, char separator) {
-  TClosedFormFileLoader loader(separator);
+ClosedFormFile LoadClosedFormFile(std::istream& in, char separator,
+                                  const ClosedFormSpacePlan& plan) {
+  TClosedFormFileLoader loader(separator, plan);
   ReadProblemTextRows(in, loader);
   return loader.Take();
 }

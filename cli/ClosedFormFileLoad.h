@@ -5,6 +5,7 @@
 // one line.
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -33,10 +34,15 @@ struct ClosedFormFile {
   std::optional<ClosedFormFileFailure> failure;
 };
 
+// What to allocate for a problem of `count` securities.
+using ClosedFormSpacePlan = std::function<ClosedFormSpace(std::uint32_t count)>;
+
 // Expects: a stream at the start of a text problem file; numbers use `separator`.
-// Returns: the loaded problem, the target return still as its text.
+// Returns: the loaded problem, the target return still as its text, in buffers of the space
+// `plan` gives (the elimination's when none is given).
 // Fails: EProblemFileError for a layout error (as ReadProblemTextFile); std::bad_alloc when
 // the working storage cannot be had.
-ClosedFormFile LoadClosedFormFile(std::istream& in, char separator);
+ClosedFormFile LoadClosedFormFile(std::istream& in, char separator,
+                                  const ClosedFormSpacePlan& plan = {});
 
 }  // namespace kelvora

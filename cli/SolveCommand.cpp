@@ -19,6 +19,7 @@
 #include "cli/ResultOutput.h"
 #include "cli/RiskFreeMode.h"
 #include "cli/SolveContributions.h"
+#include "cli/SolveMethod.h"
 #include "cli/SolveModes.h"
 #include "cli/SolveOptions.h"
 #include "cli/SolveProgress.h"
@@ -129,9 +130,10 @@ int ReportResultNotes(const ClosedFormResult& result, char separator, std::ostre
 }
 
 // The target a problem without one is solved at, said on standard error.
-Extended MinimumVarianceTarget(const ClosedFormStorage& storage, char separator,
-                               std::ostream& err) {
-  const auto target = MinimumVarianceReturn(storage);
+Extended MinimumVarianceTarget(ClosedFormBuffers& buffers, char separator, std::ostream& err) {
+  // Its elimination works in the space the elimination of the answer would.
+  buffers.AddEliminationSpace();
+  const auto target = MinimumVarianceReturn(buffers.Storage());
   if (const auto* status = std::get_if<ClosedFormStatus>(&target)) {
     ClosedFormResult failed;
     failed.status = *status;
@@ -145,16 +147,35 @@ Extended MinimumVarianceTarget(const ClosedFormStorage& storage, char separator,
 }
 
 // Solves on the loaded storage as the window does; returns the result text and exit code.
+// The composition is made of the elimination's sums and products: it takes the elimination.
+SolveMethod MethodOf(const TSolveOptions& options) {
+  return options.composition ? SolveMethod::Design : options.method;
+}
+
 // V is kept through the solve where the output needs it: the contributions, the composition.
-TSolvedAnswer SolveLoaded(const ClosedFormStorage& storage, std::optional<Extended> target,
+TSolvedAnswer SolveLoaded(ClosedFormBuffers& buffers, std::optional<Extended> target,
                           char separator, const std::vector<std::string>& names,
                           const TSolveOptions& options, std::ostream& err) {
-  const Extended targetReturn = target ? *target : MinimumVarianceTarget(storage, separator, err);
+  const Extended targetReturn = target ? *target : MinimumVarianceTarget(buffers, separator, err);
+  const bool keep = options.composition || options.output != ResultOutputFormat::Text;
   std::optional<KeptStorageCovariance> kept;
-  if (options.composition || options.output != ResultOutputFormat::Text) kept.emplace(storage);
-  const ClosedFormResult result =
-      SolveShowingProgress(storage, targetReturn, options.threads,
-                           ShowsProgress(err, storage.count, options.quiet), err);
+  const ClosedFormResult result = SolveByMethod(
+      buffers, targetReturn, MethodOf(options), separator,
+      [&](const ClosedFormStorage& storage) {
+        if (keep) kept.emplace(storage);  // before the elimination overwrites V
+        return SolveShowingProgress(storage, targetReturn, options.threads,
+                                    ShowsProgress(err, storage.count, options.quiet), err);
+      },
+      err);
+  const ClosedFormStorage storage = buffers.Storage();
+  if (keep && !kept) {
+    // The factorisation answered: V is whole in cov, and symmetric (else the elimination would
+    // have answered), so its upper triangle serves as the kept one and keeping it writes each
+    // cell's own value back.
+    ClosedFormStorage intact = storage;
+    intact.inversePrev = intact.cov;
+    kept.emplace(intact);
+  }
   if (!result.HasWeights()) {
     throw TCommandFailure{kExitNoSolution, NoSolutionMessage(result, targetReturn, separator)};
   }
@@ -222,7 +243,8 @@ TSolvedAnswer SolveTable(ProblemFile& file, char separator, const TSolveOptions&
   const std::optional<Extended> targetReturn =
       ReadTargetReturn(file.problem.targetReturn, file.lines.targetReturn, separator);
   const int count = file.problem.count;
-  ClosedFormBuffers buffers(static_cast<std::uint32_t>(count));
+  const auto n = static_cast<std::uint32_t>(count);
+  ClosedFormBuffers buffers(n, SpaceFor(MethodOf(options), n));
   if (const auto failure = LoadClosedForm(file.problem, separator, buffers.Storage(), false)) {
     throw TCommandFailure{kExitBadInput, UnreadableCellText(*failure, count), true};
   }
@@ -230,12 +252,12 @@ TSolvedAnswer SolveTable(ProblemFile& file, char separator, const TSolveOptions&
       DiagnoseStorage(buffers.Storage(), file.problem, separator, ChecksBeforeSolving(count)), err);
   const std::vector<std::string> names = std::move(file.problem.names);
   file = {};
-  return SolveLoaded(buffers.Storage(), targetReturn, separator, names, options, err);
+  return SolveLoaded(buffers, targetReturn, separator, names, options, err);
 }
 
 // A text file: loaded row by row straight into the solver's storage, so that a large problem
 // never holds its texts and its numbers at once.
-TSolvedAnswer SolveText(const ClosedFormFile& file, char separator, const TSolveOptions& options,
+TSolvedAnswer SolveText(ClosedFormFile& file, char separator, const TSolveOptions& options,
                         std::ostream& err) {
   const std::optional<Extended> targetReturn =
       ReadTargetReturn(file.targetReturn, file.targetReturnLine, separator);
@@ -244,7 +266,7 @@ TSolvedAnswer SolveText(const ClosedFormFile& file, char separator, const TSolve
   }
   const ClosedFormStorage storage = file.buffers->Storage();
   WriteFindings(DiagnoseStorage(storage, separator, ChecksBeforeSolving(file.count)), err);
-  return SolveLoaded(storage, targetReturn, separator, {}, options, err);
+  return SolveLoaded(*file.buffers, targetReturn, separator, {}, options, err);
 }
 
 int Run(const TSolveOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -259,7 +281,11 @@ int Run(const TSolveOptions& options, std::istream& in, std::ostream& out, std::
   ProblemFile table;
   const ProblemFormat format = ReadProblemFileOrStream(
       input, separator,
-      [&](std::istream& textInput) { text.emplace(LoadClosedFormFile(textInput, separator)); },
+      [&](std::istream& textInput) {
+        text.emplace(LoadClosedFormFile(textInput, separator, [&](std::uint32_t count) {
+          return SpaceFor(MethodOf(options), count);
+        }));
+      },
       table);
   const TSolvedAnswer answer = format == ProblemFormat::Text
                                    ? SolveText(*text, separator, options, err)

@@ -14,6 +14,7 @@ namespace {
 constexpr std::string_view kSeparatorOption = "--separator";
 constexpr std::string_view kOutputOption = "--output";
 constexpr std::string_view kThreadsOption = "--threads";
+constexpr std::string_view kMethodOption = "--method";
 constexpr std::string_view kPointsOption = "--points";
 constexpr std::string_view kRiskFreeOption = "--risk-free";
 constexpr std::string_view kTargetRiskOption = "--target-risk";
@@ -31,6 +32,12 @@ ResultOutputFormat OutputFrom(const std::string& value) {
   const std::optional<ResultOutputFormat> format = ResultOutputFormatNamed(value);
   if (!format) throw EUsageError("--output \"" + value + "\": ожидалось text, tsv или json");
   return *format;
+}
+
+SolveMethod MethodFrom(const std::string& value) {
+  const std::optional<SolveMethod> method = SolveMethodNamed(value);
+  if (!method) throw EUsageError("--method \"" + value + "\": ожидалось design или fast");
+  return *method;
 }
 
 unsigned ThreadsFrom(const std::string& value) {
@@ -88,6 +95,9 @@ bool TakeOption(TSolveOptions& options, const std::vector<std::string>& argument
   } else if (const auto threads =
                  OptionValue(arguments, at, kThreadsOption, "--threads: не указано число")) {
     options.threads = ThreadsFrom(*threads);
+  } else if (const auto method = OptionValue(arguments, at, kMethodOption,
+                                             "--method: не указано design или fast")) {
+    options.method = MethodFrom(*method);
   } else if (const auto points =
                  OptionValue(arguments, at, kPointsOption, "--points: не указано число")) {
     options.points = PointsFrom(*points);

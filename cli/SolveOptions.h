@@ -6,6 +6,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ResultOutput.h"
+#include "cli/SolveMethod.h"
 #include "platform/Extended.h"
 
 namespace kelvora {
@@ -18,6 +19,8 @@ struct TSolveOptions {
   std::optional<char> separator;
   // What to print for a solved problem.
   ResultOutputFormat output = ResultOutputFormat::Text;
+  // The elimination or the factorisation; by the size of the problem unless given.
+  SolveMethod method = SolveMethod::Automatic;
   // Threads of the elimination; 0 means one for each core.
   unsigned threads = 0;
   // No progress line, even on a terminal.
@@ -51,8 +54,8 @@ inline constexpr int kMaxCompositionPoints = 100001;
 inline constexpr unsigned kMaxSolveThreads = 256;
 
 inline constexpr const char* kSolveUsage =
-    "использование: kelvora-solve [--separator C] [--output text|tsv|json] [--threads K] "
-    "[--quiet] [--check | --long-only | --frontier] [--constrained] [--composition [--points K]] "
+    "использование: kelvora-solve [--separator C] [--output text|tsv|json] [--method design|fast] "
+    "[--threads K] [--quiet] [--check | --long-only | --frontier] [--composition [--points K]] "
     "[--risk-free R] [--tangency | --target-risk S] FILE   (FILE - читает стандартный ввод)";
 
 // The rest of --help after the usage line; `man kelvora-solve` has the file format.
@@ -73,6 +76,8 @@ inline constexpr const char* kSolveHelp =
     "  --tangency     касательный портфель: наибольший коэффициент Шарпа при этой ставке\n"
     "  --target-risk S  портфель наибольшей доходности с риском не выше S\n"
     "                 (оба и с --long-only; в tsv и json добавляется коэффициент Шарпа)\n"
+    "  --method M     design: исключение, как в окне; fast: разложение в двойной точности\n"
+    "                 с уточнением (по умолчанию fast при N больше 100)\n"
     "  --threads K    потоки исключения, от 1 до 256 (по умолчанию по одному на ядро)\n"
     "  --quiet        без строки хода вычислений в терминале\n"
     "  --help         печатает эту справку\n"
