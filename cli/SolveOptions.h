@@ -55,7 +55,8 @@ inline constexpr unsigned kMaxSolveThreads = 256;
 
 inline constexpr const char* kSolveUsage =
     "использование: kelvora-solve [--separator C] [--output text|tsv|json] [--method design|fast] "
-    "[--threads K] [--quiet] [--check | --long-only | --frontier] [--composition [--points K]] "
+    "[--threads K] [--quiet] [--check | --long-only | --frontier] [--constrained] "
+    "[--composition [--points K]] "
     "[--risk-free R] [--tangency | --target-risk S] FILE   (FILE - читает стандартный ввод)";
 
 // The rest of --help after the usage line; `man kelvora-solve` has the file format.
