@@ -78,6 +78,8 @@ bool TakeOption(TSolveOptions& options, const std::vector<std::string>& argument
     options.longOnly = true;
   } else if (argument == "--frontier") {
     options.frontier = true;
+  } else if (argument == "--constrained") {
+    options.constrained = true;
   } else if (argument == "--composition") {
     options.composition = true;
   } else if (argument == "--tangency") {
@@ -133,6 +135,12 @@ TSolveOptions ParseSolveOptions(const std::vector<std::string>& arguments) {
   if (options.RiskFreeAsked() && (options.check || options.frontier || options.composition)) {
     throw EUsageError(
         "--tangency и --target-risk несовместимы с --check, --frontier и --composition");
+  }
+  if (options.constrained &&
+      (options.check || options.longOnly || options.composition || options.RiskFreeAsked())) {
+    throw EUsageError(
+        "--constrained несовместимо с --check, --long-only, --composition, --tangency и "
+        "--target-risk");
   }
   return options;
 }

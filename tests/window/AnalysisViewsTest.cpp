@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -41,11 +42,11 @@ ClosedFormResult Solved(const AnalysisData& data) {
 }
 
 void AddLongOnly(AnalysisData& data) {
-  TLongOnlySolver solver(static_cast<std::uint32_t>(data.count), data.returns, data.cov);
-  for (const TCornerPortfolio* c : solver.Solve().ByReturn())
+  LongOnlySolver solver(static_cast<std::uint32_t>(data.count), data.returns, data.cov);
+  for (const CornerPortfolio* c : solver.Solve(std::atomic<bool>{false}).ByReturn())
     data.longOnlyCorners.push_back({c->ret, c->risk, c->weights});
-  const TLongOnlyPortfolio p = solver.PortfolioAt(data.target);
-  if (p.status == TLongOnlyStatus::kSolved)
+  const LongOnlyPortfolio p = solver.PortfolioAt(data.target);
+  if (p.status == LongOnlyStatus::Solved)
     data.longOnlyAtTarget = LongOnlyCornerPoint{p.ret, p.risk, p.weights};
 }
 
