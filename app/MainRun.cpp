@@ -145,16 +145,16 @@ TPackageCalculator* TfrmMain::CreateCalculator(Extended target) {
 }
 
 std::optional<std::vector<std::string>> TfrmMain::CheckCovariance() {
-  TDiagnosisResult result;
+  DiagnosisResult result;
   try {
-    result = TCovarianceDiagnosis().Diagnose(
+    result = CovarianceDiagnosis().Diagnose(
         ReadDiagnosisInput(*sgCovTable, *veEffect, DecimalSeparator()));
   } catch (const EConvertError&) {
     // An unreadable cell is the load's to report.
     return std::vector<std::string>();
   }
   std::vector<std::string> findings;
-  for (const TCovarianceFinding& finding : result.findings) findings.push_back(finding.message);
+  for (const CovarianceFinding& finding : result.findings) findings.push_back(finding.message);
   if (!findings.empty() &&
       !Reporter().AskWarning("Проверка ковариационной матрицы", FindingsText(result.findings),
                              "Вычислить всё равно", "Отмена"))
