@@ -319,23 +319,32 @@ class ClosedFormRun {
 
 }  // namespace
 
-ClosedFormBuffers::ClosedFormBuffers(std::uint32_t n)
+ClosedFormBuffers::ClosedFormBuffers(std::uint32_t n, ClosedFormSpace space)
     : count_(n),
       cov_(std::make_unique<ExtendedRow[]>(n)),
-      covPrev_(std::make_unique<ExtendedRow[]>(n)),
-      inverse_(std::make_unique<ExtendedRow[]>(n)),
-      inversePrev_(std::make_unique<ExtendedRow[]>(n)),
       returns_(AllocateUnset<Extended>(n)),
       weights_(AllocateUnset<Extended>(n)),
       invReturns_(std::make_unique<Extended[]>(n)),
       invOnes_(std::make_unique<Extended[]>(n)) {
+  for (std::uint32_t i = 0; i < n; ++i) cov_[i] = AllocateUnset<Extended>(n);
+  if (space == ClosedFormSpace::Elimination) AddEliminationSpace();
+}
+
+void ClosedFormBuffers::AddEliminationSpace() {
+  if (inverse_) return;
+  const std::uint32_t n = count_;
+  auto covPrev = std::make_unique<ExtendedRow[]>(n);
+  auto inverse = std::make_unique<ExtendedRow[]>(n);
+  auto inversePrev = std::make_unique<ExtendedRow[]>(n);
   for (std::uint32_t i = 0; i < n; ++i) {
-    cov_[i] = AllocateUnset<Extended>(n);
-    covPrev_[i] = AllocateUnset<Extended>(n);
-    inversePrev_[i] = AllocateUnset<Extended>(n);
-    inverse_[i] = std::make_unique<Extended[]>(n);
-    inverse_[i][i] = 1.0L;
+    covPrev[i] = AllocateUnset<Extended>(n);
+    inversePrev[i] = AllocateUnset<Extended>(n);
+    inverse[i] = std::make_unique<Extended[]>(n);
+    inverse[i][i] = 1.0L;
   }
+  covPrev_ = std::move(covPrev);
+  inverse_ = std::move(inverse);
+  inversePrev_ = std::move(inversePrev);
 }
 
 ClosedFormStorage ClosedFormBuffers::Storage() {

@@ -33,12 +33,20 @@ struct ClosedFormStorage {
   Extended* invOnes = nullptr;
 };
 
+// What a load allocates: everything the elimination works on, or V, m and the vectors alone
+// (a solve by a factorisation of its own, SolveFastClosedForm), the rest added when needed.
+enum class ClosedFormSpace { Elimination, ValuesOnly };
+
 // Owns a complete load's storage for callers other than the window's calculator.
 class ClosedFormBuffers {
  public:
   // Allocates for n securities with inverse = identity and invOnes = invReturns = 0; V and m
-  // are the caller's to fill. Throws std::bad_alloc.
-  explicit ClosedFormBuffers(std::uint32_t n);
+  // are the caller's to fill. With ValuesOnly, covPrev, inverse and inversePrev stay null
+  // until AddEliminationSpace. Throws std::bad_alloc.
+  explicit ClosedFormBuffers(std::uint32_t n, ClosedFormSpace space = ClosedFormSpace::Elimination);
+  // Allocates what ValuesOnly left out (nothing when it is there), keeping V and m.
+  // Throws std::bad_alloc.
+  void AddEliminationSpace();
   ClosedFormStorage Storage();
 
  private:

@@ -66,7 +66,7 @@ inline bool SameValue(const Extended& a, const Extended& b) {
 
 }  // namespace
 
-bool KeepSymmetricCovariance(const ClosedFormStorage& s, Extended* diagonal) {
+bool IsSymmetricCovariance(const ClosedFormStorage& s) {
   const std::uint32_t n = s.count;
   // In tiles, so that the cells read down a column come from the cache.
   constexpr std::uint32_t kTile = 16;
@@ -81,6 +81,12 @@ bool KeepSymmetricCovariance(const ClosedFormStorage& s, Extended* diagonal) {
       }
     }
   }
+  return true;
+}
+
+bool KeepSymmetricCovariance(const ClosedFormStorage& s, Extended* diagonal) {
+  if (!IsSymmetricCovariance(s)) return false;
+  const std::uint32_t n = s.count;
   for (std::uint32_t i = 0; i < n; ++i) {
     diagonal[i] = s.cov[i][i];
     std::memcpy(s.inversePrev[i].get() + i + 1, s.cov[i].get() + i + 1,

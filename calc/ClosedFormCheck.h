@@ -23,6 +23,9 @@ struct KeptCovariance {
   const ExtendedRow* upper = nullptr;
 };
 
+// Whether V in storage.cov is symmetric, cell for cell (+0 and -0 count as the same).
+bool IsSymmetricCovariance(const ClosedFormStorage& s);
+
 // Before the elimination: whether V is symmetric and, if so, V kept for the check. The strict
 // upper triangle goes where the elimination never writes (inversePrev[i][j], j > i: a pivot
 // row saves only its columns up to the pivot), the diagonal to `diagonal` (count values). An

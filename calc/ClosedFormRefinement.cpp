@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "calc/BorderedLu.h"
+#include "calc/CompensatedSum.h"
 #include "calc/FpuScope.h"
 
 namespace kelvora {
@@ -65,11 +66,14 @@ class Refinement {
       bestError = error;
       best = current;
       std::copy_n(w_, n_, best_.begin());
+      bestL1_ = l1_;
+      bestL2_ = l2_;
       // Within the bound, steps go on only while they still gain a bit.
       if (error == 0.0L || (error <= bound && !halved)) break;
     }
     std::copy(best_.begin(), best_.end(), w_);
     out.residuals = best;
+    if (in_.accurateVariance) out.accurateVariance = AccurateVariance();
     out.met = bestError <= bound;
   }
 
@@ -90,12 +94,7 @@ class Refinement {
     scale_ = std::ldexp(1.0L, exponent);
     for (std::uint32_t i = 0; i < n_; ++i) p_[i] = (in_.returns[i] - c) / scale_;
     // M p, and the four entries of S = [1 p]' M [1 p].
-    for (std::uint32_t l = 0; l < n_; ++l) {
-      const Extended* const row = in_.inverse[l].get();
-      Extended acc = 0.0L;
-      for (std::uint32_t c2 = 0; c2 < n_; ++c2) acc += row[c2] * p_[c2];
-      mp_[l] = acc;
-    }
+    ApplyInverse(p_.data(), mp_.data());
     for (std::uint32_t i = 0; i < n_; ++i) {
       s11_ += in_.invOnes[i];
       s12_ += mp_[i];
@@ -104,6 +103,36 @@ class Refinement {
     }
     det_ = s11_ * s22_ - s12_ * s21_;
     return std::isfinite(det_) && det_ != 0.0L;
+  }
+
+  // w'V w of the best answer as l1 1'w + l2 p'w - w'r, every sum carried with its rounding.
+  Extended AccurateVariance() {
+    const ConstraintBasis basis{p_.data(), shift_, scale_};
+    Extended sumResidual = 0.0L;
+    Extended returnResidual = 0.0L;
+    CompensatedResiduals(in_.v, in_.returns, in_.target, w_, basis, bestL1_, bestL2_, r_.data(),
+                         size_.data(), sumResidual, returnResidual);
+    Extended sumHi = 0.0L, sumLo = 0.0L, pHi = 0.0L, pLo = 0.0L, rHi = 0.0L, rLo = 0.0L;
+    for (std::uint32_t i = 0; i < n_; ++i) {
+      AddCompensated(sumHi, sumLo, w_[i]);
+      AddProductCompensated(pHi, pLo, p_[i], w_[i]);
+      AddProductCompensated(rHi, rLo, r_[i], w_[i]);
+    }
+    return bestL1_ * (sumHi + sumLo) + bestL2_ * (pHi + pLo) - (rHi + rLo);
+  }
+
+  // y = M x, by the preconditioner given or the elimination's inverse row by row.
+  void ApplyInverse(const Extended* x, Extended* y) const {
+    if (in_.preconditioner != nullptr) {
+      in_.preconditioner->Apply(x, y);
+      return;
+    }
+    for (std::uint32_t l = 0; l < n_; ++l) {
+      const Extended* const row = in_.inverse[l].get();
+      Extended acc = 0.0L;
+      for (std::uint32_t c = 0; c < n_; ++c) acc += row[c] * x[c];
+      y[l] = acc;
+    }
   }
 
   // The answer's errors, then its residuals once more with their rounding carried, for the
@@ -125,15 +154,12 @@ class Refinement {
       return;
     }
     // z = M r
+    ApplyInverse(r_.data(), z_.data());
     Extended g1 = 0.0L;
     Extended g2 = 0.0L;
     for (std::uint32_t l = 0; l < n_; ++l) {
-      const Extended* const row = in_.inverse[l].get();
-      Extended acc = 0.0L;
-      for (std::uint32_t c = 0; c < n_; ++c) acc += row[c] * r_[c];
-      z_[l] = acc;
-      g1 += acc;
-      g2 += p_[l] * acc;
+      g1 += z_[l];
+      g2 += p_[l] * z_[l];
     }
     const Extended rho1 = a.sumResidual;
     const Extended rho2 = (a.returnResidual - shift_ * a.sumResidual) / scale_;
@@ -166,6 +192,7 @@ class Refinement {
   Extended scale_ = 1.0L;
   Extended s11_ = 0.0L, s12_ = 0.0L, s21_ = 0.0L, s22_ = 0.0L, det_ = 0.0L;
   Extended l1_ = 0.0L, l2_ = 0.0L;
+  Extended bestL1_ = 0.0L, bestL2_ = 0.0L;
   std::optional<BorderedLu> lu_;
 };
 

@@ -10,7 +10,9 @@
 // agree) and no underflow (returns of order 1e-4000). The residuals are computed in extended
 // precision; the steps go on while each at least halves the worst backward error. Where the
 // inverse is no usable preconditioner (a singular V gives one of rounding alone), K is
-// factored with partial pivoting and the refinement starts again with those factors.
+// factored with partial pivoting and the refinement starts again with those factors. Any
+// other approximate inverse of V (a factorisation in double precision) may stand in for the
+// elimination's, through RefinementPreconditioner.
 
 #include <atomic>
 #include <cstdint>
@@ -22,18 +24,31 @@
 
 namespace kelvora {
 
+// An approximate inverse M of V, applied to a vector: y = M x. It need only be accurate enough
+// that each step of the refinement gains digits; the answer's accuracy comes from the residuals.
+class RefinementPreconditioner {
+ public:
+  virtual ~RefinementPreconditioner() = default;
+  // x and y hold count values each and do not overlap.
+  virtual void Apply(const Extended* x, Extended* y) const = 0;
+};
+
 struct RefinementInput {
   KeptCovariance v;
   const Extended* returns = nullptr;
   Extended target = 0.0L;
-  // The elimination's inverse and M 1 as phase 2 computed it.
+  // The elimination's inverse and M 1 as phase 2 computed it; or, where `preconditioner` is
+  // given, the inverse unused and M 1 computed with it.
   const ExtendedRow* inverse = nullptr;
+  const RefinementPreconditioner* preconditioner = nullptr;
   const Extended* invOnes = nullptr;
   // The minimum-variance return as the sums give it (B2 / A); any finite value serves.
   Extended shift = 0.0L;
   // n rows of n values the refinement may overwrite; when given, a refinement that the
   // inverse cannot carry to the bound starts again with K factored (BorderedLu) there.
   ExtendedRow* workspace = nullptr;
+  // Whether the outcome carries accurateVariance (one more compensated residual).
+  bool accurateVariance = false;
 };
 
 struct RefinementOutcome {
@@ -41,6 +56,11 @@ struct RefinementOutcome {
   bool stopped = false;
   int steps = 0;
   AnswerResiduals residuals;  // of the answer written
+  // With RefinementInput::accurateVariance, w'V w of the answer written, summed as
+  // l1 1'w + l2 p'w - w'r with r = l1 1 + l2 p - V w carried with its rounding: both leading
+  // terms are non-negative at the optimum in the centred basis, so it holds its digits where
+  // the plain sum of w'V w cancels them away (a variance far below the size of V); else 0.
+  Extended accurateVariance = 0.0L;
 };
 
 // Writes the best answer found into `weights` (count values). Allocates its scratch vectors

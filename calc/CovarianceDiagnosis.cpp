@@ -226,21 +226,18 @@ class TChecks {
 
 }  // namespace
 
+TDiagnosisInput DiagnosisInputFromValues(ProblemValues&& values) {
+  TDiagnosisInput input;
+  input.count = static_cast<std::uint32_t>(values.count);
+  input.cov = std::move(values.cov);
+  input.returns = std::move(values.returns);
+  return input;
+}
+
 TDiagnosisInput ReadDiagnosisInput(const ICellTable& covGrid, const ICellTable& returnsList,
                                    char separator) {
-  TDiagnosisInput input;
-  const int rows = covGrid.RowCount();
-  input.count = rows > 1 ? static_cast<std::uint32_t>(rows - 1) : 0;
-  const std::uint32_t n = input.count;
-  input.cov.resize(static_cast<std::size_t>(n) * n);
-  input.returns.resize(n);
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const int column = static_cast<int>(i + 1);
-    input.returns[i] = StrToFloat(returnsList.Cell(1, column), separator);
-    for (std::uint32_t j = 0; j < n; ++j) {
-      input.cov[i * n + j] = StrToFloat(covGrid.Cell(column, static_cast<int>(j + 1)), separator);
-    }
-  }
+  TDiagnosisInput input =
+      DiagnosisInputFromValues(ReadTableValues(covGrid, returnsList, separator));
   input.covText = [&covGrid](int column, int row) { return covGrid.Cell(column, row); };
   input.returnText = [&returnsList](int row) { return returnsList.Cell(1, row); };
   return input;

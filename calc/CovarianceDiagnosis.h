@@ -13,6 +13,7 @@
 
 #include "platform/CellTable.h"
 #include "platform/Extended.h"
+#include "problem/ProblemValues.h"
 
 namespace kelvora {
 
@@ -66,11 +67,14 @@ struct TDiagnosisInput {
   }
 };
 
-// Reads the input from the window's tables the way the solver loads them: N = grid rows - 1,
-// numbers read with `separator`. The texts are read from the tables when a finding quotes
-// them, so both tables must outlive the returned input.
-// Throws EConvertError for an unreadable cell (without showing anything: the solver's load
-// reports it).
+// The numbers of a problem already read; covText and returnText are the caller's to set.
+TDiagnosisInput DiagnosisInputFromValues(ProblemValues&& values);
+
+// Reads the input from the window's tables the way the solver loads them (ReadTableValues):
+// N = grid rows - 1, numbers read with `separator`. The texts are read from the tables when a
+// finding quotes them, so both tables must outlive the returned input.
+// Throws EProblemValueError (an EConvertError) for an unreadable cell, without showing
+// anything: the solver's load reports it.
 TDiagnosisInput ReadDiagnosisInput(const ICellTable& covGrid, const ICellTable& returnsList,
                                    char separator);
 

@@ -1,10 +1,11 @@
 #include "calc/PackageCalcUnit.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "calc/ResultFormat.h"
+#include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
 
 namespace kelvora {
@@ -106,48 +107,49 @@ void TPackageCalculator::PrepareStorage() {
 }
 
 void TPackageCalculator::LoadProblem() {
-  std::uint32_t i = 0;
-  std::uint32_t j = 0;
-  try {
-    const int rows = FCovGrid->RowCount();
-    FCount = rows > 1 ? static_cast<std::uint32_t>(rows - 1) : 0;
-    const std::uint32_t n = FCount;
-    FReturns = AllocateUnset<Extended>(n);
-    // Row arrays start out empty, so a load that stops part-way is safe to free.
-    FCov = std::make_unique<Vector[]>(n);
-    FCovPrev = std::make_unique<Vector[]>(n);
-    FInverse = std::make_unique<Vector[]>(n);
-    FInversePrev = std::make_unique<Vector[]>(n);
-    for (i = 0; i < n; ++i) {
-      const int row = static_cast<int>(i + 1);
-      FReturns[i] = StrToFloat(FReturnsList->Cell(1, row));
-      FCovPrev[i] = AllocateUnset<Extended>(n);
-      FCov[i] = AllocateUnset<Extended>(n);
-      FInverse[i] = AllocateUnset<Extended>(n);
-      FInversePrev[i] = AllocateUnset<Extended>(n);
-      for (j = 0; j < n; ++j) {
-        FCov[i][j] = StrToFloat(FCovGrid->Cell(row, static_cast<int>(j + 1)));
-        FInverse[i][j] = i == j ? 1.0L : 0.0L;
-      }
-    }
-    FWeights = AllocateUnset<Extended>(n);
-    FInvReturns = std::make_unique<Extended[]>(n);
-    FInvOnes = std::make_unique<Extended[]>(n);
-  } catch (const EConvertError&) {
-    ReportUnreadableCell(i, j);
-    throw;
-  } catch (...) {
-    std::exit(1);
+  const int rows = FCovGrid->RowCount();
+  FCount = rows > 1 ? static_cast<std::uint32_t>(rows - 1) : 0;
+  const std::uint32_t n = FCount;
+  FReturns = AllocateUnset<Extended>(n);
+  // Row arrays start out empty, so a load that stops part-way is safe to free.
+  FCov = std::make_unique<Vector[]>(n);
+  FCovPrev = std::make_unique<Vector[]>(n);
+  FInverse = std::make_unique<Vector[]>(n);
+  FInversePrev = std::make_unique<Vector[]>(n);
+  const char separator = DecimalSeparator();
+  std::string held;
+  const std::optional<ProblemCell> failure = ReadNumbersInOrder(
+      static_cast<int>(n), separator, TNumberRule::Typed,
+      [this, &held](const ProblemCell& place) -> std::string_view {
+        held = place.kind == ProblemCell::Kind::Return ? FReturnsList->Cell(1, place.row)
+                                                       : FCovGrid->Cell(place.column, place.row);
+        return held;
+      },
+      [this](const ProblemCell& place, Extended value) { Store(place, value); });
+  if (failure) {
+    FReporter->ShowError("Ошибка", UnreadableCellText(*failure, static_cast<int>(n)));
+    throw EProblemValueError(*failure);
   }
+  FWeights = AllocateUnset<Extended>(n);
+  FInvReturns = std::make_unique<Extended[]>(n);
+  FInvOnes = std::make_unique<Extended[]>(n);
 }
 
-std::string UnreadableCellText(std::uint32_t i, std::uint32_t j) {
-  return "Ошибка в ячейке " + std::to_string(i + 1) + ", " + std::to_string(j + 1) +
-         " матрицы или строке " + std::to_string(i + 1) + " таблицы доходностей";
-}
-
-void TPackageCalculator::ReportUnreadableCell(std::uint32_t i, std::uint32_t j) {
-  FReporter->ShowError("Ошибка", UnreadableCellText(i, j));
+// A security's rows are allocated as its return is read, before its column of the grid.
+void TPackageCalculator::Store(const ProblemCell& place, Extended value) {
+  const auto n = FCount;
+  if (place.kind == ProblemCell::Kind::Return) {
+    const auto i = static_cast<std::uint32_t>(place.row - 1);
+    FReturns[i] = value;
+    FCovPrev[i] = AllocateUnset<Extended>(n);
+    FCov[i] = AllocateUnset<Extended>(n);
+    FInverse[i] = AllocateUnset<Extended>(n);
+    FInversePrev[i] = AllocateUnset<Extended>(n);
+    for (std::uint32_t j = 0; j < n; ++j) FInverse[i][j] = i == j ? 1.0L : 0.0L;
+    return;
+  }
+  const auto i = static_cast<std::uint32_t>(place.column - 1);
+  FCov[i][static_cast<std::uint32_t>(place.row - 1)] = value;
 }
 
 void TPackageCalculator::FreeStorage() {

@@ -17,6 +17,7 @@
 #include "platform/MessageReporter.h"
 #include "platform/NotifyEvent.h"
 #include "platform/Thread.h"
+#include "problem/ProblemValues.h"
 
 namespace kelvora {
 
@@ -34,9 +35,9 @@ class TPackageCalculator : public TThread {
   ~TPackageCalculator() override;
 
   // Main thread, once. Loads the tables, resumes the worker and raises OnStart. A second call
-  // does nothing. Throws EConvertError (after showing its message) for an unreadable cell;
-  // no event is raised then and the owner destroys the calculator after clearing
-  // FreeOnTerminate.
+  // does nothing. Throws EConvertError (after showing its message) for an unreadable cell,
+  // and std::bad_alloc when the storage cannot be had; no event is raised then and the owner
+  // destroys the calculator after clearing FreeOnTerminate.
   void Start();
   // Main thread, any time after Start: requests the stop and returns at once.
   void Stop();
@@ -44,8 +45,9 @@ class TPackageCalculator : public TThread {
   // Frees any storage held, then LoadProblem.
   void PrepareStorage();
   // Reads the grid (column-wise: V[i][j] = cell (i+1, j+1)) and the returns list into new
-  // storage. Unreadable cell: shows its message, then rethrows EConvertError. Any other
-  // failure ends the process with exit code 1.
+  // storage, in the problem's reading order (ReadNumbersInOrder). Unreadable cell: shows
+  // its message, then throws EProblemValueError (an EConvertError). Storage that cannot be
+  // had: std::bad_alloc. Either way what was allocated stays until FreeStorage.
   void LoadProblem();
   // Frees all storage and leaves every reference empty; safe at any point of a load.
   void FreeStorage();
@@ -92,7 +94,7 @@ class TPackageCalculator : public TThread {
 
   bool StopRequested() const;
   ClosedFormStorage Storage() const;
-  void ReportUnreadableCell(std::uint32_t i, std::uint32_t j);
+  void Store(const ProblemCell& place, Extended value);
   void ReportDomainError();
 
   Extended FMinRisk;
@@ -115,10 +117,5 @@ class TPackageCalculator : public TThread {
   IMessageReporter* FReporter;
   ClosedFormResult FResult;
 };
-
-// The message for an unreadable return or grid cell, given the load's row counter i and
-// column counter j at the failure (both from 0). One text serves a grid cell (column i + 1,
-// row j + 1) and the return of security i + 1.
-std::string UnreadableCellText(std::uint32_t i, std::uint32_t j);
 
 }  // namespace kelvora

@@ -11,34 +11,30 @@ namespace {
 
 // A decimal comma and a decimal point both read, in every locale, as in a table.
 bool Read(const std::string& text, char separator, Extended& value) {
-  const TWrittenNumber number = ReadWrittenNumber(text, separator);
-  value = number.value;
-  return number.status == TFloatText::Number;
+  return ReadProblemNumber(text, separator, TNumberRule::Written, value);
 }
 
-// Rows arrive in the file's order, row by row, but a failure is named in the calculator's
-// order, column by column: every row is read and the earliest failing position kept.
+// Rows arrive in the file's order, row by row, but a failure is named in the problem's
+// reading order, column by column: every row is read and the earliest failing place kept.
 class TClosedFormFileLoader final : public IProblemTextRows {
  public:
-  explicit TClosedFormFileLoader(char separator) : separator_(separator) {}
+  TClosedFormFileLoader(char separator, const ClosedFormSpacePlan& plan)
+      : separator_(separator), plan_(plan) {}
 
   void Head(ProblemTextHead head) override {
     file_.count = head.count;
     file_.targetReturn = std::move(head.targetReturn);
     file_.targetReturnLine = head.targetReturnLine;
     const auto n = static_cast<std::uint32_t>(head.count);
-    file_.buffers = std::make_unique<ClosedFormBuffers>(n);
+    file_.buffers =
+        std::make_unique<ClosedFormBuffers>(n, plan_ ? plan_(n) : ClosedFormSpace::Elimination);
     storage_ = file_.buffers->Storage();
     for (std::uint32_t i = 0; i < n; ++i) {
       if (Read(head.returns[i], separator_, storage_.returns[i])) continue;
-      // The column counter left over from the security before: 0 for the first, else n.
-      const std::uint32_t j = i == 0 ? 0 : n;
       const int security = static_cast<int>(i + 1);
-      Fail(Position{i, -1},
-           ClosedFormFileFailure{
-               {i, j, {ProblemCell::Kind::Return, 1, security, std::move(head.returns[i])}},
-               head.returnsLine,
-               security});
+      Fail({{ProblemCell::Kind::Return, 1, security, std::move(head.returns[i])},
+            head.returnsLine,
+            security});
       return;
     }
   }
@@ -47,43 +43,31 @@ class TClosedFormFileLoader final : public IProblemTextRows {
     const auto j = static_cast<std::uint32_t>(row - 1);
     for (std::uint32_t i = 0; i < storage_.count; ++i) {
       // Cell (column i + 1, row j + 1) is V[i][j]; past the earliest failure, nothing counts.
-      const Position at{i, static_cast<std::int64_t>(j)};
-      if (first_ && !(at < *first_)) break;
-      if (Read(fields[i], separator_, storage_.cov[i][j])) continue;
       const int column = static_cast<int>(i + 1);
-      Fail(at, ClosedFormFileFailure{
-                   {i, j, {ProblemCell::Kind::CovCell, column, row, std::move(fields[i])}},
-                   line,
-                   column});
+      ProblemCell place{ProblemCell::Kind::CovCell, column, row, {}};
+      if (file_.failure && !ReadBefore(place, file_.failure->cell)) break;
+      if (Read(fields[i], separator_, storage_.cov[i][j])) continue;
+      place.text = std::move(fields[i]);
+      Fail({std::move(place), line, column});
     }
   }
 
   ClosedFormFile Take() { return std::move(file_); }
 
  private:
-  // Where a text is read in the calculator's order: security i's return at (i, -1), grid
-  // cell (column i + 1, row j + 1) at (i, j).
-  struct Position {
-    std::uint32_t i;
-    std::int64_t j;
-    bool operator<(const Position& other) const { return i != other.i ? i < other.i : j < other.j; }
-  };
-
-  void Fail(Position at, ClosedFormFileFailure failure) {
-    first_ = at;
-    file_.failure = std::move(failure);
-  }
+  void Fail(ClosedFormFileFailure failure) { file_.failure = std::move(failure); }
 
   const char separator_;
+  const ClosedFormSpacePlan& plan_;
   ClosedFormFile file_;
   ClosedFormStorage storage_;
-  std::optional<Position> first_;
 };
 
 }  // namespace
 
-ClosedFormFile LoadClosedFormFile(std::istream& in, char separator) {
-  TClosedFormFileLoader loader(separator);
+ClosedFormFile LoadClosedFormFile(std::istream& in, char separator,
+                                  const ClosedFormSpacePlan& plan) {
+  TClosedFormFileLoader loader(separator, plan);
   ReadProblemTextRows(in, loader);
   return loader.Take();
 }

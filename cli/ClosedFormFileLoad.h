@@ -5,20 +5,21 @@
 // one line.
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "calc/ClosedForm.h"
-#include "cli/ClosedFormLoad.h"
+#include "problem/ProblemValues.h"
 
 namespace kelvora {
 
-// The first unreadable text in the calculator's order (for each security i: its return, then
-// grid column i + 1 from row 1 down), with where it stood in the file.
+// The first unreadable text in the problem's reading order (ReadBefore), with where it stood
+// in the file.
 struct ClosedFormFileFailure {
-  ClosedFormLoadFailure load;
+  ProblemCell cell;
   std::int64_t line = 0;
   // Counted from 1 along the line.
   int field = 0;
@@ -33,10 +34,15 @@ struct ClosedFormFile {
   std::optional<ClosedFormFileFailure> failure;
 };
 
+// What to allocate for a problem of `count` securities.
+using ClosedFormSpacePlan = std::function<ClosedFormSpace(std::uint32_t count)>;
+
 // Expects: a stream at the start of a text problem file; numbers use `separator`.
-// Returns: the loaded problem, the target return still as its text.
+// Returns: the loaded problem, the target return still as its text, in buffers of the space
+// `plan` gives (the elimination's when none is given).
 // Fails: EProblemFileError for a layout error (as ReadProblemTextFile); std::bad_alloc when
 // the working storage cannot be had.
-ClosedFormFile LoadClosedFormFile(std::istream& in, char separator);
+ClosedFormFile LoadClosedFormFile(std::istream& in, char separator,
+                                  const ClosedFormSpacePlan& plan = {});
 
 }  // namespace kelvora

@@ -2,45 +2,32 @@
 
 #include <string>
 
-#include "platform/Exceptions.h"
-#include "platform/FloatConvert.h"
-
 namespace kelvora {
 
 namespace {
 
-// Reads the text and releases its storage.
-bool ReadAndRelease(std::string& text, char separator, Extended& value) {
-  try {
-    value = StrToFloat(text, separator);
-  } catch (const EConvertError&) {
-    return false;
+std::string& TextAt(Problem& problem, const ProblemCell& place) {
+  if (place.kind == ProblemCell::Kind::Return) {
+    return problem.returns[static_cast<std::size_t>(place.row - 1)];
   }
-  std::string().swap(text);
-  return true;
+  return problem.CovCell(place.column, place.row);
 }
 
 }  // namespace
 
-std::optional<ClosedFormLoadFailure> LoadClosedForm(Problem& problem, char separator,
-                                                    ClosedFormStorage storage) {
-  const std::uint32_t n = storage.count;
-  std::uint32_t j = 0;
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const int security = static_cast<int>(i + 1);
-    std::string& returnText = problem.returns[i];
-    if (!ReadAndRelease(returnText, separator, storage.returns[i])) {
-      return ClosedFormLoadFailure{i, j, {ProblemCell::Kind::Return, 1, security, returnText}};
-    }
-    for (j = 0; j < n; ++j) {
-      const int row = static_cast<int>(j + 1);
-      std::string& cellText = problem.CovCell(security, row);
-      if (!ReadAndRelease(cellText, separator, storage.cov[i][j])) {
-        return ClosedFormLoadFailure{i, j, {ProblemCell::Kind::CovCell, security, row, cellText}};
-      }
-    }
-  }
-  return std::nullopt;
+std::optional<ProblemCell> LoadClosedForm(Problem& problem, char separator,
+                                          ClosedFormStorage storage, bool release) {
+  return ReadNumbersInOrder(
+      static_cast<int>(storage.count), separator, TNumberRule::Typed,
+      [&problem](const ProblemCell& place) -> std::string_view { return TextAt(problem, place); },
+      [&](const ProblemCell& place, Extended value) {
+        if (place.kind == ProblemCell::Kind::Return) {
+          storage.returns[place.row - 1] = value;
+        } else {
+          storage.cov[place.column - 1][place.row - 1] = value;
+        }
+        if (release) std::string().swap(TextAt(problem, place));
+      });
 }
 
 }  // namespace kelvora

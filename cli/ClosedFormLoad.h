@@ -1,9 +1,8 @@
 #pragma once
 
-// Loads a problem's texts into the closed form's working storage, in the calculator's order
-// (for each security i: its return, then grid column i + 1 from row 1 down), reading numbers
-// with the given separator. Each text is released once read, so that a large problem does
-// not hold its texts and its numbers at once.
+// Loads a problem's texts into the closed form's working storage, in the problem's reading
+// order (ReadNumbersInOrder), reading numbers with the given separator. Each text is released
+// once read, so that a large problem does not hold its texts and its numbers at once.
 
 #include <optional>
 
@@ -13,16 +12,10 @@
 
 namespace kelvora {
 
-struct ClosedFormLoadFailure {
-  // The load's counters at the failure, as the calculator's message numbers them.
-  std::uint32_t i = 0;
-  std::uint32_t j = 0;
-  ProblemCell cell;
-};
-
-// Expects: buffers for problem.count securities. Returns nothing on success, else the first
-// unreadable text. The problem's return and grid texts are emptied as they are read.
-std::optional<ClosedFormLoadFailure> LoadClosedForm(Problem& problem, char separator,
-                                                    ClosedFormStorage storage);
+// Expects: storage for problem.count securities. Returns nothing on success, else the first
+// unreadable text. The problem's return and grid texts are emptied as they are read; with
+// `release` false they are kept (the findings may quote them).
+std::optional<ProblemCell> LoadClosedForm(Problem& problem, char separator,
+                                          ClosedFormStorage storage, bool release = true);
 
 }  // namespace kelvora

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <new>
 #include <sstream>
 
@@ -88,32 +89,65 @@ std::string TextOutput(const std::vector<Extended>& weights, Extended risk, char
   return Finished(text);
 }
 
+// The contribution columns of security i: raw values, or none when there are no contributions.
+struct ContributionColumns {
+  Extended marginal;
+  Extended contribution;
+  Extended share;
+};
+
+ContributionColumns ColumnsOf(const RiskContributions& c, std::size_t i) {
+  if (c.status != RiskContributionsStatus::Solved) {
+    constexpr Extended kNone = std::numeric_limits<Extended>::quiet_NaN();
+    return {kNone, kNone, kNone};
+  }
+  return {c.marginal[i], c.contribution[i], c.varianceShare[i]};
+}
+
+Extended LongOnlyMeasure(const RiskContributions& c, Extended value) {
+  return c.status == RiskContributionsStatus::Solved && c.longOnly
+             ? value
+             : std::numeric_limits<Extended>::quiet_NaN();
+}
+
 std::string TsvOutput(const std::vector<Extended>& weights, Extended risk,
-                      const std::vector<std::string>& names, char separator) {
+                      const RiskContributions& contributions, const std::vector<std::string>& names,
+                      char separator) {
   std::ostringstream text;
-  text << "security\tname\tweight\ttext\n";
+  text << "security\tname\tweight\ttext\tmarginal\tcontribution\tshare\n";
   for (std::size_t i = 0; i < weights.size(); ++i) {
     const Extended weight = weights[i];
+    const ContributionColumns c = ColumnsOf(contributions, i);
     text << i + 1 << '\t' << TsvName(NameOf(names, i)) << '\t' << RawNumberText(weight) << '\t'
-         << TPackageCalculator::WeightText(weight, separator) << '\n';
+         << TPackageCalculator::WeightText(weight, separator) << '\t' << RawNumberText(c.marginal)
+         << '\t' << RawNumberText(c.contribution) << '\t' << RawNumberText(c.share) << '\n';
   }
   text << "risk\t\t" << RawNumberText(risk) << '\t' << ResultNumberText(risk, separator) << '\n';
   return Finished(text);
 }
 
 std::string JsonOutput(const std::vector<Extended>& weights, Extended risk,
+                       const RiskContributions& contributions,
                        const std::vector<std::string>& names, char separator) {
   std::ostringstream text;
   text << "{\n  \"weights\": [";
   for (std::size_t i = 0; i < weights.size(); ++i) {
     const Extended weight = weights[i];
+    const ContributionColumns c = ColumnsOf(contributions, i);
     text << (i == 0 ? "\n" : ",\n") << "    {\"security\": " << i + 1
          << ", \"name\": " << (names.empty() ? std::string("null") : JsonString(NameOf(names, i)))
          << ", \"weight\": " << JsonNumber(weight)
-         << ", \"text\": " << JsonString(TPackageCalculator::WeightText(weight, separator)) << '}';
+         << ", \"text\": " << JsonString(TPackageCalculator::WeightText(weight, separator))
+         << ", \"marginal\": " << JsonNumber(c.marginal)
+         << ", \"contribution\": " << JsonNumber(c.contribution)
+         << ", \"share\": " << JsonNumber(c.share) << '}';
   }
   text << "\n  ],\n  \"risk\": {\"value\": " << JsonNumber(risk)
-       << ", \"text\": " << JsonString(ResultNumberText(risk, separator)) << "}\n}\n";
+       << ", \"text\": " << JsonString(ResultNumberText(risk, separator)) << "},\n"
+       << "  \"diversificationRatio\": "
+       << JsonNumber(LongOnlyMeasure(contributions, contributions.diversificationRatio))
+       << ",\n  \"effectiveCount\": "
+       << JsonNumber(LongOnlyMeasure(contributions, contributions.effectiveCount)) << "\n}\n";
   return Finished(text);
 }
 
@@ -176,19 +210,21 @@ std::string RawNumberText(Extended value) {
 
 std::string ResultOutputText(const ClosedFormResult& result, const std::vector<std::string>& names,
                              ResultOutputFormat format, char separator) {
-  return ResultOutputText(result.weights, result.risk, names, format, separator);
+  return ResultOutputText(result.weights, result.risk, RiskContributions{}, names, format,
+                          separator);
 }
 
 std::string ResultOutputText(const std::vector<Extended>& weights, Extended risk,
+                             const RiskContributions& contributions,
                              const std::vector<std::string>& names, ResultOutputFormat format,
                              char separator) {
   switch (format) {
     case ResultOutputFormat::Text:
       return TextOutput(weights, risk, separator);
     case ResultOutputFormat::Tsv:
-      return TsvOutput(weights, risk, names, separator);
+      return TsvOutput(weights, risk, contributions, names, separator);
     case ResultOutputFormat::Json:
-      return JsonOutput(weights, risk, names, separator);
+      return JsonOutput(weights, risk, contributions, names, separator);
   }
   return {};
 }

@@ -10,6 +10,7 @@
 
 #include "calc/ClosedForm.h"
 #include "calc/CornerPortfolio.h"
+#include "calc/RiskContributions.h"
 #include "platform/Extended.h"
 
 namespace kelvora {
@@ -23,22 +24,28 @@ std::optional<ResultOutputFormat> ResultOutputFormatNamed(std::string_view name)
 // double, with '.' as the decimal mark whatever the locale; "nan", "inf" or "-inf".
 std::string RawNumberText(Extended value);
 
-// Expects: a result with weights (Solved or NegativeVariance); `names` empty or one per
-// weight. Returns the whole output:
+// Expects: weights (of a result with weights, or the long-only answer) and their risk;
+// `names` empty or one per weight; contributions of these weights, or none (any status but
+// Solved), whose columns are then "nan" (tsv) or null (json). Returns the whole output:
 //   Text  "k<TAB>shown weight" per security, then "risk<TAB>shown risk" (the window's texts);
-//   Tsv   a header line "security<TAB>name<TAB>weight<TAB>text", a line per security and a
-//         "risk" line (empty name), raw values as RawNumberText, tabs and line breaks in names
-//         replaced by spaces;
-//   Json  {"weights": [{"security": k, "name": ..., "weight": raw, "text": shown}, ...],
-//          "risk": {"value": raw, "text": shown}}, a name null when there are none and a
-//         value that is not finite null.
-// Shown texts use `separator`, as the window shows them.
-std::string ResultOutputText(const ClosedFormResult& result, const std::vector<std::string>& names,
-                             ResultOutputFormat format, char separator);
-// The same for any portfolio given by its weights and risk (the long-only answer).
+//   Tsv   a header line "security<TAB>name<TAB>weight<TAB>text<TAB>marginal<TAB>contribution
+//         <TAB>share", a line per security and a "risk" line of four fields (empty
+//         name), raw values as RawNumberText, tabs and line breaks in names replaced by
+//         spaces;
+//   Json  {"weights": [{"security": k, "name": ..., "weight": raw, "text": shown, "marginal":
+//         raw, "contribution": raw, "share": raw}, ...], "risk": {"value": raw, "text": shown},
+//         "diversificationRatio": raw, "effectiveCount": raw}, a name null when there are
+//         none, a value that is not finite null, and the last two null unless every weight is
+//         non-negative.
+// The share is in percent of the variance. Shown texts use `separator`, as the window shows
+// them.
 std::string ResultOutputText(const std::vector<Extended>& weights, Extended risk,
+                             const RiskContributions& contributions,
                              const std::vector<std::string>& names, ResultOutputFormat format,
                              char separator);
+// The same without contributions.
+std::string ResultOutputText(const ClosedFormResult& result, const std::vector<std::string>& names,
+                             ResultOutputFormat format, char separator);
 
 // Expects: corners of N weights each, by increasing return; `names` empty or N. Returns:
 //   Text  a line per corner: return, risk, the N weights, tab-separated, 18 significant

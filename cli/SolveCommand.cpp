@@ -1,5 +1,6 @@
 #include "cli/SolveCommand.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -10,12 +11,14 @@
 
 #include "calc/ClosedForm.h"
 #include "calc/NoSolutionText.h"
-#include "calc/PackageCalcUnit.h"
 #include "calc/ResultFormat.h"
 #include "cli/ClosedFormFileLoad.h"
 #include "cli/ClosedFormLoad.h"
 #include "cli/MinimumVarianceReturn.h"
 #include "cli/ResultOutput.h"
+#include "cli/RiskFreeMode.h"
+#include "cli/SolveContributions.h"
+#include "cli/SolveMethod.h"
 #include "cli/SolveModes.h"
 #include "cli/SolveOptions.h"
 #include "cli/SolveProgress.h"
@@ -80,10 +83,10 @@ std::optional<Extended> ReadTargetReturn(const std::string& text, std::int64_t l
 }
 
 // The window's message alone on its line, then where the text stood in the file.
-std::string UnreadableCellMessage(const ClosedFormFileFailure& failure) {
-  return UnreadableCellText(failure.load.i, failure.load.j) + '\n' + kCommandName + ": строка " +
+std::string UnreadableCellMessage(const ClosedFormFileFailure& failure, int count) {
+  return UnreadableCellText(failure.cell, count) + '\n' + kCommandName + ": строка " +
          std::to_string(failure.line) + ", поле " + std::to_string(failure.field) + ": " +
-         ProblemCellMessage(failure.load.cell);
+         ProblemCellMessage(failure.cell);
 }
 
 // A result that does not reach its reader is no success: a full disk, a closed pipe.
@@ -126,9 +129,10 @@ int ReportResultNotes(const ClosedFormResult& result, char separator, std::ostre
 }
 
 // The target a problem without one is solved at, said on standard error.
-Extended MinimumVarianceTarget(const ClosedFormStorage& storage, char separator,
-                               std::ostream& err) {
-  const auto target = MinimumVarianceReturn(storage);
+Extended MinimumVarianceTarget(ClosedFormBuffers& buffers, char separator, std::ostream& err) {
+  // Its elimination works in the space the elimination of the answer would.
+  buffers.AddEliminationSpace();
+  const auto target = MinimumVarianceReturn(buffers.Storage());
   if (const auto* status = std::get_if<ClosedFormStatus>(&target)) {
     ClosedFormResult failed;
     failed.status = *status;
@@ -142,18 +146,51 @@ Extended MinimumVarianceTarget(const ClosedFormStorage& storage, char separator,
 }
 
 // Solves on the loaded storage as the window does; returns the result text and exit code.
-TSolvedAnswer SolveLoaded(const ClosedFormStorage& storage, std::optional<Extended> target,
+// The composition is made of the elimination's sums and products: it takes the elimination.
+SolveMethod MethodOf(const TSolveOptions& options) {
+  return options.composition ? SolveMethod::Design : options.method;
+}
+
+// V is kept through the solve where the output needs it: the contributions, the composition.
+TSolvedAnswer SolveLoaded(ClosedFormBuffers& buffers, std::optional<Extended> target,
                           char separator, const std::vector<std::string>& names,
                           const TSolveOptions& options, std::ostream& err) {
-  const Extended targetReturn = target ? *target : MinimumVarianceTarget(storage, separator, err);
-  const ClosedFormResult result =
-      SolveShowingProgress(storage, targetReturn, options.threads,
-                           ShowsProgress(err, storage.count, options.quiet), err);
+  const Extended targetReturn = target ? *target : MinimumVarianceTarget(buffers, separator, err);
+  const bool keep = options.composition || options.output != ResultOutputFormat::Text;
+  std::optional<KeptStorageCovariance> kept;
+  const ClosedFormResult result = SolveByMethod(
+      buffers, targetReturn, MethodOf(options), separator,
+      [&](const ClosedFormStorage& storage) {
+        if (keep) kept.emplace(storage);  // before the elimination overwrites V
+        return SolveShowingProgress(storage, targetReturn, options.threads,
+                                    ShowsProgress(err, storage.count, options.quiet), err);
+      },
+      err);
+  const ClosedFormStorage storage = buffers.Storage();
+  if (keep && !kept) {
+    // The factorisation answered: V is whole in cov, and symmetric (else the elimination would
+    // have answered), so its upper triangle serves as the kept one and keeping it writes each
+    // cell's own value back.
+    ClosedFormStorage intact = storage;
+    intact.inversePrev = intact.cov;
+    kept.emplace(intact);
+  }
   if (!result.HasWeights()) {
     throw TCommandFailure{kExitNoSolution, NoSolutionMessage(result, targetReturn, separator)};
   }
   const int exitCode = ReportResultNotes(result, separator, err);
-  return {ResultOutputText(result, names, options.output, separator), exitCode};
+  if (options.composition) {
+    TSolvedAnswer answer;
+    const int composed =
+        WriteLineComposition(result, storage, *kept, options.points, answer.text, err);
+    answer.exitCode = std::max(exitCode, composed);
+    return answer;
+  }
+  const RiskContributions contributions =
+      kept ? ContributionsOf(result.weights, kept->Cell()) : RiskContributions{};
+  return {ResultOutputText(result.weights, result.risk, contributions, names, options.output,
+                           separator),
+          exitCode};
 }
 
 // The mode's answer, made whole in memory, so that every mode's write is checked alike.
@@ -161,6 +198,9 @@ int RunModeInto(const TSolveOptions& options, const Problem& problem, char separ
                 std::ostream& out, std::ostream& err) {
   try {
     if (options.check) return RunCheck(problem, separator, out);
+    if (options.longOnly && options.composition)
+      return RunLongOnlyComposition(problem, separator, options.points, out, err);
+    if (options.RiskFreeAsked()) return RunRiskFree(options, problem, separator, out, err);
     if (options.longOnly) return RunLongOnly(problem, separator, options.output, out, err);
     return RunFrontier(problem, separator, options.output, out, err);
   } catch (const EProblemValueError& error) {
@@ -168,13 +208,14 @@ int RunModeInto(const TSolveOptions& options, const Problem& problem, char separ
   }
 }
 
-// --check, --long-only and --frontier read the whole problem, texts and all.
+// --check, --long-only, --frontier, --tangency and --target-risk read the whole problem, texts
+// and all.
 int RunMode(const TSolveOptions& options, std::istream& input, char separator, std::ostream& out,
             std::ostream& err) {
   const ProblemFile file = ReadProblemFile(input, separator);
   const std::optional<Extended> target =
       ReadTargetReturn(file.problem.targetReturn, file.lines.targetReturn, separator);
-  if (!target && options.longOnly) {
+  if (!target && options.longOnly && !options.composition && !options.RiskFreeAsked()) {
     throw TCommandFailure{kExitBadInput, "строка " + std::to_string(file.lines.targetReturn) +
                                              ": задача не задаёт целевую доходность, а "
                                              "--long-only решает только для заданной"};
@@ -186,48 +227,54 @@ int RunMode(const TSolveOptions& options, std::istream& input, char separator, s
   return exitCode;
 }
 
-// A table: read whole, then loaded, its findings quoting its texts.
+// A table: read whole, then loaded once, its findings quoting its texts.
 TSolvedAnswer SolveTable(ProblemFile& file, char separator, const TSolveOptions& options,
                          std::ostream& err) {
   const std::optional<Extended> targetReturn =
       ReadTargetReturn(file.problem.targetReturn, file.lines.targetReturn, separator);
-  WriteFindings(DiagnoseProblem(file.problem, separator, ChecksBeforeSolving(file.problem.count)),
-                err);
-  ClosedFormBuffers buffers(static_cast<std::uint32_t>(file.problem.count));
-  if (const auto failure = LoadClosedForm(file.problem, separator, buffers.Storage())) {
-    throw TCommandFailure{kExitBadInput, UnreadableCellText(failure->i, failure->j), true};
+  const int count = file.problem.count;
+  const auto n = static_cast<std::uint32_t>(count);
+  ClosedFormBuffers buffers(n, SpaceFor(MethodOf(options), n));
+  if (const auto failure = LoadClosedForm(file.problem, separator, buffers.Storage(), false)) {
+    throw TCommandFailure{kExitBadInput, UnreadableCellText(*failure, count), true};
   }
+  WriteFindings(
+      DiagnoseStorage(buffers.Storage(), file.problem, separator, ChecksBeforeSolving(count)), err);
   const std::vector<std::string> names = std::move(file.problem.names);
   file = {};
-  return SolveLoaded(buffers.Storage(), targetReturn, separator, names, options, err);
+  return SolveLoaded(buffers, targetReturn, separator, names, options, err);
 }
 
 // A text file: loaded row by row straight into the solver's storage, so that a large problem
 // never holds its texts and its numbers at once.
-TSolvedAnswer SolveText(const ClosedFormFile& file, char separator, const TSolveOptions& options,
+TSolvedAnswer SolveText(ClosedFormFile& file, char separator, const TSolveOptions& options,
                         std::ostream& err) {
   const std::optional<Extended> targetReturn =
       ReadTargetReturn(file.targetReturn, file.targetReturnLine, separator);
   if (file.failure) {
-    throw TCommandFailure{kExitBadInput, UnreadableCellMessage(*file.failure), true};
+    throw TCommandFailure{kExitBadInput, UnreadableCellMessage(*file.failure, file.count), true};
   }
   const ClosedFormStorage storage = file.buffers->Storage();
   WriteFindings(DiagnoseStorage(storage, separator, ChecksBeforeSolving(file.count)), err);
-  return SolveLoaded(storage, targetReturn, separator, {}, options, err);
+  return SolveLoaded(*file.buffers, targetReturn, separator, {}, options, err);
 }
 
 int Run(const TSolveOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
   const char separator = options.separator.value_or(DecimalSeparator());
   std::ifstream stream;
   std::istream& input = OpenInput(options.file, in, stream);
-  if (options.check || options.longOnly || options.frontier) {
+  if (options.check || options.longOnly || options.frontier || options.RiskFreeAsked()) {
     return RunMode(options, input, separator, out, err);
   }
   std::optional<ClosedFormFile> text;
   ProblemFile table;
   const ProblemFormat format = ReadProblemFileOrStream(
       input, separator,
-      [&](std::istream& textInput) { text.emplace(LoadClosedFormFile(textInput, separator)); },
+      [&](std::istream& textInput) {
+        text.emplace(LoadClosedFormFile(textInput, separator, [&](std::uint32_t count) {
+          return SpaceFor(MethodOf(options), count);
+        }));
+      },
       table);
   const TSolvedAnswer answer = format == ProblemFormat::Text
                                    ? SolveText(*text, separator, options, err)

@@ -7,6 +7,7 @@
 #include "calc/ResultFormat.h"
 #include "cli/ResultOutput.h"
 #include "cli/SolveCommand.h"
+#include "cli/SolveContributions.h"
 #include "problem/ProblemValues.h"
 
 namespace kelvora {
@@ -15,15 +16,27 @@ namespace {
 
 constexpr const char* kCommandName = "kelvora-solve";
 
-TDiagnosisInput DiagnosisInput(const Problem& problem, ProblemValues&& values) {
-  TDiagnosisInput input;
-  input.count = static_cast<std::uint32_t>(values.count);
-  input.cov = std::move(values.cov);
-  input.returns = std::move(values.returns);
+// The problem's texts, as its file wrote them, for the findings to quote.
+void QuoteProblem(TDiagnosisInput& input, const Problem& problem) {
   input.covText = [&problem](int column, int row) { return problem.CovCell(column, row); };
   input.returnText = [&problem](int row) {
     return problem.returns[static_cast<std::size_t>(row - 1)];
   };
+}
+
+TDiagnosisInput DiagnosisInput(const Problem& problem, ProblemValues&& values) {
+  TDiagnosisInput input = DiagnosisInputFromValues(std::move(values));
+  QuoteProblem(input, problem);
+  return input;
+}
+
+// V(i, j) as the load put it, storage.cov[i][j], read in place: the diagnosis adds nothing
+// to the solve's peak memory.
+TDiagnosisInput StorageInput(const ClosedFormStorage& storage) {
+  TDiagnosisInput input;
+  input.count = storage.count;
+  input.covValue = [cov = storage.cov](std::uint32_t i, std::uint32_t j) { return cov[i][j]; };
+  input.returns.assign(storage.returns, storage.returns + storage.count);
   return input;
 }
 
@@ -34,9 +47,15 @@ std::vector<TCovarianceFinding> Findings(const Problem& problem, ProblemValues&&
       .findings;
 }
 
-TLongOnlySolver LongOnlySolver(const Problem& problem, char separator, Extended& target) {
-  ProblemValues values = ReadProblemValues(problem, separator);
-  target = values.targetReturn;
+// Reads the target into `target` when given (--frontier needs none, so a problem that
+// leaves it to the solver is no error), and a copy of V into `cov` when given (for the
+// answer's contributions).
+TLongOnlySolver LongOnlySolver(const Problem& problem, char separator, Extended* target,
+                               std::vector<Extended>* cov = nullptr) {
+  ProblemValues values = target != nullptr ? ReadProblemValues(problem, separator)
+                                           : ReadMatrixValues(problem, separator);
+  if (target != nullptr) *target = values.targetReturn;
+  if (cov != nullptr) *cov = values.cov;
   return TLongOnlySolver(static_cast<std::uint32_t>(values.count), std::move(values.returns),
                          std::move(values.cov));
 }
@@ -48,25 +67,9 @@ TDiagnosisChecks ChecksBeforeSolving(int count) {
                                              : TDiagnosisChecks::dcCellsOnly;
 }
 
-std::vector<TCovarianceFinding> DiagnoseProblem(const Problem& problem, char separator,
-                                                TDiagnosisChecks checks) {
-  ProblemValues values;
-  try {
-    values = ReadMatrixValues(problem, separator);
-  } catch (const EProblemValueError&) {
-    return {};
-  }
-  return Findings(problem, std::move(values), separator, checks);
-}
-
 std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage, char separator,
                                                 TDiagnosisChecks checks) {
-  const std::uint32_t n = storage.count;
-  TDiagnosisInput input;
-  input.count = n;
-  // V(i, j) as the load put it: storage.cov[i][j].
-  input.covValue = [cov = storage.cov](std::uint32_t i, std::uint32_t j) { return cov[i][j]; };
-  input.returns.assign(storage.returns, storage.returns + n);
+  TDiagnosisInput input = StorageInput(storage);
   input.covText = [&input, separator](int column, int row) {
     return ResultNumberText(
         input.Cov(static_cast<std::uint32_t>(column - 1), static_cast<std::uint32_t>(row - 1)),
@@ -75,6 +78,14 @@ std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage
   input.returnText = [&input, separator](int row) {
     return ResultNumberText(input.returns[static_cast<std::size_t>(row - 1)], separator);
   };
+  return TCovarianceDiagnosis(separator).Diagnose(input, checks).findings;
+}
+
+std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage,
+                                                const Problem& problem, char separator,
+                                                TDiagnosisChecks checks) {
+  TDiagnosisInput input = StorageInput(storage);
+  QuoteProblem(input, problem);
   return TCovarianceDiagnosis(separator).Diagnose(input, checks).findings;
 }
 
@@ -95,7 +106,9 @@ int RunCheck(const Problem& problem, char separator, std::ostream& out) {
 int RunLongOnly(const Problem& problem, char separator, ResultOutputFormat format,
                 std::ostream& out, std::ostream& err) {
   Extended target = 0;
-  TLongOnlySolver solver = LongOnlySolver(problem, separator, target);
+  std::vector<Extended> cov;
+  TLongOnlySolver solver = LongOnlySolver(problem, separator, &target,
+                                          format == ResultOutputFormat::Text ? nullptr : &cov);
   solver.Solve();
   const TLongOnlyPortfolio portfolio = solver.PortfolioAt(target);
   if (portfolio.status != TLongOnlyStatus::kSolved) {
@@ -105,15 +118,18 @@ int RunLongOnly(const Problem& problem, char separator, ResultOutputFormat forma
   if (portfolio.refined) {
     err << kCommandName << ": " << LongOnlyRefinedNoteText(portfolio, separator) << '\n';
   }
-  out << ResultOutputText(portfolio.weights, portfolio.risk, problem.names, format, separator)
+  const RiskContributions contributions =
+      cov.empty() ? RiskContributions{}
+                  : ContributionsOf(portfolio.weights, RowMajorCovariance(cov, solver.Count()));
+  out << ResultOutputText(portfolio.weights, portfolio.risk, contributions, problem.names, format,
+                          separator)
       << std::flush;
   return kExitSolved;
 }
 
 int RunFrontier(const Problem& problem, char separator, ResultOutputFormat format,
                 std::ostream& out, std::ostream& err) {
-  Extended target = 0;
-  TLongOnlySolver solver = LongOnlySolver(problem, separator, target);
+  TLongOnlySolver solver = LongOnlySolver(problem, separator, nullptr);
   const TLongOnlyFrontier& frontier = solver.Solve();
   if (frontier.status != TLongOnlyStatus::kSolved) {
     err << kCommandName << ": " << frontier.message << '\n';

@@ -22,17 +22,17 @@ inline constexpr int kMaxDiagnosedBeforeSolving = 500;
 // The checks run before the answer to a problem of `count` securities.
 TDiagnosisChecks ChecksBeforeSolving(int count);
 
-// Expects: texts using `separator`. Returns the findings of `checks`; an unreadable text
-// gives none (the load reports it).
-std::vector<TCovarianceFinding> DiagnoseProblem(const Problem& problem, char separator,
-                                                TDiagnosisChecks checks = TDiagnosisChecks::dcAll);
-
-// The same on loaded storage (before the solve changes it), for a problem whose texts are
-// gone: the values are quoted as the command would print them. Reads V from the storage
-// without copying it, so that the diagnosis adds nothing to the solve's peak memory.
+// The findings of `checks` on loaded storage (before the solve changes it), for a problem
+// whose texts are gone: the values are quoted as the command would print them. Reads V from the
+// storage without copying it, so that the diagnosis adds nothing to the solve's peak memory.
 std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage, char separator,
                                                 TDiagnosisChecks checks = TDiagnosisChecks::dcAll);
 
+// The same on loaded storage, quoting the problem's own texts (the table the storage was
+// loaded from).
+std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage,
+                                                const Problem& problem, char separator,
+                                                TDiagnosisChecks checks);
 // Writes the findings, one a line, to `err` (nothing when there are none).
 void WriteFindings(const std::vector<TCovarianceFinding>& findings, std::ostream& err);
 

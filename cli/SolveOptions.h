@@ -6,6 +6,8 @@
 
 #include "cli/CommandLine.h"
 #include "cli/ResultOutput.h"
+#include "cli/SolveMethod.h"
+#include "platform/Extended.h"
 
 namespace kelvora {
 
@@ -17,6 +19,8 @@ struct TSolveOptions {
   std::optional<char> separator;
   // What to print for a solved problem.
   ResultOutputFormat output = ResultOutputFormat::Text;
+  // The elimination or the factorisation; by the size of the problem unless given.
+  SolveMethod method = SolveMethod::Automatic;
   // Threads of the elimination; 0 means one for each core.
   unsigned threads = 0;
   // No progress line, even on a terminal.
@@ -27,14 +31,29 @@ struct TSolveOptions {
   bool check = false;
   bool longOnly = false;
   bool frontier = false;
+  // The weights along the frontier (of the long-only answer with --long-only) as TSV, at
+  // every corner and at `points` evenly spaced returns.
+  bool composition = false;
+  int points = 21;
+  // The risk-free questions, each alone or with --long-only: the tangency portfolio, or the
+  // portfolio of the highest return within a risk; --risk-free gives the rate (over the file's).
+  bool tangency = false;
+  std::optional<Extended> targetRisk;
+  std::optional<Extended> riskFree;
+
+  bool RiskFreeAsked() const { return tangency || targetRisk.has_value(); }
 };
+
+// The most evenly spaced returns --points takes.
+inline constexpr int kMaxCompositionPoints = 100001;
 
 // The most threads --threads accepts.
 inline constexpr unsigned kMaxSolveThreads = 256;
 
 inline constexpr const char* kSolveUsage =
-    "использование: kelvora-solve [--separator C] [--output text|tsv|json] [--threads K] "
-    "[--quiet] [--check | --long-only | --frontier] FILE   (FILE - читает стандартный ввод)";
+    "использование: kelvora-solve [--separator C] [--output text|tsv|json] [--method design|fast] "
+    "[--threads K] [--quiet] [--check | --long-only | --frontier] [--composition [--points K]] "
+    "[--risk-free R] [--tangency | --target-risk S] FILE   (FILE - читает стандартный ввод)";
 
 // The rest of --help after the usage line; `man kelvora-solve` has the file format.
 inline constexpr const char* kSolveHelp =
@@ -44,6 +63,15 @@ inline constexpr const char* kSolveHelp =
     "  --check        только проверяет ковариационную матрицу (код 4, если есть замечания)\n"
     "  --long-only    портфель наименьшего риска без коротких продаж\n"
     "  --frontier     угловые портфели границы без коротких продаж (в форме --output)\n"
+    "  --composition  веса по границе (с --long-only без коротких продаж) в TSV: в угловых\n"
+    "                 портфелях и при равноотстоящих доходностях от наименьшей до наибольшей\n"
+    "  --points K     число равноотстоящих доходностей --composition, от 2 до 100001 (21)\n"
+    "  --risk-free R  безрисковая ставка (вместо строки riskfree файла задачи)\n"
+    "  --tangency     касательный портфель: наибольший коэффициент Шарпа при этой ставке\n"
+    "  --target-risk S  портфель наибольшей доходности с риском не выше S\n"
+    "                 (оба и с --long-only; в tsv и json добавляется коэффициент Шарпа)\n"
+    "  --method M     design: исключение, как в окне; fast: разложение в двойной точности\n"
+    "                 с уточнением (по умолчанию fast при N больше 100)\n"
     "  --threads K    потоки исключения, от 1 до 256 (по умолчанию по одному на ядро)\n"
     "  --quiet        без строки хода вычислений в терминале\n"
     "  --help         печатает эту справку\n"

@@ -28,6 +28,8 @@ struct Problem {
   // count x count texts, addressed as the covariance grid addresses its cells: (column, row),
   // both from 1. Row r of a file's covariance block is grid row r.
   std::vector<std::string> covGrid;
+  // The risk-free rate, when the problem gives one; empty otherwise.
+  std::string riskFree;
 
   // An empty problem of `n` securities: every text empty.
   static Problem WithCount(int n);

@@ -17,6 +17,8 @@ namespace {
 // Labels as written by us, and with a small first letter, as a person may type them.
 constexpr std::array<std::string_view, 2> kReturnsLabels = {kCsvReturnsLabel, "доходность"};
 constexpr std::array<std::string_view, 2> kTargetLabels = {kCsvTargetLabel, "целевая доходность"};
+constexpr std::array<std::string_view, 2> kRiskFreeLabels = {kCsvRiskFreeLabel,
+                                                             "безрисковая ставка"};
 
 template <std::size_t Size>
 bool IsLabel(std::string_view field, const std::array<std::string_view, Size>& labels) {
@@ -71,6 +73,7 @@ class ProblemCsvParser {
     problem.targetReturn = std::move(Values(targetRow, 1, [](std::size_t) {
                                        return std::string("целевая доходность");
                                      }).front());
+    ReadRiskFree(file);
     ExpectEnd();
     return file;
   }
@@ -180,17 +183,30 @@ class ProblemCsvParser {
     return values;
   }
 
+  // The optional row after the target, known by its label.
+  void ReadRiskFree(ProblemCsvFile& file) {
+    if (next_ == table_.rows.size() || !IsLabel(table_.rows[next_].fields.front(), kRiskFreeLabels))
+      return;
+    CsvRow& row = table_.rows[next_++];
+    file.lines.riskFree = row.line;
+    file.problem.riskFree = std::move(
+        Values(row, 1, [](std::size_t) { return std::string("безрисковая ставка"); }).front());
+    hasRiskFree_ = true;
+  }
+
   void ExpectEnd() const {
     if (next_ == table_.rows.size()) return;
     const CsvRow& extra = table_.rows[next_];
-    throw EProblemFileError(AtLine(extra.line) +
-                            "после строки целевой доходности ожидался конец файла, найдено " +
-                            QuotedText(extra.fields.front()));
+    throw EProblemFileError(
+        AtLine(extra.line) +
+        (hasRiskFree_ ? "после строки безрисковой ставки" : "после строки целевой доходности") +
+        " ожидался конец файла, найдено " + QuotedText(extra.fields.front()));
   }
 
   CsvTable table_;
   char separator_;
   std::size_t next_ = 0;
+  bool hasRiskFree_ = false;
 };
 
 std::string NumberOrText(const std::string& text, char separator) {
@@ -229,6 +245,7 @@ bool WriteProblemCsvFile(const Problem& problem, char separator, std::ostream& o
   writeRow(kCsvReturnsLabel, problem.returns.data(), n);
   for (std::size_t r = 0; r < n; ++r) writeRow(names[r], problem.covGrid.data() + r * n, n);
   writeRow(kCsvTargetLabel, &problem.targetReturn, 1);
+  if (!problem.riskFree.empty()) writeRow(kCsvRiskFreeLabel, &problem.riskFree, 1);
   out.flush();
   return static_cast<bool>(out);
 }

@@ -7,6 +7,7 @@
 //   B;0,01;0,09;0,02
 //   C;0;0,02;0,16
 //   Целевая доходность;0,15        the label, then the target return
+//   Безрисковая ставка;0,05        optional: the label, then the risk-free rate
 // Rows are known by their position; the first cell of a row is its label, read only to make
 // a message clearer. N is the number of names, or of returns where that row is longer (names
 // left empty at the end of the row). Every row is read by ReadCsvTable, so ';', ',' or tab
@@ -25,6 +26,7 @@ namespace kelvora {
 inline constexpr std::string_view kCsvNamesLabel = "Бумага";
 inline constexpr std::string_view kCsvReturnsLabel = "Доходность";
 inline constexpr std::string_view kCsvTargetLabel = "Целевая доходность";
+inline constexpr std::string_view kCsvRiskFreeLabel = "Безрисковая ставка";
 
 struct ProblemCsvFile {
   Problem problem;

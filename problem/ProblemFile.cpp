@@ -176,6 +176,7 @@ void ConvertNumberTexts(Problem& problem, char separator) {
     if (std::optional<std::string> number = CsvNumberText(text, separator)) text = *number;
   };
   convert(problem.targetReturn);
+  convert(problem.riskFree);
   std::for_each(problem.returns.begin(), problem.returns.end(), convert);
   std::for_each(problem.covGrid.begin(), problem.covGrid.end(), convert);
 }

@@ -78,7 +78,7 @@ class TProblemFileParser {
           Fields(n, "строка " + std::to_string(row) + " матрицы ковариаций", line);
       rows.GridRow(static_cast<int>(row), line, std::move(fields));
     }
-    ExpectEnd();
+    ExpectEnd(rows);
   }
 
  private:
@@ -142,15 +142,40 @@ class TProblemFileParser {
     return fields;
   }
 
-  void ExpectEnd() {
-    // Any length will do here: whatever is found is an error.
-    const std::optional<TProblemLine> extra = reader_.NextLine(kMaxHeaderLineLength);
+  // The end of the file, or the risk-free rate's line and then the end.
+  void ExpectEnd(IProblemTextRows& rows) {
+    std::optional<TProblemLine> extra = reader_.NextLine(kMaxHeaderLineLength);
+    if (extra && IsRiskFreeLine(*extra)) {
+      rows.RiskFree(RiskFreeText(*extra), extra->number);
+      // Any length will do here: whatever is found is an error.
+      extra = reader_.NextLine(kMaxHeaderLineLength);
+      if (extra) {
+        throw EProblemFileError(LinePrefix(extra->number) +
+                                "после строки безрисковой ставки ожидался конец файла, найдено " +
+                                QuotedText(extra->text));
+      }
+    }
     if (extra) {
       throw EProblemFileError(LinePrefix(extra->number) +
                               "после последней строки матрицы ковариаций ожидался конец файла, "
                               "найдено " +
                               QuotedText(extra->text));
     }
+  }
+
+  static bool IsRiskFreeLine(const TProblemLine& line) {
+    const std::vector<std::string> fields = SplitFields(line.text);
+    return !fields.empty() && fields.front() == kRiskFreeKeyword;
+  }
+
+  static std::string RiskFreeText(const TProblemLine& line) {
+    std::vector<std::string> fields = SplitFields(line.text);
+    if (fields.size() != 2 || fields.back().empty()) {
+      throw EProblemFileError(LinePrefix(line.number) + "ожидалось «" +
+                              std::string(kRiskFreeKeyword) +
+                              " R» (R: безрисковая ставка), найдено " + QuotedText(line.text));
+    }
+    return std::move(fields.back());
   }
 
   TProblemLineReader reader_;
@@ -185,6 +210,10 @@ class TProblemCollector final : public IProblemTextRows {
   void GridRow(int /*row*/, std::int64_t line, std::vector<std::string> fields) override {
     std::move(fields.begin(), fields.end(), std::back_inserter(file.problem.covGrid));
     file.lines.covRows.push_back(line);
+  }
+  void RiskFree(std::string text, std::int64_t line) override {
+    file.problem.riskFree = std::move(text);
+    file.lines.riskFree = line;
   }
 
   ProblemTextFile file;
@@ -224,6 +253,10 @@ bool WriteProblemTextFile(const Problem& problem, std::ostream& out) {
   WriteLine(out, &problem.targetReturn, 1);
   WriteLine(out, problem.returns.data(), n);
   for (std::size_t row = 0; row < n; ++row) WriteLine(out, problem.covGrid.data() + row * n, n);
+  if (!problem.riskFree.empty()) {
+    const std::string line[] = {std::string(kRiskFreeKeyword), problem.riskFree};
+    WriteLine(out, line, 2);
+  }
   out.flush();
   return static_cast<bool>(out);
 }

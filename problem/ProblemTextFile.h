@@ -5,6 +5,7 @@
 //   target return
 //   N expected returns
 //   N rows of the covariance grid (row r, columns 1..N)
+//   riskfree R                  optional: the risk-free rate
 // Fields are split at runs of spaces and tabs, or at every ';' on a line that has one; a line
 // of one field (N, the target) may end with ';', so that an empty target has a line. Blank
 // lines and lines starting with '#' are skipped. Lines end at LF, CRLF or a lone CR.
@@ -21,12 +22,17 @@
 
 namespace kelvora {
 
+// The first field of the line that gives the risk-free rate.
+inline constexpr std::string_view kRiskFreeKeyword = "riskfree";
+
 // Where each part of a problem stood in its file, for messages about its numbers.
 struct ProblemTextLines {
   std::int64_t targetReturn = 0;
   std::int64_t returns = 0;
   // covRows[r - 1] is the line of grid row r.
   std::vector<std::int64_t> covRows;
+  // 0 when the problem gives no risk-free rate.
+  std::int64_t riskFree = 0;
 };
 
 struct ProblemTextFile {
@@ -61,6 +67,8 @@ class IProblemTextRows {
   // For each grid row r = 1..count in turn: its line number and its count fields (grid
   // columns 1..count).
   virtual void GridRow(int row, std::int64_t line, std::vector<std::string> fields) = 0;
+  // After the grid, when the file gives a risk-free rate: its text and line.
+  virtual void RiskFree(std::string /*text*/, std::int64_t /*line*/) {}
 };
 
 // Expects: as ReadProblemTextFile.
@@ -72,7 +80,8 @@ void ReadProblemTextRows(std::istream& in, IProblemTextRows& rows);
 
 // Writes the problem in the text format, numbers as their texts. Fields are separated by a
 // space, or by "; " on a line with an empty field, so that reading gives the same texts back.
-// Names have no place in the format and are not written. Returns false if the stream failed.
+// Names have no place in the format and are not written; a risk-free rate is written when the
+// problem gives one. Returns false if the stream failed.
 bool WriteProblemTextFile(const Problem& problem, std::ostream& out);
 
 }  // namespace kelvora

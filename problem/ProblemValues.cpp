@@ -1,5 +1,7 @@
 #include "problem/ProblemValues.h"
 
+#include <utility>
+
 #include "platform/Exceptions.h"
 #include "platform/FloatConvert.h"
 #include "platform/NumberText.h"
@@ -15,6 +17,8 @@ std::string CellName(const ProblemCell& cell) {
       return "целевая доходность";
     case ProblemCell::Kind::Return:
       return "доходность бумаги " + std::to_string(cell.row);
+    case ProblemCell::Kind::RiskFree:
+      return "безрисковая ставка";
     case ProblemCell::Kind::CovCell:
       break;
   }
@@ -26,19 +30,34 @@ bool IsOutOfRange(const std::string& text) {
   return ReadWrittenNumber(text, '.').status == TFloatText::OutOfRange;
 }
 
-Extended Read(const std::string& text, char separator, TNumberRule rule, ProblemCell::Kind kind,
-              int column, int row) {
-  Extended value = 0;
-  TFloatText status = TFloatText::NotANumber;
-  if (rule == TNumberRule::Typed) {
-    status = ParseFloat(text, separator, value);
-  } else {
-    const TWrittenNumber number = ReadWrittenNumber(text, separator);
-    status = number.status;
-    value = number.value;
+// The texts of a Problem, by place.
+std::string_view ProblemText(const Problem& problem, const ProblemCell& place) {
+  if (place.kind == ProblemCell::Kind::Return) {
+    return problem.returns[static_cast<std::size_t>(place.row - 1)];
   }
-  if (status != TFloatText::Number) throw EProblemValueError(ProblemCell{kind, column, row, text});
-  return value;
+  return problem.CovCell(place.column, place.row);
+}
+
+ProblemValues EmptyValues(int count) {
+  ProblemValues values;
+  values.count = count;
+  const auto size = static_cast<std::size_t>(count);
+  values.returns.resize(size);
+  values.cov.resize(size * size);
+  return values;
+}
+
+// Stores V[i][j] = cell (column i + 1, row j + 1) and return i + 1 into `values`.
+ProblemNumberStore StoreInto(ProblemValues& values) {
+  return [&values](const ProblemCell& place, Extended value) {
+    const auto size = static_cast<std::size_t>(values.count);
+    if (place.kind == ProblemCell::Kind::Return) {
+      values.returns[static_cast<std::size_t>(place.row - 1)] = value;
+    } else {
+      values.cov[static_cast<std::size_t>(place.column - 1) * size +
+                 static_cast<std::size_t>(place.row - 1)] = value;
+    }
+  };
 }
 
 }  // namespace
@@ -50,34 +69,102 @@ std::string ProblemCellMessage(const ProblemCell& cell) {
 }
 
 EProblemValueError::EProblemValueError(ProblemCell cell)
-    : std::runtime_error(ProblemCellMessage(cell)), cell_(std::move(cell)) {}
+    : EConvertError(ProblemCellMessage(cell)), cell_(std::move(cell)) {}
+
+bool ReadProblemNumber(std::string_view text, char separator, TNumberRule rule, Extended& value) {
+  if (rule == TNumberRule::Typed) return ParseFloat(text, separator, value) == TFloatText::Number;
+  const TWrittenNumber number = ReadWrittenNumber(text, separator);
+  if (number.status != TFloatText::Number) return false;
+  value = number.value;
+  return true;
+}
+
+LoadCounters CalculatorCounters(const ProblemCell& place, int count) {
+  if (place.kind == ProblemCell::Kind::Return) {
+    const auto i = static_cast<std::uint32_t>(place.row - 1);
+    return {i, i == 0 ? 0U : static_cast<std::uint32_t>(count)};
+  }
+  return {static_cast<std::uint32_t>(place.column - 1), static_cast<std::uint32_t>(place.row - 1)};
+}
+
+bool ReadBefore(const ProblemCell& a, const ProblemCell& b) {
+  // Security s's return comes before row 1 of its column: it reads as row 0 there.
+  const auto key = [](const ProblemCell& place) {
+    return place.kind == ProblemCell::Kind::Return ? std::pair{place.row, 0}
+                                                   : std::pair{place.column, place.row};
+  };
+  return key(a) < key(b);
+}
+
+std::string UnreadableCellText(const ProblemCell& place, int count) {
+  const LoadCounters at = CalculatorCounters(place, count);
+  return "Ошибка в ячейке " + std::to_string(at.i + 1) + ", " + std::to_string(at.j + 1) +
+         " матрицы или строке " + std::to_string(at.i + 1) + " таблицы доходностей";
+}
+
+std::optional<ProblemCell> ReadNumbersInOrder(int count, char separator, TNumberRule rule,
+                                              const ProblemTextAt& textAt,
+                                              const ProblemNumberStore& store) {
+  for (int security = 1; security <= count; ++security) {
+    ProblemCell place{ProblemCell::Kind::Return, 1, security, {}};
+    for (int row = 0; row <= count; ++row) {
+      if (row > 0) place = ProblemCell{ProblemCell::Kind::CovCell, security, row, {}};
+      const std::string_view text = textAt(place);
+      Extended value = 0;
+      if (!ReadProblemNumber(text, separator, rule, value)) {
+        place.text = std::string(text);
+        return place;
+      }
+      store(place, value);
+    }
+  }
+  return std::nullopt;
+}
 
 ProblemValues ReadProblemValues(const Problem& problem, char separator, TNumberRule rule) {
-  const Extended targetReturn =
-      Read(problem.targetReturn, separator, rule, ProblemCell::Kind::TargetReturn, 0, 0);
+  const ProblemCell target{ProblemCell::Kind::TargetReturn, 0, 0, problem.targetReturn};
+  Extended targetReturn = 0;
+  if (!ReadProblemNumber(target.text, separator, rule, targetReturn)) {
+    throw EProblemValueError(target);
+  }
   ProblemValues values = ReadMatrixValues(problem, separator, rule);
   values.targetReturn = targetReturn;
   return values;
 }
 
-// Returns and grid in the calculator's order.
 ProblemValues ReadMatrixValues(const Problem& problem, char separator, TNumberRule rule) {
-  ProblemValues values;
-  values.count = problem.count;
-  const int n = problem.count;
-  const auto size = static_cast<std::size_t>(n);
-  values.returns.resize(size);
-  values.cov.resize(size * size);
-  for (int i = 0; i < n; ++i) {
-    values.returns[static_cast<std::size_t>(i)] =
-        Read(problem.returns[static_cast<std::size_t>(i)], separator, rule,
-             ProblemCell::Kind::Return, 1, i + 1);
-    for (int j = 0; j < n; ++j) {
-      values.cov[static_cast<std::size_t>(i) * size + static_cast<std::size_t>(j)] = Read(
-          problem.CovCell(i + 1, j + 1), separator, rule, ProblemCell::Kind::CovCell, i + 1, j + 1);
-    }
-  }
+  ProblemValues values = EmptyValues(problem.count);
+  const auto failure = ReadNumbersInOrder(
+      problem.count, separator, rule,
+      [&problem](const ProblemCell& place) { return ProblemText(problem, place); },
+      StoreInto(values));
+  if (failure) throw EProblemValueError(*failure);
   return values;
+}
+
+ProblemValues ReadTableValues(const ICellTable& covGrid, const ICellTable& returnsList,
+                              char separator, TNumberRule rule) {
+  const int rows = covGrid.RowCount();
+  ProblemValues values = EmptyValues(rows > 1 ? rows - 1 : 0);
+  std::string held;
+  const auto failure = ReadNumbersInOrder(
+      values.count, separator, rule,
+      [&](const ProblemCell& place) -> std::string_view {
+        held = place.kind == ProblemCell::Kind::Return ? returnsList.Cell(1, place.row)
+                                                       : covGrid.Cell(place.column, place.row);
+        return held;
+      },
+      StoreInto(values));
+  if (failure) throw EProblemValueError(*failure);
+  return values;
+}
+
+std::optional<Extended> ReadRiskFreeRate(const Problem& problem, char separator, TNumberRule rule) {
+  if (problem.riskFree.empty()) return std::nullopt;
+  const ProblemCell place{ProblemCell::Kind::RiskFree, 0, 0, problem.riskFree};
+  Extended rate = 0;
+  if (!ReadProblemNumber(place.text, separator, rule, rate)) throw EProblemValueError(place);
+  return rate;
 }
 
 std::optional<ProblemCell> FirstUnreadableCell(const Problem& problem, char separator,

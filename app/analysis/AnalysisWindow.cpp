@@ -15,6 +15,7 @@
 #include <QScatterSeries>
 #include <QSplitter>
 #include <QSvgGenerator>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -22,6 +23,10 @@
 #include <cmath>
 
 #include "app/analysis/AnalysisChartView.h"
+#include "app/analysis/AnalysisViewsJob.h"
+#include "app/analysis/CompositionView.h"
+#include "app/analysis/ContributionView.h"
+#include "app/analysis/ViewExport.h"
 #include "calc/NoSolutionText.h"
 #include "calc/ResultFormat.h"
 #include "platform/DecimalSeparator.h"
@@ -83,17 +88,6 @@ QTableWidgetItem* Cell(const QString& text) {
   return item;
 }
 
-// A CSV field: quoted when it holds the delimiter, a quote or a line break.
-QString CsvField(const QString& field) {
-  if (!field.contains(QLatin1Char(';')) && !field.contains(QLatin1Char('"')) &&
-      !field.contains(QLatin1Char('\n'))) {
-    return field;
-  }
-  QString quoted = field;
-  quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-  return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 }  // namespace
 
 AnalysisWindow::AnalysisWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -141,7 +135,18 @@ void AnalysisWindow::CreateControls() {
 
   auto* splitter = new QSplitter(Qt::Vertical, this);
   splitter->setObjectName(QStringLiteral("analysisSplitter"));
-  splitter->addWidget(view_);
+  // The frontier, the composition along it and the contributions at the target, as tabs.
+  composition_ = new CompositionView(this);
+  contribution_ = new ContributionView(this);
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName(QStringLiteral("analysisTabs"));
+  tabs_->addTab(view_, QStringLiteral("Граница"));
+  tabs_->addTab(composition_, QStringLiteral("Состав по границе"));
+  tabs_->addTab(contribution_, QStringLiteral("Вклад в риск"));
+  viewsJob_ = new AnalysisViewsJob(this);
+  connect(viewsJob_, &AnalysisViewsJob::Ready, this,
+          [this](std::shared_ptr<const AnalysisViewsData> views) { ShowViews(std::move(views)); });
+  splitter->addWidget(tabs_);
   splitter->addWidget(table_);
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 1);
@@ -192,6 +197,7 @@ void AnalysisWindow::ShowAnalysis(const AnalysisData& analysis) {
   findings_->setVisible(!findings.isEmpty());
   FillChart();
   FillTable(analysis);
+  viewsJob_->Start(analysis);
   status_->setText(QStringLiteral("Показан последний завершённый расчёт: N = %1, цель %2")
                        .arg(analysis.count)
                        .arg(Text(analysis.targetText)));
@@ -283,9 +289,13 @@ void AnalysisWindow::PlaceSecurityLabels() {
 }
 
 void AnalysisWindow::FillTable(const AnalysisData& analysis) {
-  const QStringList headers{QStringLiteral("Бумага"), QStringLiteral("Доходность"),
-                            QStringLiteral("Риск"), QStringLiteral("Вес без ограничений"),
-                            QStringLiteral("Вес без коротких продаж")};
+  const QStringList headers{QStringLiteral("Бумага"),
+                            QStringLiteral("Доходность"),
+                            QStringLiteral("Риск"),
+                            QStringLiteral("Вес без ограничений"),
+                            QStringLiteral("Вес без коротких продаж"),
+                            QStringLiteral("Вклад в риск без ограничений"),
+                            QStringLiteral("Вклад в риск без коротких продаж")};
   table_->clear();
   table_->setColumnCount(static_cast<int>(headers.size()));
   table_->setHorizontalHeaderLabels(headers);
@@ -324,18 +334,28 @@ void AnalysisWindow::ShowPointUnderPointer(const QPointF& point, bool state) {
 }
 
 bool AnalysisWindow::SaveChart(const QString& path) {
-  if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
-    QSvgGenerator generator;
-    generator.setFileName(path);
-    generator.setSize(view_->size());
-    generator.setViewBox(QRect(QPoint(0, 0), view_->size()));
-    generator.setTitle(windowTitle());
-    QPainter painter;
-    if (!painter.begin(&generator)) return false;
-    view_->render(&painter);
-    return painter.end() && QFileInfo(path).size() > 0;
+  if (tabs_->currentWidget() == composition_) return composition_->Save(path);
+  if (tabs_->currentWidget() == contribution_) return contribution_->Save(path);
+  return SaveChartImage(view_, path, windowTitle());
+}
+
+bool AnalysisWindow::ViewsPending() const {
+  return viewsJob_->Pending();
+}
+
+// The contribution columns wait for the views, which are computed off the main thread.
+void AnalysisWindow::ShowViews(std::shared_ptr<const AnalysisViewsData> views) {
+  const std::pair<int, const AnswerViews*> columns[] = {{5, &views->unconstrained},
+                                                        {6, &views->longOnly}};
+  for (const auto& [column, answer] : columns) {
+    if (!answer->hasContributions) continue;
+    for (int row = 0; row < views->count && row < table_->rowCount(); ++row) {
+      const auto i = static_cast<std::size_t>(row);
+      table_->setItem(row, column, Cell(Number(answer->contributions.contribution[i])));
+    }
   }
-  return view_->grab().save(path, "PNG");
+  composition_->ShowViews(views);
+  contribution_->ShowViews(std::move(views));
 }
 
 bool AnalysisWindow::SaveTable(const QString& path) const {
@@ -360,9 +380,11 @@ bool AnalysisWindow::SaveTable(const QString& path) const {
 }
 
 void AnalysisWindow::AskSaveChart() {
+  // The composition and the contributions also export their numbers.
+  QString filters = QStringLiteral("Рисунок PNG (*.png);;Рисунок SVG (*.svg)");
+  if (tabs_->currentIndex() > 0) filters += QStringLiteral(";;Таблица CSV (*.csv)");
   const QString path =
-      QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить график"), LastFolder(),
-                                   QStringLiteral("Рисунок PNG (*.png);;Рисунок SVG (*.svg)"));
+      QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить график"), LastFolder(), filters);
   if (path.isEmpty()) return;
   RememberFolder(path);
   if (!SaveChart(path)) {

@@ -6,19 +6,25 @@
 // the table. Non-modal; it only shows what the main window hands it.
 
 #include <QWidget>
+#include <memory>
 
 #include "app/analysis/AnalysisCurves.h"
 #include "app/analysis/AnalysisData.h"
+#include "app/analysis/AnalysisViews.h"
 
 class QChart;
 class QLabel;
 class QPushButton;
+class QTabWidget;
 class QTableWidget;
 class QGraphicsSimpleTextItem;
 
 namespace kelvora {
 
 class AnalysisChartView;
+class AnalysisViewsJob;
+class CompositionView;
+class ContributionView;
 
 class AnalysisWindow : public QWidget {
   Q_OBJECT
@@ -43,6 +49,11 @@ class AnalysisWindow : public QWidget {
   QLabel* Findings() const { return findings_; }
   QLabel* Status() const { return status_; }
   const AnalysisCurves& Curves() const { return curves_; }
+  QTabWidget* Tabs() const { return tabs_; }
+  CompositionView* Composition() const { return composition_; }
+  ContributionView* Contribution() const { return contribution_; }
+  // Whether the views of the last run are still being computed.
+  bool ViewsPending() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -52,6 +63,7 @@ class AnalysisWindow : public QWidget {
   void CreateControls();
   void FillChart();
   void FillTable(const AnalysisData& analysis);
+  void ShowViews(std::shared_ptr<const AnalysisViewsData> views);
   void PlaceSecurityLabels();
   void ShowPointUnderPointer(const QPointF& point, bool state);
   void AskSaveChart();
@@ -68,6 +80,10 @@ class AnalysisWindow : public QWidget {
   QLabel* pointer_ = nullptr;
   QPushButton* saveChart_ = nullptr;
   QPushButton* saveTable_ = nullptr;
+  QTabWidget* tabs_ = nullptr;
+  CompositionView* composition_ = nullptr;
+  ContributionView* contribution_ = nullptr;
+  AnalysisViewsJob* viewsJob_ = nullptr;
   AnalysisCurves curves_;
   std::vector<QGraphicsSimpleTextItem*> labels_;
 };

@@ -7,6 +7,10 @@
 // Output, one line a problem: the status number, "refined" or "-", "riskless" or "-", then
 // the N weights and the risk as hex floats (empty when the status has no weights). Exit code 2
 // for unreadable input.
+//
+// With the argument `fast`, each problem is solved by the factorisation in double precision
+// with refinement, and by the elimination where that does not serve, as kelvora-solve does;
+// the second field is then "fast", or "elimination:K" with K the factorisation's status.
 
 #include <atomic>
 #include <cstdint>
@@ -16,6 +20,7 @@
 #include <string>
 
 #include "calc/ClosedForm.h"
+#include "calc/FastClosedForm.h"
 
 namespace {
 
@@ -37,9 +42,23 @@ void PrintHex(Extended x) {
   std::printf(" %La", x);
 }
 
+// The factorisation's answer, else the elimination's; `method` says which.
+kelvora::ClosedFormResult SolveFastFirst(const kelvora::ClosedFormStorage& s, Extended target,
+                                         std::string& method) {
+  const std::atomic<bool> noStop{false};
+  kelvora::FastClosedFormResult fast = kelvora::SolveFastClosedForm(s, target, noStop);
+  if (fast.status == kelvora::FastClosedFormStatus::Solved) {
+    method = "fast";
+    return std::move(fast.answer);
+  }
+  method = "elimination:" + std::to_string(static_cast<int>(fast.status));
+  return kelvora::SolveClosedForm(s, target, noStop);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool fastFirst = argc > 1 && std::string(argv[1]) == "fast";
   Extended count = 0;
   while (ReadNumber(std::cin, count)) {
     const auto n = static_cast<std::uint32_t>(count);
@@ -57,8 +76,11 @@ int main() {
       return 2;
     }
     const std::atomic<bool> noStop{false};
-    const kelvora::ClosedFormResult r = kelvora::SolveClosedForm(s, target, noStop);
-    std::printf("%d %s %s", static_cast<int>(r.status), r.refined ? "refined" : "-",
+    std::string method = "-";
+    const kelvora::ClosedFormResult r =
+        fastFirst ? SolveFastFirst(s, target, method) : kelvora::SolveClosedForm(s, target, noStop);
+    if (r.refined) method = fastFirst ? method + ",refined" : "refined";
+    std::printf("%d %s %s", static_cast<int>(r.status), method.c_str(),
                 r.riskless ? "riskless" : "-");
     for (const Extended w : r.weights) PrintHex(w);
     if (r.HasWeights()) PrintHex(r.risk);

@@ -61,6 +61,10 @@ const std::vector<Corner> kCorners = {
      {0.6461538461538461538462L, 0.2051282051282051282051L, 0.1487179487179487179487L}},
     {0.2L, 0.4L, {0, 0, 1}}};
 
+// Two uncorrelated securities and a risk-free rate of 0.05: the tangency portfolio is 3/7, 4/7,
+// its Sharpe ratio sqrt(0.3125).
+const std::string kTwoWithRate = "2\n-\n0.1 0.2\n0.04 0\n0 0.09\nriskfree 0.05\n";
+
 // A correlation of 2: findings, so --check exits 4.
 const std::string kFindings = "2\n0.3\n0.1 0.2\n1 2\n2 1\n";
 const std::string kFinding = "Корреляция бумаг 1 и 2 равна 2";
@@ -166,11 +170,11 @@ void ExpectPortfolioText(const std::string& out) {
 void ExpectPortfolioTsv(const std::string& out) {
   const std::vector<std::string> lines = Split(out, '\n');
   ASSERT_EQ(lines.size(), 5u) << out;
-  EXPECT_EQ(lines[0], "security\tname\tweight\ttext");
+  EXPECT_EQ(lines[0], "security\tname\tweight\ttext\tmarginal\tcontribution\tshare");
   for (std::size_t k = 1; k < lines.size(); ++k) {
     const std::vector<std::string> fields = Split(lines[k], '\t');
-    ASSERT_EQ(fields.size(), 4u) << lines[k];
     const bool risk = k == 4;
+    ASSERT_EQ(fields.size(), risk ? 4u : 7u) << lines[k];
     EXPECT_EQ(fields[0], risk ? std::string("risk") : std::to_string(k));
     const long double expected = risk ? kThreeRisk : kThreeWeights[k - 1];
     EXPECT_TRUE(Near(Number(fields[2]), expected, 1e-15L)) << lines[k];
@@ -307,6 +311,19 @@ std::vector<Row> Rows() {
        [](const std::string& out) { ExpectCornerRows(out, 1e-15L, 18); }},
       {"FrontierJson", Program::Solve, WithForm(mode("--frontier"), "json"), kThree, 0,
        ExpectCornersJson},
+      {"TangencyText", Program::Solve, WithForm(mode("--tangency"), "text"), kTwoWithRate, 0,
+       [](const std::string& out) {
+         EXPECT_EQ(out, "1\t0.4285714286\n2\t0.5714285714\nrisk\t0.1916629695\n");
+       }},
+      {"TangencyTsv", Program::Solve, WithForm(mode("--tangency"), "tsv"), kTwoWithRate, 0,
+       [](const std::string& out) {
+         EXPECT_NE(out.find("\nsharpe\t\t0.5590169943749474"), std::string::npos) << out;
+       }},
+      {"TangencyJson", Program::Solve, WithForm(mode("--tangency"), "json"), kTwoWithRate, 0,
+       [](const std::string& out) {
+         EXPECT_NE(out.find("\"sharpe\": {\"value\": 0.5590169943749474"), std::string::npos)
+             << out;
+       }},
       // kelvora-estimate writes one form, the text problem.
       {"EstimateText",
        Program::Estimate,

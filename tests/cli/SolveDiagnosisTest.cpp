@@ -150,7 +150,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TLargeCase{"NonPositiveVariance",
                                  {{5, 5, "-0.5"}},
                                  false,
-                                 "Дисперсия бумаги 5 не положительна: -0.5\n"}),
+                                 // The factorisation refuses the matrix and says so.
+                                 "Дисперсия бумаги 5 не положительна: -0.5\n"
+                                 "kelvora-solve: решено исключением: разложение Холецкого в "
+                                 "двойной точности не удалось: ковариационная матрица не "
+                                 "положительно определена с точностью double\n"}),
     [](const auto& param) { return param.param.name; });
 
 }  // namespace

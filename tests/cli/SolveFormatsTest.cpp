@@ -68,25 +68,34 @@ TEST(SolveFormatsTest, TheTableExampleSolvesAsTheTextExample) {
             "1\t0,3409090909\n2\t0,3181818182\n3\t0,3409090909\nrisk\t0,1971386222\n");
 }
 
-TEST(SolveFormatsTest, TsvGivesRawWeightsTextsNamesAndRisk) {
+TEST(SolveFormatsTest, TsvGivesRawWeightsTextsNamesContributionsAndRisk) {
   const CommandRun run = Solve({"--output", "tsv", Example("three-securities.csv")});
   ASSERT_EQ(run.exitCode, kExitSolved) << run.err;
   const auto rows = TsvRows(run.out);
   ASSERT_EQ(rows.size(), 5u) << run.out;
-  EXPECT_EQ(rows[0], (std::vector<std::string>{"security", "name", "weight", "text"}));
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"security", "name", "weight", "text", "marginal",
+                                               "contribution", "share"}));
   // The hand-solved weights 15/44, 7/22, 15/44 and risk sqrt(0.15 * 0.2590909...)...
   const Extended exact[] = {15.0L / 44, 7.0L / 22, 15.0L / 44};
   const char* const names[] = {"Облигации", "Акции А", "Акции Б"};
   const char* const texts[] = {"0.3409090909", "0.3181818182", "0.3409090909"};
+  // V w = (0.74, 1.71, 2.68) / 44 and w'V w = 171 / 4400, by hand.
+  const Extended vw[] = {0.74L / 44, 1.71L / 44, 2.68L / 44};
+  const Extended sigma = std::sqrt(171.0L / 4400);
   for (int k = 1; k <= 3; ++k) {
     const auto& row = rows[static_cast<std::size_t>(k)];
-    ASSERT_EQ(row.size(), 4u);
+    ASSERT_EQ(row.size(), 7u);
     EXPECT_EQ(row[0], std::to_string(k));
     EXPECT_EQ(row[1], names[k - 1]);
     // At least 17 significant digits, and the value, not the rounded text.
     EXPECT_GE(std::strspn(row[2].c_str() + 2, "0123456789"), 17u) << row[2];
     EXPECT_NEAR(static_cast<double>(Parsed(row[2]) - exact[k - 1]), 0.0, 1e-17);
     EXPECT_EQ(row[3], texts[k - 1]);
+    const Extended v = vw[k - 1];
+    EXPECT_NEAR(static_cast<double>(Parsed(row[4]) - v / sigma), 0.0, 1e-17);
+    EXPECT_NEAR(static_cast<double>(Parsed(row[5]) - exact[k - 1] * v / sigma), 0.0, 1e-17);
+    EXPECT_NEAR(static_cast<double>(Parsed(row[6]) - 100 * exact[k - 1] * v / (sigma * sigma)), 0.0,
+                1e-14);
   }
   EXPECT_EQ(rows[4][0], "risk");
   EXPECT_EQ(rows[4][1], "");
@@ -101,14 +110,23 @@ TEST(SolveFormatsTest, JsonGivesTheSameValuesWithNamesEscaped) {
       "Целевая доходность;0,1875\n";
   const CommandRun run = Solve({"--output=json", "--separator", ",", "-"}, table);
   ASSERT_EQ(run.exitCode, kExitSolved) << run.err;
-  const std::string risk = RawNumberText(std::sqrt(0.078125L));
-  EXPECT_EQ(
-      run.out,
-      "{\n  \"weights\": [\n"
-      "    {\"security\": 1, \"name\": \"A \\\"1\\\"\", \"weight\": 0.5, \"text\": \"0,5\"},\n"
-      "    {\"security\": 2, \"name\": \"B\\\\C\", \"weight\": 0.5, \"text\": \"0,5\"}\n"
-      "  ],\n  \"risk\": {\"value\": " +
-          risk + ", \"text\": \"0,2795084972\"}\n}\n");
+  const Extended sigma = std::sqrt(0.078125L);
+  const std::string risk = RawNumberText(sigma);
+  // V w = (1/32, 1/8): the shares of the variance are 20 and 80 percent.
+  const auto raw = [](Extended x) { return RawNumberText(x); };
+  EXPECT_EQ(run.out,
+            "{\n  \"weights\": [\n"
+            "    {\"security\": 1, \"name\": \"A \\\"1\\\"\", \"weight\": 0.5, \"text\": \"0,5\", "
+            "\"marginal\": " +
+                raw(0.03125L / sigma) + ", \"contribution\": " + raw(0.5L * (0.03125L / sigma)) +
+                ", \"share\": 20},\n"
+                "    {\"security\": 2, \"name\": \"B\\\\C\", \"weight\": 0.5, \"text\": \"0,5\", "
+                "\"marginal\": " +
+                raw(0.125L / sigma) + ", \"contribution\": " + raw(0.5L * (0.125L / sigma)) +
+                ", \"share\": 80}\n"
+                "  ],\n  \"risk\": {\"value\": " +
+                risk + ", \"text\": \"0,2795084972\"},\n  \"diversificationRatio\": " +
+                raw(0.375L / sigma) + ",\n  \"effectiveCount\": 2\n}\n");
   EXPECT_EQ(risk.size(), 23u) << risk;  // "0." and 21 digits
 
   // A text file has no names; a risk that is not a number is null, its text NAN (exit 3).
@@ -117,6 +135,10 @@ TEST(SolveFormatsTest, JsonGivesTheSameValuesWithNamesEscaped) {
   EXPECT_NE(nan.out.find("{\"security\": 2, \"name\": null, \"weight\": "), std::string::npos)
       << nan.out;
   EXPECT_NE(nan.out.find("\"risk\": {\"value\": null, \"text\": \"NAN\"}"), std::string::npos)
+      << nan.out;
+  // A variance below zero has no contributions.
+  EXPECT_NE(nan.out.find("\"marginal\": null, \"contribution\": null, \"share\": null"),
+            std::string::npos)
       << nan.out;
   const CommandRun nanTsv = Solve({"--output", "tsv", "-"}, "2\n0.3\n0.1 0.2\n1 2\n2 1\n");
   EXPECT_NE(nanTsv.out.find("\nrisk\t\tnan\tNAN\n"), std::string::npos) << nanTsv.out;

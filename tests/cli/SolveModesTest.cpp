@@ -94,17 +94,28 @@ struct OutputCase {
 
 TEST(SolveModesTest, LongOnlyAndFrontierPrintEveryOutputForm) {
   const std::string root = RawNumberText(std::sqrt(0.5L));
+  // V w = (1/2, 1/2): each security carries half the risk and half the variance.
+  const std::string marginal = RawNumberText(0.5L / std::sqrt(0.5L));
+  const std::string half = RawNumberText(0.5L * (0.5L / std::sqrt(0.5L)));
+  const std::string ratio = RawNumberText(1.0L / std::sqrt(0.5L));
   const OutputCase cases[] = {
       {"--long-only", "text", "1\t0,5\n2\t0,5\nrisk\t0,7071067812\n"},
       {"--long-only", "tsv",
-       "security\tname\tweight\ttext\n1\tА\t0.5\t0,5\n2\tБ\t0.5\t0,5\nrisk\t\t" + root +
-           "\t0,7071067812\n"},
+       "security\tname\tweight\ttext\tmarginal\tcontribution\tshare\n1\tА\t0.5\t0,5\t" + marginal +
+           "\t" + half + "\t50\n2\tБ\t0.5\t0,5\t" + marginal + "\t" + half + "\t50\nrisk\t\t" +
+           root + "\t0,7071067812\n"},
       {"--long-only", "json",
        "{\n  \"weights\": [\n"
-       "    {\"security\": 1, \"name\": \"А\", \"weight\": 0.5, \"text\": \"0,5\"},\n"
-       "    {\"security\": 2, \"name\": \"Б\", \"weight\": 0.5, \"text\": \"0,5\"}\n  ],\n"
-       "  \"risk\": {\"value\": " +
-           root + ", \"text\": \"0,7071067812\"}\n}\n"},
+       "    {\"security\": 1, \"name\": \"А\", \"weight\": 0.5, \"text\": \"0,5\", \"marginal\": " +
+           marginal + ", \"contribution\": " + half +
+           ", \"share\": 50},\n"
+           "    {\"security\": 2, \"name\": \"Б\", \"weight\": 0.5, \"text\": \"0,5\", "
+           "\"marginal\": " +
+           marginal + ", \"contribution\": " + half +
+           ", \"share\": 50}\n  ],\n"
+           "  \"risk\": {\"value\": " +
+           root + ", \"text\": \"0,7071067812\"},\n  \"diversificationRatio\": " + ratio +
+           ",\n  \"effectiveCount\": 2\n}\n"},
       {"--frontier", "text",
        "0\t1\t1\t0\n0,5\t" + FloatToStrF(std::sqrt(0.5L), TFloatFormat::ffGeneral, 18, 0, ',') +
            "\t0,5\t0,5\n1\t1\t0\t1\n"},

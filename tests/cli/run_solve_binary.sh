@@ -52,11 +52,12 @@ case "$err" in *"не удалось записать результат: на �
 "$solve" "$examples/three-securities.txt" >&- 2>/dev/null; code=$?
 [ "$code" -eq 1 ] || fail "closed output: exit $code"
 
-# Memory that runs out while loading: 2000 securities need 256 MB of working storage, which
-# a 100 MB address space cannot give. The storage is allocated once the returns are read.
+# Memory that runs out while loading: 2000 securities need 256 MB of the elimination's working
+# storage, which a 100 MB address space cannot give. The storage is allocated once the returns
+# are read.
 if [ "$limits" = limits ]; then
   returns="$(i=0; while [ $i -lt 2000 ]; do printf '0.1 '; i=$((i + 1)); done)"
-  err="$( (ulimit -v 100000 && printf '2000\n0.1\n%s\n' "$returns" | "$solve" -) 2>&1)"; code=$?
+  err="$( (ulimit -v 100000 && printf '2000\n0.1\n%s\n' "$returns" | "$solve" --method design -) 2>&1)"; code=$?
   [ "$code" -eq 1 ] || fail "out of memory: exit $code"
   case "$err" in *"не хватило памяти"*) ;; *) fail "out of memory said: $err" ;; esac
 fi

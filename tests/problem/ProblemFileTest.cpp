@@ -138,6 +138,10 @@ TEST(ProblemCsvFileTest, NamesTheLineFieldAndWhatWasExpected) {
        "строка 6, поле 3: лишнее поле \"0,2\" (значений после метки должно быть: 1)"},
       {"after the end", names + returns + block + target + "\nИтого;1\n",
        "строка 8: после строки целевой доходности ожидался конец файла, найдено \"Итого\""},
+      {"rate not a number", names + returns + block + target + "Безрисковая ставка;нет\n",
+       "строка 7, поле 2: ожидалось число (безрисковая ставка), найдено \"нет\""},
+      {"after the rate", names + returns + block + target + "безрисковая ставка;0,05\nИтого;1\n",
+       "строка 8: после строки безрисковой ставки ожидался конец файла, найдено \"Итого\""},
       {"broken quote", names + "\"Доходность;0,1;0,15;0,2\n",
        "строка 2, поле 1: кавычка, открытая в этом поле, не закрыта до конца файла"},
   };
@@ -198,8 +202,10 @@ TEST(ProblemFileTest, OpenSaveOpenGivesTheSameProblem) {
   unusual.returns[0] = "-1E-3";
   Problem unnamed = ThreeSecurities(',');
   unnamed.names.clear();
+  Problem withRate = ThreeSecurities(',');
+  withRate.riskFree = "0,05";
   for (const ProblemFormat format : {ProblemFormat::Csv, ProblemFormat::Text}) {
-    for (const Problem& p : {ThreeSecurities(','), unusual, unnamed}) {
+    for (const Problem& p : {ThreeSecurities(','), unusual, unnamed, withRate}) {
       std::ostringstream saved;
       ASSERT_TRUE(WriteProblemFile(p, format, ',', saved));
       const ProblemFile opened = Read(saved.str());
@@ -212,6 +218,7 @@ TEST(ProblemFileTest, OpenSaveOpenGivesTheSameProblem) {
       EXPECT_EQ(opened.problem.covGrid, p.covGrid) << saved.str();
       EXPECT_EQ(opened.problem.returns, p.returns);
       EXPECT_EQ(opened.problem.targetReturn, p.targetReturn);
+      EXPECT_EQ(opened.problem.riskFree, p.riskFree);
     }
   }
 }

@@ -29,10 +29,16 @@ ProblemTextFile ReadText(const std::string& text) {
 }
 
 TEST(ProblemTextFileTest, WriteThenReadGivesTheSameTextsBack) {
-  for (Problem p : {ThreeSecurities(), [] {
+  for (Problem p : {ThreeSecurities(),
+                    [] {
                       Problem withEmpty = ThreeSecurities();
                       withEmpty.CovCell(2, 3).clear();
                       return withEmpty;
+                    }(),
+                    [] {
+                      Problem withRate = ThreeSecurities();
+                      withRate.riskFree = "0,05";
+                      return withRate;
                     }()}) {
     std::ostringstream out;
     ASSERT_TRUE(WriteProblemTextFile(p, out));
@@ -47,6 +53,31 @@ TEST(ProblemTextFileTest, RemembersTheLineOfEachPart) {
   EXPECT_EQ(f.lines.returns, 5);
   EXPECT_EQ(f.lines.covRows, (std::vector<std::int64_t>{6, 8}));
   EXPECT_EQ(f.problem.CovCell(1, 2), "0");
+  EXPECT_EQ(f.lines.riskFree, 0);
+  EXPECT_EQ(f.problem.riskFree, "");
+  const ProblemTextFile rate = ReadText("2\n0.1\n0.1 0.2\n1 0\n0 1\n\nriskfree;0,03\n");
+  EXPECT_EQ(rate.lines.riskFree, 7);
+  EXPECT_EQ(rate.problem.riskFree, "0,03");
+}
+
+TEST(ProblemTextFileTest, RefusesAMalformedRiskFreeLine) {
+  const std::string head = "2\n0.1\n0.1 0.2\n1 0\n0 1\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {"riskfree\n",
+       "строка 6: ожидалось «riskfree R» (R: безрисковая ставка), найдено \"riskfree\""},
+      {"riskfree 0.1 0.2\n",
+       "строка 6: ожидалось «riskfree R» (R: безрисковая ставка), найдено \"riskfree 0.1 0.2\""},
+      {"riskfree 0.1\nriskfree 0.2\n",
+       "строка 7: после строки безрисковой ставки ожидался конец файла, найдено \"riskfree 0.2\""},
+  };
+  for (const auto& [tail, message] : cases) {
+    try {
+      (void)ReadText(head + tail);
+      ADD_FAILURE() << tail;
+    } catch (const EProblemFileError& e) {
+      EXPECT_EQ(e.what(), message);
+    }
+  }
 }
 
 // Line numbers past 2^31 and 2^32 without that many real lines: the reader continues the
@@ -74,6 +105,21 @@ TEST(ProblemValuesTest, ReadsInTheCalculatorsOrientation) {
   EXPECT_EQ(v.V(1, 0), 0.01L);
   EXPECT_EQ(v.V(1, 2), -0.02L);
   EXPECT_EQ(v.V(1, 1), 0.09L);
+}
+
+TEST(ProblemValuesTest, TheRiskFreeRateIsOptionalAndNamedWhenUnreadable) {
+  Problem p = ThreeSecurities();
+  EXPECT_FALSE(ReadRiskFreeRate(p, ','));
+  p.riskFree = "0,05";
+  EXPECT_EQ(ReadRiskFreeRate(p, ','), 0.05L);
+  p.riskFree = "5%";
+  try {
+    (void)ReadRiskFreeRate(p, ',');
+    ADD_FAILURE() << "read 5%";
+  } catch (const EProblemValueError& e) {
+    EXPECT_EQ(e.Cell().kind, ProblemCell::Kind::RiskFree);
+    EXPECT_STREQ(e.what(), "безрисковая ставка не число: \"5%\"");
+  }
 }
 
 TEST(ProblemValuesTest, NamesTheFirstUnreadableTextInLoadingOrder) {

@@ -229,6 +229,8 @@ class AnalysisWindowTest : public QObject {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.ShowAnalysis(TwoSecurities(0.2L));
+    // The contribution columns arrive from the views' thread.
+    QTRY_VERIFY(!window.ViewsPending());
     QTemporaryDir dir;
     const QString png = dir.filePath(QStringLiteral("chart.png"));
     const QString svg = dir.filePath(QStringLiteral("chart.svg"));
@@ -242,11 +244,11 @@ class AnalysisWindowTest : public QObject {
     QFile file(csv);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
-    QCOMPARE(lines.value(0).split(QLatin1Char(';')).size(), 5);
+    QCOMPARE(lines.value(0).split(QLatin1Char(';')).size(), 7);
     // Every number of the security rows reads back with the locale's separator.
     for (int row = 1; row <= 2; ++row) {
       const QStringList fields = lines.value(row).split(QLatin1Char(';'));
-      for (int c = 1; c < 5; ++c) StrToFloat(fields.value(c).toStdString());
+      for (int c = 1; c < 7; ++c) StrToFloat(fields.value(c).toStdString());
     }
     QCOMPARE(lines.value(2).split(QLatin1Char(';')).value(3), QStringLiteral("0.6"));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("missing/x.csv"))) &&

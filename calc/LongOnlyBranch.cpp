@@ -1,0 +1,18 @@
+#include "calc/LongOnlyBranch.h"
+
+namespace kelvora {
+
+EfficientBranch LongOnlyEfficientBranch(const TLongOnlyFrontier& frontier, std::uint32_t n,
+                                        std::span<const Extended> cov) {
+  EfficientBranch branch;
+  branch.count = n;
+  branch.cov = cov;
+  if (frontier.status != TLongOnlyStatus::kSolved) return branch;
+  // The solver lists the branch from its highest return down.
+  for (auto corner = frontier.efficient.rbegin(); corner != frontier.efficient.rend(); ++corner) {
+    branch.corners.push_back({corner->ret, corner->risk, corner->weights});
+  }
+  return branch;
+}
+
+}  // namespace kelvora

@@ -1,0 +1,26 @@
+#pragma once
+
+// kelvora-solve --tangency and --target-risk S, alone or with --long-only: the answer's
+// weights and risk in the --output form of the other answers, with the Sharpe ratio added to
+// tsv and json, and a report line on standard error.
+
+#include <ostream>
+
+#include "cli/SolveOptions.h"
+#include "problem/Problem.h"
+
+namespace kelvora {
+
+// Fails: EProblemValueError for an unreadable number (the rate included). Returns 0 with the
+// answer on `out`; 2 for a missing or conflicting rate, 3 when there is no answer, the reason
+// on `err`.
+int RunRiskFree(const TSolveOptions& options, const Problem& problem, char separator,
+                std::ostream& out, std::ostream& err);
+
+// The Sharpe ratio added to an answer printed by ResultOutputText: a line
+// "sharpe<TAB><TAB>raw<TAB>shown" in tsv, a member "sharpe": {"value": raw, "text": shown}
+// in json (null value and empty text when there is no rate or no risk); text unchanged.
+std::string WithSharpe(std::string output, ResultOutputFormat format, Extended sharpe,
+                       char separator);
+
+}  // namespace kelvora

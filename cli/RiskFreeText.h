@@ -1,0 +1,26 @@
+#pragma once
+
+// The command's words for the risk-free answers: why there is none, and the report line on
+// standard error. Numbers as the window shows them, with the given separator.
+
+#include <string>
+#include <vector>
+
+#include "calc/RiskFreePortfolio.h"
+#include "calc/RiskFreeSetting.h"
+
+namespace kelvora {
+
+// Why a refused answer has none (any status but Solved and Stopped); `asked` is the rate or the
+// risk given, `constrained` whether the frontier had bounds.
+std::string RiskFreeRefusalText(const RiskFreePortfolio& refused, RiskFreeQuestion question,
+                                Extended asked, bool constrained, char separator);
+
+// «бумаги 2, 5 без риска: …» when the problem has riskless securities, else empty.
+std::string RisklessNoteText(const RiskFreeSetting& setting, char separator);
+
+// What the answer is: its return, risk, Sharpe ratio (when there is a rate) and riskless share.
+std::string RiskFreeReportText(const RiskFreePortfolio& answer, RiskFreeQuestion question,
+                               const RiskFreeSetting& setting, char separator);
+
+}  // namespace kelvora

@@ -1,0 +1,150 @@
+// kelvora-solve --tangency and --target-risk, with and without --long-only: the rate from the
+// option, the file or a riskless security, every output form, and each refusal with its exit
+// code. The numbers are the hand-solved ones of the calculation's own tests (two uncorrelated
+// securities, returns 0.1 and 0.2, variances 0.04 and 0.09; tangency at 0.05: 3/7 and 4/7).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/SolveCommand.h"
+#include "support/CommandRun.h"
+
+namespace kelvora {
+namespace {
+
+using testing::CommandRun;
+
+const std::string kTwo = "2\n-\n0.1 0.2\n0.04 0\n0 0.09\n";
+const std::string kTwoWithRate = kTwo + "riskfree 0.05\n";
+// Cash between them: its return 0.05 is the rate.
+const std::string kCash =
+    "Бумага;Облигации;Деньги;Акции\nДоходность;0,1;0,05;0,2\nОблигации;0,04;0;0\n"
+    "Деньги;0;0;0\nАкции;0;0;0,09\nЦелевая доходность;0,15\n";
+
+struct RiskFreeCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string input;
+  int exitCode;
+  std::string out;
+  // A part of standard error.
+  std::string err;
+};
+
+class SolveRiskFree : public ::testing::TestWithParam<RiskFreeCase> {};
+
+TEST_P(SolveRiskFree, PrintsTheAnswerOrSaysWhyThereIsNone) {
+  const RiskFreeCase& c = GetParam();
+  std::vector<std::string> arguments = {"--separator", "."};
+  arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+  arguments.push_back("-");
+  const CommandRun run = testing::RunCommandOn(RunSolveCommand, arguments, c.input);
+  EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SolveRiskFree,
+    ::testing::Values(
+        RiskFreeCase{"RateFromTheFile",
+                     {"--tangency"},
+                     kTwoWithRate,
+                     kExitSolved,
+                     "1\t0.4285714286\n2\t0.5714285714\nrisk\t0.1916629695\n",
+                     "касательный портфель: доходность 0.1571428571, риск 0.1916629695, "
+                     "коэффициент Шарпа 0.5590169944 при безрисковой ставке 0.05"},
+        RiskFreeCase{"OptionOverridesTheFile",
+                     {"--tangency", "--risk-free", "0,15"},
+                     kTwoWithRate,
+                     kExitNoSolution,
+                     "",
+                     "безрисковая ставка 0.15 не ниже доходности портфеля наименьшего риска "
+                     "0.1307692308"},
+        RiskFreeCase{"LongOnlyAboveTheVertexEndsAtTheTop",
+                     {"--tangency", "--long-only", "--risk-free=0.15", "--output", "tsv"},
+                     kTwo,
+                     kExitSolved,
+                     "security\tname\tweight\ttext\tmarginal\tcontribution\tshare\n"
+                     "1\t\t0\t0\t0\t0\t0\n"
+                     "2\t\t1\t1\t0.300000000000000000011\t0.300000000000000000011\t"
+                     "99.9999999999999999931\n"
+                     "risk\t\t0.300000000000000000011\t0.3\n"
+                     "sharpe\t\t0.166666666666666666658\t0.1666666667\n",
+                     "коэффициент Шарпа 0.1666666667"},
+        RiskFreeCase{"LongOnlyRateAtTheTop",
+                     {"--tangency", "--long-only", "--risk-free", "0.2"},
+                     kTwo,
+                     kExitNoSolution,
+                     "",
+                     "не ниже наибольшей доходности 0.2, достижимой без коротких продаж"},
+        RiskFreeCase{"NoRate", {"--tangency"}, kTwo, kExitBadInput, "", "не задана безрисковая"},
+        RiskFreeCase{"TargetRiskWithoutRateHasNoSharpe",
+                     {"--target-risk", "0.35", "--long-only", "--output", "json"},
+                     kTwo,
+                     kExitSolved,
+                     "{\n  \"weights\": [\n"
+                     "    {\"security\": 1, \"name\": null, \"weight\": 0, \"text\": \"0\", "
+                     "\"marginal\": 0, \"contribution\": 0, \"share\": 0},\n"
+                     "    {\"security\": 2, \"name\": null, \"weight\": 1, \"text\": \"1\", "
+                     "\"marginal\": 0.300000000000000000011, \"contribution\": "
+                     "0.300000000000000000011, \"share\": 99.9999999999999999931}\n  ],\n"
+                     "  \"risk\": {\"value\": 0.300000000000000000011, \"text\": \"0.3\"},\n"
+                     "  \"diversificationRatio\": 1,\n  \"effectiveCount\": 1,\n"
+                     "  \"sharpe\": {\"value\": null, \"text\": \"\"}\n}\n",
+                     "доходность 0.2, риск 0.3\n"},
+        RiskFreeCase{"TargetRiskBelowTheMinimum",
+                     {"--target-risk", "0.1", "--long-only"},
+                     kTwo,
+                     kExitNoSolution,
+                     "",
+                     "риск 0.1 ниже наименьшего достижимого риска 0.1664100589"},
+        RiskFreeCase{"CashOnTheLine",
+                     {"--target-risk", "0.1"},
+                     kCash,
+                     kExitSolved,
+                     "1\t0.2236067977\n2\t0.4782508053\n3\t0.298142397\nrisk\t0.1\n",
+                     "бумага 2 без риска (нулевые дисперсия и ковариации): безрисковая ставка "
+                     "0.05"},
+        RiskFreeCase{"CashTangencyHoldsNone",
+                     {"--tangency", "--long-only"},
+                     kCash,
+                     kExitSolved,
+                     "1\t0.4285714286\n2\t0\n3\t0.5714285714\nrisk\t0.1916629695\n",
+                     "коэффициент Шарпа 0.5590169944"},
+        RiskFreeCase{"CashAtAnotherRate",
+                     {"--tangency", "--risk-free", "0.04"},
+                     kCash,
+                     kExitBadInput,
+                     "",
+                     "бумага 2 без риска (её дисперсия и ковариации нулевые) приносит 0.05, а "
+                     "безрисковая ставка 0.04"},
+        RiskFreeCase{"RateNotANumber",
+                     {"--tangency"},
+                     kTwo + "riskfree 5%\n",
+                     kExitBadInput,
+                     "",
+                     "безрисковая ставка не число: \"5%\""},
+        RiskFreeCase{"OptionNotANumber",
+                     {"--target-risk", "много"},
+                     kTwo,
+                     kExitBadInput,
+                     "",
+                     "--target-risk \"много\": риск не число"},
+        RiskFreeCase{"ExcludeEachOther",
+                     {"--tangency", "--target-risk", "0.3"},
+                     kTwo,
+                     kExitBadInput,
+                     "",
+                     "--tangency и --target-risk несовместимы"},
+        RiskFreeCase{"NotWithFrontier",
+                     {"--tangency", "--frontier"},
+                     kTwo,
+                     kExitBadInput,
+                     "",
+                     "несовместимы с --check, --frontier и --composition"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace kelvora
