@@ -13,6 +13,7 @@
 
 #include "DecimalSeparator.h"
 #include "Exceptions.h"
+#include "ShortDecimal.h"
 
 namespace kelvora {
 namespace {
@@ -187,7 +188,12 @@ constexpr int kMaxExponentDigits = 4;
 }  // namespace
 
 TFloatText ParseFloat(std::string_view text, char separator, Extended& value) {
-  const std::optional<std::string> spelling = ToCLocaleSpelling(TrimSpaces(text), separator);
+  const std::string_view trimmed = TrimSpaces(text);
+  if (const std::optional<Extended> quick = ReadShortDecimal(trimmed, separator)) {
+    value = *quick;
+    return TFloatText::Number;
+  }
+  const std::optional<std::string> spelling = ToCLocaleSpelling(trimmed, separator);
   if (!spelling) return TFloatText::NotANumber;
   char* end = nullptr;
   const Extended read = strtold_l(spelling->c_str(), &end, CLocale());
