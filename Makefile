@@ -47,10 +47,12 @@ test-asan: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --timeout 900 --output-on-failure -j $(JOBS)
 
-# ThreadSanitizer over the threaded tests of the core; any report fails.
+# ThreadSanitizer over the threaded tests of the core and the window's run controller (its
+# worker, served by Qt's event loop, without widgets); any report fails.
 test-tsan: deps
-	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DKELVORA_SANITIZE=thread -DKELVORA_WINDOW=OFF >/dev/null
-	cmake --build build-tsan -j $(JOBS) --target kelvora_thread_tests kelvora_cli_thread_tests
+	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DKELVORA_SANITIZE=thread >/dev/null
+	cmake --build build-tsan -j $(JOBS) --target kelvora_thread_tests kelvora_cli_thread_tests \
+	  kelvora_run_controller_test
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --timeout 900 --output-on-failure -L thread -j $(JOBS)
 
