@@ -118,6 +118,7 @@ void TfrmMain::RememberRunInput(const QString& targetText, Extended target,
     input->target = target;
     input->findings = std::move(findings);
     if (static_cast<int>(FNames.size()) == input->count) input->names = FNames;
+    input->riskFree = FRiskFree;
     FRunInput = std::move(input);
   } catch (const EProblemValueError&) {
     // The run's load reports the cell; there will be nothing to analyse.

@@ -129,6 +129,10 @@ TSolveOptions ParseSolveOptions(const std::vector<std::string>& arguments) {
   if (options.composition && (options.check || options.frontier)) {
     throw EUsageError("--composition несовместимо с --check и --frontier");
   }
+  // The other answers would take the rate without a word and print nothing of it.
+  if (options.riskFree && !options.RiskFreeAsked()) {
+    throw EUsageError("--risk-free задаёт ставку для --tangency или --target-risk");
+  }
   if (options.tangency && options.targetRisk) {
     throw EUsageError("--tangency и --target-risk несовместимы");
   }
