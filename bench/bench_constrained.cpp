@@ -87,3 +87,5 @@ BENCHMARK(BM_ConstrainedFrontier)
 
 }  // namespace
 }  // namespace kelvora
+
+BENCHMARK_MAIN();

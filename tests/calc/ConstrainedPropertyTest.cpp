@@ -22,7 +22,7 @@
 namespace kelvora::test {
 namespace {
 
-const std::atomic<bool> noStop{false};
+const std::atomic<bool> kNoStop{false};
 using Matrix = Eigen::Matrix<Extended, Eigen::Dynamic, Eigen::Dynamic>;
 using Vector = Eigen::Matrix<Extended, Eigen::Dynamic, 1>;
 constexpr Extended kInf = std::numeric_limits<Extended>::infinity();
@@ -131,10 +131,10 @@ TEST_P(ConstrainedProperties, AnswersMeetTheirOptimalityConditions) {
   const Generated g = Generate(c);
   const std::vector<Extended> mu(g.mu.data(), g.mu.data() + g.mu.size());
   ConstrainedSolver solver(c.n, mu, ToStd(g.sigma), g.limits);
-  const ConstrainedFrontier& frontier = solver.Solve(noStop);
+  const ConstrainedFrontier& frontier = solver.Solve(kNoStop);
   ASSERT_EQ(frontier.status, ConstrainedStatus::Solved);
   LongOnlySolver longOnly(c.n, mu, ToStd(g.sigma));
-  ASSERT_EQ(longOnly.Solve(noStop).status, LongOnlyStatus::Solved);
+  ASSERT_EQ(longOnly.Solve(kNoStop).status, LongOnlyStatus::Solved);
 
   // Corners' returns, the midpoints between them and the range's ends (or a step beyond the
   // last corner where the range is open).

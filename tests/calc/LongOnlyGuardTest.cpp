@@ -20,7 +20,7 @@
 namespace kelvora::test {
 namespace {
 
-const std::atomic<bool> noStop{false};
+const std::atomic<bool> kNoStop{false};
 
 using Weights = std::vector<Extended>;
 
@@ -176,7 +176,7 @@ TEST(LongOnlySingular, PerfectlyCorrelatedSecuritiesMeetTheTarget) {
   };
   for (const SingularCase& c : cases) {
     const auto n = static_cast<std::uint32_t>(c.mu.size());
-    const LongOnlyPortfolio p = SolveLongOnly(n, c.mu, c.cov, c.target, noStop);
+    const LongOnlyPortfolio p = SolveLongOnly(n, c.mu, c.cov, c.target, kNoStop);
     ASSERT_EQ(p.status, LongOnlyStatus::Solved) << c.name << ": " << LongOnlyMessage(p);
     EXPECT_TRUE(p.check.Met()) << c.name;
     EXPECT_TRUE(LongNear(p.ret, c.target, 1e-18L)) << c.name;
@@ -199,7 +199,7 @@ TEST(LongOnlyFrontierRows, NearDuplicatesGiveEachCornerOnce) {
                        0.009799488178766901L, 0.009799488276761782L, -0.01058916244036063L,
                        -0.01058916244036063L, -0.01058916244036063L, 0.01304782431344797L};
   LongOnlySolver solver(3, mu, cov);
-  const LongOnlyFrontier& frontier = solver.Solve(noStop);
+  const LongOnlyFrontier& frontier = solver.Solve(kNoStop);
   ASSERT_EQ(frontier.status, LongOnlyStatus::Solved) << LongOnlyMessage(frontier);
   const std::vector<const CornerPortfolio*> corners = frontier.ByReturn();
   // {1}, the minimum-variance {1, 3}, {2, 3}, {3}.
