@@ -193,6 +193,7 @@ void TfrmMain::ShowProblem(const Problem& problem, bool withTarget) {
   if (withTarget) edEE->setText(QString::fromStdString(problem.targetReturn));
   ClearResult();
   FNames = problem.names;
+  FRiskFree = problem.riskFree;
   const QStringList hints = NameHints(FNames);
   for (TStringGrid* table :
        {static_cast<TStringGrid*>(sgCovTable), static_cast<TStringGrid*>(veEffect),
@@ -221,6 +222,7 @@ QString TfrmMain::WriteProblem(const QString& path) {
       if (name.empty()) name = std::to_string(k);
     }
   }
+  problem.riskFree = FRiskFree;
   std::ostringstream text;
   const ProblemFormat format = ProblemFormatForFileName(QFile::encodeName(path).toStdString());
   if (!WriteProblemFile(problem, format, FZeroText.at(1).toLatin1(), text))

@@ -177,6 +177,9 @@ class TfrmMain : public TForm {
   std::shared_ptr<const AnalysisData> FLastAnalysis;
   // Names of the securities of the problem opened last (empty: none), kept for saving.
   std::vector<std::string> FNames;
+  // The risk-free rate of the problem opened, which the tables do not show: saved with it and
+  // offered to the analysis window.
+  std::string FRiskFree;
   // The weights and the risk of the last run, for copying the result at full precision.
   std::vector<Extended> FLastWeights;
   Extended FLastRisk = 0;

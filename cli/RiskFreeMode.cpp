@@ -6,9 +6,10 @@
 
 #include "calc/LongOnlyBranch.h"
 #include "calc/LongOnlyFrontier.h"
+#include "calc/LongOnlyText.h"
 #include "calc/ResultFormat.h"
 #include "calc/RiskFreeSetting.h"
-#include "cli/RiskFreeText.h"
+#include "calc/RiskFreeText.h"
 #include "cli/SolveCommand.h"
 #include "cli/SolveContributions.h"
 #include "problem/ProblemValues.h"
@@ -74,11 +75,11 @@ int RunRiskFree(const TSolveOptions& options, const Problem& problem, char separ
   RiskFreePortfolio answer;
   if (options.longOnly) {
     const auto risky = static_cast<std::uint32_t>(setting.split.risky.size());
-    TLongOnlySolver solver(risky, setting.riskyReturns, setting.riskyCov);
-    const TLongOnlyFrontier& frontier = solver.Solve();
-    if (frontier.status != TLongOnlyStatus::kSolved &&
+    LongOnlySolver solver(risky, setting.riskyReturns, setting.riskyCov);
+    const LongOnlyFrontier& frontier = solver.Solve(std::atomic<bool>{false});
+    if (frontier.status != LongOnlyStatus::Solved &&
         setting.settled.status == RiskFreeStatus::Solved) {
-      err << kCommandName << ": " << frontier.message << '\n';
+      err << kCommandName << ": " << LongOnlyMessage(frontier) << '\n';
       return kExitNoSolution;
     }
     const EfficientBranch branch = LongOnlyEfficientBranch(frontier, risky, setting.riskyCov);
@@ -89,7 +90,7 @@ int RunRiskFree(const TSolveOptions& options, const Problem& problem, char separ
   if (answer.status != RiskFreeStatus::Solved) {
     return Refuse(answer, asked, false, separator, err);
   }
-  const std::string note = RisklessNoteText(setting, separator);
+  const std::string note = RisklessSecuritiesText(setting, separator);
   if (!note.empty()) err << kCommandName << ": " << note << '\n';
   err << kCommandName << ": " << RiskFreeReportText(answer, asked.question, setting, separator)
       << '\n';

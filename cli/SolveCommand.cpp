@@ -14,6 +14,7 @@
 #include "calc/ResultFormat.h"
 #include "cli/ClosedFormFileLoad.h"
 #include "cli/ClosedFormLoad.h"
+#include "cli/ConstrainedMode.h"
 #include "cli/MinimumVarianceReturn.h"
 #include "cli/ResultOutput.h"
 #include "cli/RiskFreeMode.h"
@@ -198,6 +199,10 @@ int RunModeInto(const TSolveOptions& options, const Problem& problem, char separ
                 std::ostream& out, std::ostream& err) {
   try {
     if (options.check) return RunCheck(problem, separator, out);
+    if (options.constrained) {
+      return options.frontier ? RunConstrainedFrontier(problem, separator, options.output, out, err)
+                              : RunConstrained(problem, separator, options.output, out, err);
+    }
     if (options.longOnly && options.composition)
       return RunLongOnlyComposition(problem, separator, options.points, out, err);
     if (options.RiskFreeAsked()) return RunRiskFree(options, problem, separator, out, err);
@@ -215,6 +220,11 @@ int RunMode(const TSolveOptions& options, std::istream& input, char separator, s
   const ProblemFile file = ReadProblemFile(input, separator);
   const std::optional<Extended> target =
       ReadTargetReturn(file.problem.targetReturn, file.lines.targetReturn, separator);
+  if (!target && options.constrained && !options.frontier) {
+    throw TCommandFailure{kExitBadInput, "строка " + std::to_string(file.lines.targetReturn) +
+                                             ": задача не задаёт целевую доходность, а "
+                                             "--constrained решает только для заданной"};
+  }
   if (!target && options.longOnly && !options.composition && !options.RiskFreeAsked()) {
     throw TCommandFailure{kExitBadInput, "строка " + std::to_string(file.lines.targetReturn) +
                                              ": задача не задаёт целевую доходность, а "
@@ -263,7 +273,8 @@ int Run(const TSolveOptions& options, std::istream& in, std::ostream& out, std::
   const char separator = options.separator.value_or(DecimalSeparator());
   std::ifstream stream;
   std::istream& input = OpenInput(options.file, in, stream);
-  if (options.check || options.longOnly || options.frontier || options.RiskFreeAsked()) {
+  if (options.check || options.longOnly || options.frontier || options.constrained ||
+      options.RiskFreeAsked()) {
     return RunMode(options, input, separator, out, err);
   }
   std::optional<ClosedFormFile> text;

@@ -1,9 +1,11 @@
 #include "cli/SolveModes.h"
 
+#include <atomic>
 #include <utility>
 
 #include "calc/FrontierText.h"
 #include "calc/LongOnlyFrontier.h"
+#include "calc/LongOnlyText.h"
 #include "calc/ResultFormat.h"
 #include "cli/ResultOutput.h"
 #include "cli/SolveCommand.h"
@@ -50,14 +52,14 @@ std::vector<TCovarianceFinding> Findings(const Problem& problem, ProblemValues&&
 // Reads the target into `target` when given (--frontier needs none, so a problem that
 // leaves it to the solver is no error), and a copy of V into `cov` when given (for the
 // answer's contributions).
-TLongOnlySolver LongOnlySolver(const Problem& problem, char separator, Extended* target,
-                               std::vector<Extended>* cov = nullptr) {
+LongOnlySolver MakeLongOnlySolver(const Problem& problem, char separator, Extended* target,
+                                  std::vector<Extended>* cov = nullptr) {
   ProblemValues values = target != nullptr ? ReadProblemValues(problem, separator)
                                            : ReadMatrixValues(problem, separator);
   if (target != nullptr) *target = values.targetReturn;
   if (cov != nullptr) *cov = values.cov;
-  return TLongOnlySolver(static_cast<std::uint32_t>(values.count), std::move(values.returns),
-                         std::move(values.cov));
+  return LongOnlySolver(static_cast<std::uint32_t>(values.count), std::move(values.returns),
+                        std::move(values.cov));
 }
 
 }  // namespace
@@ -107,12 +109,13 @@ int RunLongOnly(const Problem& problem, char separator, ResultOutputFormat forma
                 std::ostream& out, std::ostream& err) {
   Extended target = 0;
   std::vector<Extended> cov;
-  TLongOnlySolver solver = LongOnlySolver(problem, separator, &target,
-                                          format == ResultOutputFormat::Text ? nullptr : &cov);
-  solver.Solve();
-  const TLongOnlyPortfolio portfolio = solver.PortfolioAt(target);
-  if (portfolio.status != TLongOnlyStatus::kSolved) {
-    err << kCommandName << ": " << portfolio.message << '\n';
+  LongOnlySolver solver = MakeLongOnlySolver(problem, separator, &target,
+                                             format == ResultOutputFormat::Text ? nullptr : &cov);
+  const std::atomic<bool> noStop{false};
+  solver.Solve(noStop);
+  const LongOnlyPortfolio portfolio = solver.PortfolioAt(target);
+  if (portfolio.status != LongOnlyStatus::Solved) {
+    err << kCommandName << ": " << LongOnlyMessage(portfolio) << '\n';
     return kExitNoSolution;
   }
   if (portfolio.refined) {
@@ -129,10 +132,11 @@ int RunLongOnly(const Problem& problem, char separator, ResultOutputFormat forma
 
 int RunFrontier(const Problem& problem, char separator, ResultOutputFormat format,
                 std::ostream& out, std::ostream& err) {
-  TLongOnlySolver solver = LongOnlySolver(problem, separator, nullptr);
-  const TLongOnlyFrontier& frontier = solver.Solve();
-  if (frontier.status != TLongOnlyStatus::kSolved) {
-    err << kCommandName << ": " << frontier.message << '\n';
+  LongOnlySolver solver = MakeLongOnlySolver(problem, separator, nullptr);
+  const std::atomic<bool> noStop{false};
+  const LongOnlyFrontier& frontier = solver.Solve(noStop);
+  if (frontier.status != LongOnlyStatus::Solved) {
+    err << kCommandName << ": " << LongOnlyMessage(frontier) << '\n';
     return kExitNoSolution;
   }
   out << FrontierOutputText(frontier.ByReturn(), problem.names, format, separator) << std::flush;

@@ -78,6 +78,8 @@ bool TakeOption(TSolveOptions& options, const std::vector<std::string>& argument
     options.longOnly = true;
   } else if (argument == "--frontier") {
     options.frontier = true;
+  } else if (argument == "--constrained") {
+    options.constrained = true;
   } else if (argument == "--composition") {
     options.composition = true;
   } else if (argument == "--tangency") {
@@ -127,12 +129,22 @@ TSolveOptions ParseSolveOptions(const std::vector<std::string>& arguments) {
   if (options.composition && (options.check || options.frontier)) {
     throw EUsageError("--composition несовместимо с --check и --frontier");
   }
+  // The other answers would take the rate without a word and print nothing of it.
+  if (options.riskFree && !options.RiskFreeAsked()) {
+    throw EUsageError("--risk-free задаёт ставку для --tangency или --target-risk");
+  }
   if (options.tangency && options.targetRisk) {
     throw EUsageError("--tangency и --target-risk несовместимы");
   }
   if (options.RiskFreeAsked() && (options.check || options.frontier || options.composition)) {
     throw EUsageError(
         "--tangency и --target-risk несовместимы с --check, --frontier и --composition");
+  }
+  if (options.constrained &&
+      (options.check || options.longOnly || options.composition || options.RiskFreeAsked())) {
+    throw EUsageError(
+        "--constrained несовместимо с --check, --long-only, --composition, --tangency и "
+        "--target-risk");
   }
   return options;
 }

@@ -9,7 +9,7 @@ packages=(
   qt6-svg-dev
   qt6-base-private-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev
-  libeigen3-dev
+  libeigen3-dev libglpk-dev
   python3 python3-numpy python3-cvxopt python3-mpmath
   fonts-liberation2 xvfb xauth xfonts-base
   scdoc desktop-file-utils appstream man-db dpkg-dev file time

@@ -9,10 +9,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QSvgGenerator>
 #include <QTabWidget>
@@ -26,9 +28,12 @@
 #include "app/analysis/AnalysisViewsJob.h"
 #include "app/analysis/CompositionView.h"
 #include "app/analysis/ContributionView.h"
+#include "app/analysis/RiskFreePanel.h"
+#include "app/analysis/RiskFreeSeries.h"
 #include "app/analysis/ViewExport.h"
 #include "calc/NoSolutionText.h"
 #include "calc/ResultFormat.h"
+#include "calc/RiskFreePortfolio.h"
 #include "platform/DecimalSeparator.h"
 #include "qtplatform/UserSettings.h"
 
@@ -115,6 +120,10 @@ void AnalysisWindow::CreateControls() {
   findings_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   findings_->setAccessibleDescription(QStringLiteral("Проверка ковариационной матрицы"));
   findings_->hide();
+  riskFree_ = new RiskFreePanel(this);
+  connect(riskFree_, &RiskFreePanel::Changed, this, [this] {
+    if (analysis_.count > 0) Refresh();
+  });
 
   chart_ = new QChart();
   chart_->setLocalizeNumbers(true);
@@ -176,17 +185,39 @@ void AnalysisWindow::CreateControls() {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(guidance_);
   layout->addWidget(findings_);
+  layout->addWidget(riskFree_);
   layout->addWidget(splitter, 1);
   layout->addLayout(buttons);
   layout->addWidget(status_);
 }
 
 void AnalysisWindow::ShowAnalysis(const AnalysisData& analysis) {
+  analysis_ = analysis;
+  // The problem's own rate fills an empty field; a rate typed here stays.
+  if (riskFree_->RateEdit()->text().isEmpty() && !analysis.riskFree.empty()) {
+    const QSignalBlocker quiet(riskFree_);
+    riskFree_->RateEdit()->setText(Text(analysis.riskFree));
+  }
+  Refresh();
+}
+
+void AnalysisWindow::Refresh() {
+  const AnalysisData& analysis = analysis_;
   curves_ = BuildAnalysisCurves(analysis);
+  riskFreeView_ = BuildRiskFreeView(analysis, riskFree_->Rate(), riskFree_->Meaning());
+  if (riskFree_->Meaning() != TargetMeaning::Return) {
+    const auto point = [](const std::optional<LongOnlyCornerPoint>& p) {
+      return p ? std::optional<FrontierPoint>(FrontierPoint{p->ret, p->risk}) : std::nullopt;
+    };
+    curves_.run = point(riskFreeView_.target);
+    curves_.longOnlyTarget = point(riskFreeView_.longOnlyTarget);
+  }
   QString guidance = Text(curves_.guidance);
-  // The run's own notes (refined, riskless) follow the sentence on the target.
-  for (const std::string& note : {RefinedNoteText(analysis.run, DecimalSeparator()),
-                                  RisklessNoteText(analysis.run), analysis.longOnlyNote}) {
+  // The run's own notes (refined, riskless), then the risk-free answers, follow the sentence
+  // on the target.
+  for (const std::string& note :
+       {RefinedNoteText(analysis.run, DecimalSeparator()), RisklessNoteText(analysis.run),
+        analysis.longOnlyNote, riskFreeView_.note}) {
     if (note.empty()) continue;
     guidance += (guidance.isEmpty() ? QString() : QStringLiteral(" ")) + Text(note);
   }
@@ -239,6 +270,20 @@ void AnalysisWindow::FillChart() {
   all.push_back(Points(QStringLiteral("Без коротких продаж: цель"), "longOnlyTargetSeries",
                        kLongOnlyColour, 8, optional(curves_.longOnlyTarget)));
 
+  qreal reach = 0;
+  qreal top = 0;
+  for (const QXYSeries* series : all) {
+    for (const QPointF& p : series->points()) {
+      reach = std::max(reach, p.x());
+      top = std::max(top, p.y());
+    }
+  }
+  for (QXYSeries* series :
+       RiskFreeSeries(riskFreeView_, static_cast<Extended>(reach), static_cast<Extended>(top),
+                      kUnconstrainedColour, kLongOnlyColour)) {
+    all.push_back(series);
+  }
+
   auto* axisX = new QValueAxis();
   axisX->setTitleText(QStringLiteral("Риск (стандартное отклонение)"));
   auto* axisY = new QValueAxis();
@@ -289,38 +334,65 @@ void AnalysisWindow::PlaceSecurityLabels() {
 }
 
 void AnalysisWindow::FillTable(const AnalysisData& analysis) {
-  const QStringList headers{QStringLiteral("Бумага"),
-                            QStringLiteral("Доходность"),
-                            QStringLiteral("Риск"),
-                            QStringLiteral("Вес без ограничений"),
-                            QStringLiteral("Вес без коротких продаж"),
-                            QStringLiteral("Вклад в риск без ограничений"),
-                            QStringLiteral("Вклад в риск без коротких продаж")};
+  QStringList headers{QStringLiteral("Бумага"),
+                      QStringLiteral("Доходность"),
+                      QStringLiteral("Риск"),
+                      QStringLiteral("Вес без ограничений"),
+                      QStringLiteral("Вес без коротких продаж"),
+                      QStringLiteral("Вклад в риск без ограничений"),
+                      QStringLiteral("Вклад в риск без коротких продаж")};
+  // With a rate, every portfolio's Sharpe ratio (after the contributions) and the two tangency
+  // portfolios.
+  const std::optional<Extended> rate = riskFreeView_.rate;
+  constexpr int kSharpeColumn = 7;
+  if (rate) headers << QStringLiteral("Коэффициент Шарпа");
   table_->clear();
   table_->setColumnCount(static_cast<int>(headers.size()));
   table_->setHorizontalHeaderLabels(headers);
-  table_->setRowCount(analysis.count + 3);
+  table_->setRowCount(analysis.count + (rate ? 5 : 3));
+  // The weights of the target's portfolios: the run's, or those the target's meaning gives.
+  const bool asReturn = riskFree_->Meaning() == TargetMeaning::Return;
+  const auto weightsOf = [](const std::optional<LongOnlyCornerPoint>& p) {
+    return p ? p->weights : std::vector<Extended>{};
+  };
+  const std::vector<Extended> free =
+      asReturn ? analysis.run.weights : weightsOf(riskFreeView_.target);
+  const std::vector<Extended> longOnly =
+      asReturn ? weightsOf(analysis.longOnlyAtTarget) : weightsOf(riskFreeView_.longOnlyTarget);
   for (int k = 1; k <= analysis.count; ++k) {
     const int row = k - 1;
     const auto i = static_cast<std::size_t>(row);
+    const Extended risk = std::sqrt(std::fmax(analysis.V(row, row), 0.0L));
     table_->setItem(row, 0, Cell(Text(analysis.SecurityLabel(k))));
     table_->setItem(row, 1, Cell(Number(analysis.returns[i])));
-    table_->setItem(row, 2, Cell(Number(std::sqrt(std::fmax(analysis.V(row, row), 0.0L)))));
-    if (i < analysis.run.weights.size())
-      table_->setItem(row, 3, Cell(Number(analysis.run.weights[i])));
-    if (analysis.longOnlyAtTarget && i < analysis.longOnlyAtTarget->weights.size()) {
-      table_->setItem(row, 4, Cell(Number(analysis.longOnlyAtTarget->weights[i])));
+    table_->setItem(row, 2, Cell(Number(risk)));
+    if (i < free.size()) table_->setItem(row, 3, Cell(Number(free[i])));
+    if (i < longOnly.size()) table_->setItem(row, 4, Cell(Number(longOnly[i])));
+    if (rate) {
+      table_->setItem(row, kSharpeColumn,
+                      Cell(Number(SharpeRatio(analysis.returns[i], risk, *rate))));
     }
   }
-  const auto summary = [this](int row, const QString& name, const std::optional<FrontierPoint>& p) {
+  const auto summary = [this, rate, kSharpeColumn](int row, const QString& name,
+                                                   const std::optional<FrontierPoint>& p) {
     table_->setItem(row, 0, Cell(name));
     if (!p) return;
     table_->setItem(row, 1, Cell(Number(p->ret)));
     table_->setItem(row, 2, Cell(Number(p->risk)));
+    if (rate)
+      table_->setItem(row, kSharpeColumn, Cell(Number(SharpeRatio(p->ret, p->risk, *rate))));
+  };
+  const auto point = [](const std::optional<LongOnlyCornerPoint>& p) {
+    return p ? std::optional<FrontierPoint>(FrontierPoint{p->ret, p->risk}) : std::nullopt;
   };
   summary(analysis.count, QStringLiteral("Портфель минимального риска"), curves_.minVariance);
   summary(analysis.count + 1, QStringLiteral("Портфель цели"), curves_.run);
   summary(analysis.count + 2, QStringLiteral("Без коротких продаж"), curves_.longOnlyTarget);
+  if (!rate) return;
+  summary(analysis.count + 3, QStringLiteral("Касательный портфель"),
+          point(riskFreeView_.tangency));
+  summary(analysis.count + 4, QStringLiteral("Касательный без коротких продаж"),
+          point(riskFreeView_.longOnlyTangency));
 }
 
 void AnalysisWindow::ShowPointUnderPointer(const QPointF& point, bool state) {

@@ -11,6 +11,7 @@
 #include "app/analysis/AnalysisCurves.h"
 #include "app/analysis/AnalysisData.h"
 #include "app/analysis/AnalysisViews.h"
+#include "app/analysis/RiskFreeView.h"
 
 class QChart;
 class QLabel;
@@ -25,6 +26,7 @@ class AnalysisChartView;
 class AnalysisViewsJob;
 class CompositionView;
 class ContributionView;
+class RiskFreePanel;
 
 class AnalysisWindow : public QWidget {
   Q_OBJECT
@@ -54,6 +56,8 @@ class AnalysisWindow : public QWidget {
   ContributionView* Contribution() const { return contribution_; }
   // Whether the views of the last run are still being computed.
   bool ViewsPending() const;
+  RiskFreePanel* RiskFree() const { return riskFree_; }
+  const RiskFreeView& RiskFreeShown() const { return riskFreeView_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -61,6 +65,8 @@ class AnalysisWindow : public QWidget {
 
  private:
   void CreateControls();
+  // Shows analysis_ with the rate and the target's meaning as the panel has them.
+  void Refresh();
   void FillChart();
   void FillTable(const AnalysisData& analysis);
   void ShowViews(std::shared_ptr<const AnalysisViewsData> views);
@@ -84,6 +90,9 @@ class AnalysisWindow : public QWidget {
   CompositionView* composition_ = nullptr;
   ContributionView* contribution_ = nullptr;
   AnalysisViewsJob* viewsJob_ = nullptr;
+  RiskFreePanel* riskFree_ = nullptr;
+  AnalysisData analysis_;
+  RiskFreeView riskFreeView_;
   AnalysisCurves curves_;
   std::vector<QGraphicsSimpleTextItem*> labels_;
 };

@@ -1,4 +1,4 @@
-#include "cli/RiskFreeText.h"
+#include "calc/RiskFreeText.h"
 
 #include "calc/ResultFormat.h"
 
@@ -54,7 +54,7 @@ std::string RiskFreeRefusalText(const RiskFreePortfolio& refused, RiskFreeQuesti
                                                 : "портфель не найден";
 }
 
-std::string RisklessNoteText(const RiskFreeSetting& setting, char separator) {
+std::string RisklessSecuritiesText(const RiskFreeSetting& setting, char separator) {
   if (!setting.HasRiskless() || !setting.rate) return {};
   return (setting.split.riskless.size() == 1 ? "бумага " : "бумаги ") +
          SecurityList(setting.split.riskless) +

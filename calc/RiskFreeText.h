@@ -1,7 +1,8 @@
 #pragma once
 
-// The command's words for the risk-free answers: why there is none, and the report line on
-// standard error. Numbers as the window shows them, with the given separator.
+// The words for the risk-free answers, the command's and the analysis window's: why there is
+// none, the riskless securities found, and what the answer is. Numbers as the window shows
+// them, with the given separator.
 
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ std::string RiskFreeRefusalText(const RiskFreePortfolio& refused, RiskFreeQuesti
                                 Extended asked, bool constrained, char separator);
 
 // «бумаги 2, 5 без риска: …» when the problem has riskless securities, else empty.
-std::string RisklessNoteText(const RiskFreeSetting& setting, char separator);
+std::string RisklessSecuritiesText(const RiskFreeSetting& setting, char separator);
 
 // What the answer is: its return, risk, Sharpe ratio (when there is a rate) and riskless share.
 std::string RiskFreeReportText(const RiskFreePortfolio& answer, RiskFreeQuestion question,
