@@ -148,7 +148,7 @@ bool TfrmMain::OpenLastProblem() {
 
 // Everything is read and checked before the first cell changes.
 bool TfrmMain::OpenProblemFile(const QString& path) {
-  if (FCalculator != nullptr) return false;
+  if (Calculator() != nullptr) return false;
   std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
   if (!in) {
     Reporter().ShowError(kOpenCaption, "Не удалось открыть файл «" + FileNameText(path) + "»");
@@ -158,7 +158,7 @@ bool TfrmMain::OpenProblemFile(const QString& path) {
 }
 
 bool TfrmMain::OpenProblemStream(std::istream& in, const std::string& fileName) {
-  if (FCalculator != nullptr) return false;
+  if (Calculator() != nullptr) return false;
   const char separator = FZeroText.at(1).toLatin1();
   ProblemFile file;
   try {
@@ -291,7 +291,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
-  if (FCalculator == nullptr && DroppedFile(event->mimeData())) event->acceptProposedAction();
+  if (Calculator() == nullptr && DroppedFile(event->mimeData())) event->acceptProposedAction();
 }
 
 // The drop is answered first: a box opened inside it would hold up the program it came from.

@@ -19,33 +19,33 @@ namespace {
 constexpr const char* kCommandName = "kelvora-solve";
 
 // The problem's texts, as its file wrote them, for the findings to quote.
-void QuoteProblem(TDiagnosisInput& input, const Problem& problem) {
+void QuoteProblem(DiagnosisInput& input, const Problem& problem) {
   input.covText = [&problem](int column, int row) { return problem.CovCell(column, row); };
   input.returnText = [&problem](int row) {
     return problem.returns[static_cast<std::size_t>(row - 1)];
   };
 }
 
-TDiagnosisInput DiagnosisInput(const Problem& problem, ProblemValues&& values) {
-  TDiagnosisInput input = DiagnosisInputFromValues(std::move(values));
+DiagnosisInput QuotedInput(const Problem& problem, ProblemValues&& values) {
+  DiagnosisInput input = DiagnosisInputFromValues(std::move(values));
   QuoteProblem(input, problem);
   return input;
 }
 
 // V(i, j) as the load put it, storage.cov[i][j], read in place: the diagnosis adds nothing
 // to the solve's peak memory.
-TDiagnosisInput StorageInput(const ClosedFormStorage& storage) {
-  TDiagnosisInput input;
+DiagnosisInput StorageInput(const ClosedFormStorage& storage) {
+  DiagnosisInput input;
   input.count = storage.count;
   input.covValue = [cov = storage.cov](std::uint32_t i, std::uint32_t j) { return cov[i][j]; };
   input.returns.assign(storage.returns, storage.returns + storage.count);
   return input;
 }
 
-std::vector<TCovarianceFinding> Findings(const Problem& problem, ProblemValues&& values,
-                                         char separator, TDiagnosisChecks checks) {
-  return TCovarianceDiagnosis(separator)
-      .Diagnose(DiagnosisInput(problem, std::move(values)), checks)
+std::vector<CovarianceFinding> Findings(const Problem& problem, ProblemValues&& values,
+                                        char separator, DiagnosisChecks checks) {
+  return CovarianceDiagnosis(separator)
+      .Diagnose(QuotedInput(problem, std::move(values)), checks)
       .findings;
 }
 
@@ -64,14 +64,13 @@ LongOnlySolver MakeLongOnlySolver(const Problem& problem, char separator, Extend
 
 }  // namespace
 
-TDiagnosisChecks ChecksBeforeSolving(int count) {
-  return count <= kMaxDiagnosedBeforeSolving ? TDiagnosisChecks::dcAll
-                                             : TDiagnosisChecks::dcCellsOnly;
+DiagnosisChecks ChecksBeforeSolving(int count) {
+  return count <= kMaxDiagnosedBeforeSolving ? DiagnosisChecks::All : DiagnosisChecks::CellsOnly;
 }
 
-std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage, char separator,
-                                                TDiagnosisChecks checks) {
-  TDiagnosisInput input = StorageInput(storage);
+std::vector<CovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage, char separator,
+                                               DiagnosisChecks checks) {
+  DiagnosisInput input = StorageInput(storage);
   input.covText = [&input, separator](int column, int row) {
     return ResultNumberText(
         input.Cov(static_cast<std::uint32_t>(column - 1), static_cast<std::uint32_t>(row - 1)),
@@ -80,26 +79,26 @@ std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage
   input.returnText = [&input, separator](int row) {
     return ResultNumberText(input.returns[static_cast<std::size_t>(row - 1)], separator);
   };
-  return TCovarianceDiagnosis(separator).Diagnose(input, checks).findings;
+  return CovarianceDiagnosis(separator).Diagnose(input, checks).findings;
 }
 
-std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage,
-                                                const Problem& problem, char separator,
-                                                TDiagnosisChecks checks) {
-  TDiagnosisInput input = StorageInput(storage);
+std::vector<CovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage,
+                                               const Problem& problem, char separator,
+                                               DiagnosisChecks checks) {
+  DiagnosisInput input = StorageInput(storage);
   QuoteProblem(input, problem);
-  return TCovarianceDiagnosis(separator).Diagnose(input, checks).findings;
+  return CovarianceDiagnosis(separator).Diagnose(input, checks).findings;
 }
 
-void WriteFindings(const std::vector<TCovarianceFinding>& findings, std::ostream& err) {
+void WriteFindings(const std::vector<CovarianceFinding>& findings, std::ostream& err) {
   if (findings.empty()) return;
   err << FindingsText(findings) << '\n';
 }
 
 int RunCheck(const Problem& problem, char separator, std::ostream& out) {
   // Read once: an unreadable text throws here, for the caller to report.
-  const std::vector<TCovarianceFinding> findings =
-      Findings(problem, ReadMatrixValues(problem, separator), separator, TDiagnosisChecks::dcAll);
+  const std::vector<CovarianceFinding> findings =
+      Findings(problem, ReadMatrixValues(problem, separator), separator, DiagnosisChecks::All);
   WriteFindings(findings, out);
   out.flush();
   return findings.empty() ? kExitSolved : kExitFindings;
