@@ -23,6 +23,26 @@ Extended Relative(Extended r, Extended scale) {
 
 }  // namespace
 
+namespace {
+
+// The off-diagonal part of the residuals along whole rows: each row's sum and its rounding
+// error stay in registers, where the triangle's column updates go through memory twice an
+// element.
+void CompensatedRowResiduals(const KeptCovariance& v, const Extended* weights, Extended* residual,
+                             const Extended* low) {
+  const std::uint32_t n = v.count;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const Extended* const row = v.rows[i].get();
+    Extended hi = residual[i];
+    Extended lo = low[i];
+    for (std::uint32_t j = 0; j < i; ++j) AddProductCompensated(hi, lo, -row[j], weights[j]);
+    for (std::uint32_t j = i + 1; j < n; ++j) AddProductCompensated(hi, lo, -row[j], weights[j]);
+    residual[i] = hi + lo;
+  }
+}
+
+}  // namespace
+
 void CompensatedResiduals(const KeptCovariance& v, const Extended* returns, Extended target,
                           const Extended* weights, const ConstraintBasis& basis, Extended l1,
                           Extended l2, Extended* residual, Extended* low, Extended& sumResidual,
@@ -39,6 +59,10 @@ void CompensatedResiduals(const KeptCovariance& v, const Extended* returns, Exte
   }
   sumResidual = sumHi + sumLo;
   returnResidual = retHi + retLo;
+  if (v.rows != nullptr) {
+    CompensatedRowResiduals(v, weights, residual, low);
+    return;
+  }
   for (std::uint32_t i = 0; i < n; ++i) {
     const Extended* const row = v.upper[i].get();
     for (std::uint32_t j = i + 1; j < n; ++j) {

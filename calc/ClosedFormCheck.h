@@ -21,6 +21,9 @@ struct KeptCovariance {
   std::uint32_t count = 0;
   const Extended* diagonal = nullptr;
   const ExtendedRow* upper = nullptr;
+  // V whole, row by row, where the solve left it so (a factorisation's): the compensated residuals
+  // run along rows, their sums held in registers. Null for the elimination's check.
+  const ExtendedRow* rows = nullptr;
 };
 
 // Whether V in storage.cov is symmetric, cell for cell (+0 and -0 count as the same).

@@ -45,13 +45,12 @@ bool DoubleCholesky::Factor(const KeptCovariance& v) {
   }
   factors_->llt.emplace(a);
   if (factors_->llt->info() != Eigen::Success || !a.diagonal().allFinite()) return false;
-  // Pivots further apart than a double's rounding can separate (their squares bound V's
-  // condition number from below): V is singular to double precision, and the factor would
-  // answer for the rounding's matrix, not for V.
+  // The squares of the pivots bound V's condition number from below. Beyond 10^9 a double
+  // factor leaves each step of the refinement so little to gain that its stop, judged on
+  // residuals near their own rounding, can come before the weights have their last digits.
   const double smallestPivot = a.diagonal().minCoeff();
   const double largestPivot = a.diagonal().maxCoeff();
-  const double u = std::numeric_limits<double>::epsilon() / 2;
-  return smallestPivot * smallestPivot > static_cast<double>(n) * u * largestPivot * largestPivot;
+  return smallestPivot * smallestPivot > 1e-9 * largestPivot * largestPivot;
 }
 
 void DoubleCholesky::Apply(const Extended* x, Extended* y) const {

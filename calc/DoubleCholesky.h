@@ -23,8 +23,9 @@ class DoubleCholesky final : public RefinementPreconditioner {
   DoubleCholesky& operator=(const DoubleCholesky&) = delete;
 
   // Expects: V symmetric, given by its diagonal and upper triangle. Returns false when V,
-  // rounded to double, is not positive definite, is singular to double precision (pivots
-  // further apart than n u can separate), or has no finite scale.
+  // rounded to double, is not positive definite, has pivots whose squares lie more than
+  // 10^9 apart (V's condition number is at least that: refinement with a double factor then
+  // gains too little a step to promise the elimination's accuracy), or has no finite scale.
   bool Factor(const KeptCovariance& v);
 
   // y = V^-1 x through the factor, computed in double; x and y hold count values each.

@@ -78,7 +78,7 @@ FastClosedFormResult SolveFastClosedForm(const ClosedFormStorage& storage, Exten
   out.status = Applicable(storage, targetReturn);
   if (out.status != FastClosedFormStatus::Solved) return out;
   out.status = FastClosedFormStatus::Stopped;
-  const KeptCovariance v{n, diagonal.data(), storage.cov};
+  const KeptCovariance v{n, diagonal.data(), storage.cov, storage.cov};
   DoubleCholesky factor(n);
   if (stop.load(std::memory_order_relaxed)) return out;
   if (!factor.Factor(v)) {

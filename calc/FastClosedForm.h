@@ -26,8 +26,8 @@ enum class FastClosedFormStatus {
   Unsymmetric,
   EqualReturns,
   NotFinite,
-  // V rounded to double is not positive definite, or singular to double precision (or out
-  // of a double's reach once scaled).
+  // V rounded to double is not positive definite, or too ill-conditioned for a double factor
+  // (pivots whose squares lie more than 10^9 apart), or out of a double's reach once scaled.
   NotFactored,
   // The refinement did not carry the answer within CheckBound: V is too ill-conditioned for
   // a factor in double precision.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/ConstrainedComposition.h"
 #include "calc/ConstrainedFrontier.h"
 #include "calc/ConstrainedText.h"
 #include "calc/RiskContributions.h"
@@ -229,6 +230,20 @@ int RunConstrainedFrontier(const Problem& problem, char separator, ResultOutputF
     text = WithMember(text, binding + "]");
   }
   out << text << std::flush;
+  return kExitSolved;
+}
+
+int RunConstrainedComposition(const Problem& problem, char separator, int points, std::ostream& out,
+                              std::ostream& err) {
+  Solved solved;
+  int exit = kExitSolved;
+  if (!SolveProblem(problem, separator, false, solved, err, exit)) return exit;
+  const CompositionResult corners = ConstrainedComposition(solved.solver->Frontier());
+  if (corners.status != CompositionStatus::Solved) {
+    err << kCommandName << ": " << CompositionFailureText(corners.status) << '\n';
+    return kExitNoSolution;
+  }
+  out << CompositionOutputText(corners.composition.front(), points) << std::flush;
   return kExitSolved;
 }
 

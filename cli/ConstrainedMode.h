@@ -21,5 +21,9 @@ int RunConstrained(const Problem& problem, char separator, ResultOutputFormat fo
                    std::ostream& out, std::ostream& err);
 int RunConstrainedFrontier(const Problem& problem, char separator, ResultOutputFormat format,
                            std::ostream& out, std::ostream& err);
+// With --composition: the weights along that frontier (CompositionOutputText) from its lowest
+// corner to its highest, 0, or 2 and 3 as above.
+int RunConstrainedComposition(const Problem& problem, char separator, int points, std::ostream& out,
+                              std::ostream& err);
 
 }  // namespace kelvora

@@ -199,6 +199,8 @@ int RunModeInto(const TSolveOptions& options, const Problem& problem, char separ
                 std::ostream& out, std::ostream& err) {
   try {
     if (options.check) return RunCheck(problem, separator, out);
+    if (options.constrained && options.composition)
+      return RunConstrainedComposition(problem, separator, options.points, out, err);
     if (options.constrained) {
       return options.frontier ? RunConstrainedFrontier(problem, separator, options.output, out, err)
                               : RunConstrained(problem, separator, options.output, out, err);
@@ -220,7 +222,7 @@ int RunMode(const TSolveOptions& options, std::istream& input, char separator, s
   const ProblemFile file = ReadProblemFile(input, separator);
   const std::optional<Extended> target =
       ReadTargetReturn(file.problem.targetReturn, file.lines.targetReturn, separator);
-  if (!target && options.constrained && !options.frontier) {
+  if (!target && options.constrained && !options.frontier && !options.composition) {
     throw TCommandFailure{kExitBadInput, "строка " + std::to_string(file.lines.targetReturn) +
                                              ": задача не задаёт целевую доходность, а "
                                              "--constrained решает только для заданной"};

@@ -21,14 +21,14 @@ constexpr const char* kCommandName = "kelvora-solve";
 
 const std::atomic<bool> kNeverStop{false};
 
+}  // namespace
+
 std::string CompositionFailureText(CompositionStatus status) {
   return status == CompositionStatus::NoFrontier
              ? "у задачи нет границы: ожидаемые доходности все равны или ковариационная "
                "матрица не положительно определена"
              : "состав по границе не вычислен";
 }
-
-}  // namespace
 
 KeptStorageCovariance::KeptStorageCovariance(const ClosedFormStorage& s)
     : upper_(s.inversePrev), diagonal_(s.count) {

@@ -36,6 +36,9 @@ class KeptStorageCovariance {
 // The contributions of `weights`, never stopped.
 RiskContributions ContributionsOf(const std::vector<Extended>& weights, const CovarianceCell& cell);
 
+// Why a composition could not be made, in the command's words.
+std::string CompositionFailureText(CompositionStatus status);
+
 // The --composition table: a header line "return<TAB>corner<TAB>1<TAB>..<TAB>N", then a line
 // per portfolio by increasing return: the return, 1 for a corner portfolio and 0 for an evenly
 // spaced return, and the N weights, raw values (RawNumberText).

@@ -25,8 +25,8 @@ std::string FallbackText(const FastClosedFormResult& fast, char separator) {
   switch (fast.status) {
     case FastClosedFormStatus::NotFactored:
       return head +
-             "разложение Холецкого в двойной точности не удалось: ковариационная матрица не "
-             "положительно определена с точностью double";
+             "разложение Холецкого в двойной точности не годится: ковариационная матрица не "
+             "положительно определена или слишком плохо обусловлена для точности double";
     case FastClosedFormStatus::NotConverged:
       return head + "уточнение разложения в двойной точности не сошлось (обратная ошибка " +
              FloatToStrF(fast.backwardError, TFloatFormat::ffGeneral, 4, 0, separator) +

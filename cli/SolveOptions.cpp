@@ -140,11 +140,9 @@ TSolveOptions ParseSolveOptions(const std::vector<std::string>& arguments) {
     throw EUsageError(
         "--tangency и --target-risk несовместимы с --check, --frontier и --composition");
   }
-  if (options.constrained &&
-      (options.check || options.longOnly || options.composition || options.RiskFreeAsked())) {
+  if (options.constrained && (options.check || options.longOnly || options.RiskFreeAsked())) {
     throw EUsageError(
-        "--constrained несовместимо с --check, --long-only, --composition, --tangency и "
-        "--target-risk");
+        "--constrained несовместимо с --check, --long-only, --tangency и --target-risk");
   }
   return options;
 }

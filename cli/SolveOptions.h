@@ -31,8 +31,9 @@ struct TSolveOptions {
   bool check = false;
   bool longOnly = false;
   bool frontier = false;
-  // The weights along the frontier (of the long-only answer with --long-only) as TSV, at
-  // every corner and at `points` evenly spaced returns.
+  // The weights along the frontier (of the long-only answer with --long-only, of the answer
+  // under the file's limits with --constrained) as TSV, at every corner and at `points`
+  // evenly spaced returns.
   bool composition = false;
   int points = 21;
   // The risk-free questions, each alone or with --long-only: the tangency portfolio, or the
@@ -70,7 +71,8 @@ inline constexpr const char* kSolveHelp =
     "  --constrained  портфель наименьшего риска при ограничениях долей из файла (строки min,\n"
     "                 max, group); с --frontier угловые портфели этой границы; в tsv и json\n"
     "                 добавляются ограничения, которые выполняются как равенства\n"
-    "  --composition  веса по границе (с --long-only без коротких продаж) в TSV: в угловых\n"
+    "  --composition  веса по границе (с --long-only без коротких продаж, с --constrained\n"
+    "                 при ограничениях долей) в TSV: в угловых\n"
     "                 портфелях и при равноотстоящих доходностях от наименьшей до наибольшей\n"
     "  --points K     число равноотстоящих доходностей --composition, от 2 до 100001 (21)\n"
     "  --risk-free R  безрисковая ставка (вместо строки riskfree файла задачи)\n"

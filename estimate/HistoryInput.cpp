@@ -22,6 +22,20 @@ std::string ReasonOf(const std::exception& error) {
   return error.what();
 }
 
+// The bytes left in `in` when it can tell (a file; not a pipe), so that the text is allocated
+// once instead of growing by doubling, each step a fresh copy onto fresh pages.
+std::int64_t BytesLeft(std::streambuf& in) {
+  try {
+    const auto at = in.pubseekoff(0, std::ios::cur, std::ios::in);
+    if (at < 0) return 0;
+    const auto end = in.pubseekoff(0, std::ios::end, std::ios::in);
+    if (in.pubseekpos(at, std::ios::in) != at || end < at) return 0;
+    return static_cast<std::int64_t>(end - at);
+  } catch (const std::exception&) {
+    return 0;  // the read itself will report the device's failure
+  }
+}
+
 }  // namespace
 
 // One character at a time where the buffer must read from its device, so that a failure there
@@ -29,6 +43,7 @@ std::string ReasonOf(const std::exception& error) {
 HistoryInput ReadHistoryInput(std::streambuf& in, std::int64_t maxBytes) {
   using Traits = std::streambuf::traits_type;
   HistoryInput input;
+  input.text.reserve(static_cast<std::size_t>(std::min(BytesLeft(in), maxBytes)));
   std::vector<char> chunk(static_cast<std::size_t>(kChunkBytes));
   for (;;) {
     std::streamsize got = 0;

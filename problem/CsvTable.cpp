@@ -235,7 +235,12 @@ CsvTable ReadCsvTable(std::string_view text) {
   CsvRow row;
   std::size_t written = 0;
   while (scanner.NextRow(row, written)) {
+    const std::size_t width = row.fields.size();
     if (!row.fields.empty()) table.rows.push_back(std::move(row));
+    // The next row is most likely as wide: room for its fields is made once, not field by
+    // field (a price history's 100 fields would reallocate eight times a row).
+    row.fields.clear();
+    row.fields.reserve(width);
   }
   return table;
 }

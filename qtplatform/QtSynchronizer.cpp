@@ -50,8 +50,8 @@ TQtSynchronizer::~TQtSynchronizer() {
 }
 
 QEvent::Type TQtSynchronizer::ServeEvent() {
-  static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-  return type;
+  static const auto kType = static_cast<QEvent::Type>(QEvent::registerEventType());
+  return kType;
 }
 
 // Posted events are delivered between two handlers by the main event loop, and also by any

@@ -48,50 +48,70 @@ std::string ThreeSecurities(const char* target) {
 
 const Extended kReturns[] = {0.1L, 0.15L, 0.2L};
 
+struct CornerCase {
+  const char* mode;
+  std::string file;  // empty: three securities on standard input
+  std::size_t count;
+};
+
 // The corners are those of --frontier, digit for digit; between them the weights are the
 // straight line through the two around; the returns rise from the least to the greatest.
-TEST(SolveCompositionTest, LongOnlyRowsMeetTheCornersAndLieOnTheLinesBetween) {
-  const testing::CommandRun run =
-      Solve({"--long-only", "--composition", "--points", "7", "-"}, ThreeSecurities("-"));
-  ASSERT_EQ(run.exitCode, kExitSolved) << run.err;
-  const testing::CommandRun frontier =
-      Solve({"--frontier", "--output", "tsv", "-"}, ThreeSecurities("-"));
-  const std::vector<Row> rows = TsvRows(run.out);
-  const std::vector<Row> corners = TsvRows(frontier.out);
-  ASSERT_EQ(rows[0], (Row{"return", "corner", "1", "2", "3"}));
-  std::vector<const Row*> cornerRows;
-  int even = 0;
-  for (std::size_t k = 1; k < rows.size(); ++k) {
-    ASSERT_EQ(rows[k].size(), 5u) << run.out;
-    if (k > 1) {
-      EXPECT_LT(Parsed(rows[k - 1][0]), Parsed(rows[k][0])) << run.out;
+// Without short sales, and under the example's weight limits.
+TEST(SolveCompositionTest, CornerRowsMeetTheCornersAndLieOnTheLinesBetween) {
+  const CornerCase cases[] = {
+      {"--long-only", "-", 3},
+      {"--constrained", std::string(KELVORA_EXAMPLES_DIR) + "/weight-limits.txt", 4},
+  };
+  for (const CornerCase& c : cases) {
+    SCOPED_TRACE(c.mode);
+    const std::string input = c.file == "-" ? ThreeSecurities("-") : std::string();
+    const testing::CommandRun run =
+        Solve({c.mode, "--separator", ".", "--composition", "--points", "7", c.file}, input);
+    ASSERT_EQ(run.exitCode, kExitSolved) << run.err;
+    // --frontier alone is the long-only frontier.
+    std::vector<std::string> frontierArguments = {"--separator", ".",   "--frontier",
+                                                  "--output",    "tsv", c.file};
+    if (c.mode == std::string("--constrained"))
+      frontierArguments.insert(frontierArguments.begin(), c.mode);
+    const testing::CommandRun frontier = Solve(frontierArguments, input);
+    const std::vector<Row> rows = TsvRows(run.out);
+    const std::vector<Row> corners = TsvRows(frontier.out);
+    ASSERT_EQ(rows[0].size(), c.count + 2);
+    EXPECT_EQ(rows[0][1], "corner");
+    std::vector<const Row*> cornerRows;
+    int even = 0;
+    for (std::size_t k = 1; k < rows.size(); ++k) {
+      ASSERT_EQ(rows[k].size(), c.count + 2) << run.out;
+      if (k > 1) {
+        EXPECT_LT(Parsed(rows[k - 1][0]), Parsed(rows[k][0])) << run.out;
+      }
+      if (rows[k][1] == "1") {
+        cornerRows.push_back(&rows[k]);
+      } else {
+        ++even;
+      }
     }
-    if (rows[k][1] == "1") {
-      cornerRows.push_back(&rows[k]);
-    } else {
-      ++even;
+    ASSERT_EQ(cornerRows.size() + 1, corners.size()) << run.out << frontier.out;
+    for (std::size_t k = 0; k < cornerRows.size(); ++k) {
+      const Row& ours = *cornerRows[k];
+      const Row& theirs = corners[k + 1];
+      EXPECT_EQ(ours[0], theirs[0]);
+      EXPECT_EQ(Row(ours.begin() + 2, ours.end()), Row(theirs.begin() + 2, theirs.end()));
     }
-  }
-  ASSERT_EQ(cornerRows.size() + 1, corners.size()) << run.out << frontier.out;
-  for (std::size_t c = 0; c < cornerRows.size(); ++c) {
-    const Row& ours = *cornerRows[c];
-    const Row& theirs = corners[c + 1];
-    EXPECT_EQ(ours[0], theirs[0]);
-    EXPECT_EQ(Row(ours.begin() + 2, ours.end()), Row(theirs.begin() + 2, theirs.end()));
-  }
-  // 0.1 and 0.2 are corners; the five returns between are not.
-  EXPECT_EQ(even, 5);
-  for (std::size_t k = 2; k + 1 < rows.size(); ++k) {
-    if (rows[k][1] == "1") continue;
-    std::size_t below = k - 1;
-    while (rows[below][1] != "1") --below;
-    std::size_t above = k + 1;
-    while (rows[above][1] != "1") ++above;
-    const Extended e0 = Parsed(rows[below][0]);
-    const Extended t = (Parsed(rows[k][0]) - e0) / (Parsed(rows[above][0]) - e0);
-    for (std::size_t i = 2; i < 5; ++i) {
-      const Extended line = (1 - t) * Parsed(rows[below][i]) + t * Parsed(rows[above][i]);
-      EXPECT_NEAR(static_cast<double>(Parsed(rows[k][i]) - line), 0.0, 1e-18) << run.out;
+    // The least and the greatest returns are corners; the five returns between are not.
+    EXPECT_EQ(even, 5);
+    for (std::size_t k = 2; k + 1 < rows.size(); ++k) {
+      if (rows[k][1] == "1") continue;
+      std::size_t below = k - 1;
+      while (rows[below][1] != "1") --below;
+      std::size_t above = k + 1;
+      while (rows[above][1] != "1") ++above;
+      const Extended e0 = Parsed(rows[below][0]);
+      const Extended t = (Parsed(rows[k][0]) - e0) / (Parsed(rows[above][0]) - e0);
+      for (std::size_t i = 2; i < rows[k].size(); ++i) {
+        const Extended line = (1 - t) * Parsed(rows[below][i]) + t * Parsed(rows[above][i]);
+        EXPECT_NEAR(static_cast<double>(Parsed(rows[k][i]) - line), 0.0, 1e-18) << run.out;
+      }
     }
   }
 }

@@ -95,8 +95,7 @@ TEST(SolveConstrainedTest, RefusalsSayWhyWithTheirExitCodes) {
       {{"--constrained", "--long-only"},
        ThreeSecurities("2", ""),
        kExitBadInput,
-       "--constrained несовместимо с --check, --long-only, --composition, --tangency и "
-       "--target-risk"},
+       "--constrained несовместимо с --check, --long-only, --tangency и --target-risk"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = c.options;

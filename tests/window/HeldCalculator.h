@@ -18,67 +18,67 @@ class TSolveGate {
  public:
   // Main thread: lets every held and later Solve go on.
   void Open() {
-    std::lock_guard lock(mutex_);
-    open_ = true;
-    changed_.notify_all();
+    std::lock_guard lock(mutex);
+    open = true;
+    changed.notify_all();
   }
   // Main thread: how many workers have reached Solve, and how many have left it.
   int Arrivals() const {
-    std::lock_guard lock(mutex_);
-    return arrivals_;
+    std::lock_guard lock(mutex);
+    return arrivals;
   }
   int Departures() const {
-    std::lock_guard lock(mutex_);
-    return departures_;
+    std::lock_guard lock(mutex);
+    return departures;
   }
   // Main thread: blocks until some Solve has returned (the worker needs nothing from the
   // main thread for that).
   void WaitForDeparture() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return departures_ > 0; });
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [this] { return departures > 0; });
   }
 
   // Worker: waits until the gate opens or the run is asked to stop. The stop request has no
   // wake-up of its own, so the wait looks at it every millisecond, as Solve does between
   // its steps.
   void Hold(const TThread& thread) {
-    std::unique_lock lock(mutex_);
-    ++arrivals_;
-    changed_.notify_all();
-    while (!open_ && !thread.Terminated()) changed_.wait_for(lock, std::chrono::milliseconds(1));
+    std::unique_lock lock(mutex);
+    ++arrivals;
+    changed.notify_all();
+    while (!open && !thread.Terminated()) changed.wait_for(lock, std::chrono::milliseconds(1));
   }
   void Leave() {
-    std::lock_guard lock(mutex_);
-    ++departures_;
-    changed_.notify_all();
+    std::lock_guard lock(mutex);
+    ++departures;
+    changed.notify_all();
   }
 
  private:
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  bool open_ = false;
-  int arrivals_ = 0;
-  int departures_ = 0;
+  mutable std::mutex mutex;
+  std::condition_variable changed;
+  bool open = false;
+  int arrivals = 0;
+  int departures = 0;
 };
 
 class THeldCalculator final : public TPackageCalculator {
  public:
   THeldCalculator(ICellTable* covGrid, ICellTable* returnsList, ICellTable* weightsList,
-                  Extended target, std::shared_ptr<TSolveGate> gate,
+                  Extended target, std::shared_ptr<TSolveGate> solveGate,
                   IMessageReporter* reporter = nullptr)
       : TPackageCalculator(covGrid, returnsList, weightsList, target, reporter),
-        gate_(std::move(gate)) {}
+        gate(std::move(solveGate)) {}
   ~THeldCalculator() override { WaitForEnd(); }
 
   bool Solve() override {
-    gate_->Hold(*this);
+    gate->Hold(*this);
     const bool solved = TPackageCalculator::Solve();
-    gate_->Leave();
+    gate->Leave();
     return solved;
   }
 
  private:
-  std::shared_ptr<TSolveGate> gate_;
+  std::shared_ptr<TSolveGate> gate;
 };
 
 // A calculator factory that makes every run of a window a held one.

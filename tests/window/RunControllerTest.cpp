@@ -82,20 +82,20 @@ bool ServeUntil(const std::function<bool()>& done) {
 class TQtEnvironment final : public ::testing::Environment {
  public:
   void SetUp() override {
-    application_ = std::make_unique<QCoreApplication>(argc_, argv_);
-    synchronizer_ = std::make_unique<TQtSynchronizer>();
+    application = std::make_unique<QCoreApplication>(argCount, args);
+    synchronizer = std::make_unique<TQtSynchronizer>();
   }
   void TearDown() override {
-    synchronizer_.reset();
-    application_.reset();
+    synchronizer.reset();
+    application.reset();
   }
 
  private:
-  int argc_ = 1;
-  char name_[28] = "kelvora_run_controller_test";
-  char* argv_[2] = {name_, nullptr};
-  std::unique_ptr<QCoreApplication> application_;
-  std::unique_ptr<TQtSynchronizer> synchronizer_;
+  int argCount = 1;
+  char programName[28] = "kelvora_run_controller_test";
+  char* args[2] = {programName, nullptr};
+  std::unique_ptr<QCoreApplication> application;
+  std::unique_ptr<TQtSynchronizer> synchronizer;
 };
 
 [[maybe_unused]] ::testing::Environment* const kQtEnvironment =
