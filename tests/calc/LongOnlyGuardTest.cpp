@@ -44,21 +44,21 @@ TEST(BoundedCheck, RefusesWhatMissesAConstraintBeyondRoundingAndNoMore) {
   const Weights zero = {0, 0};
   const Weights upper = {1, 1};
   const CheckCase cases[] = {
-      {"exact", {0.25L, 0.75L}, 0.175L, zero, TBoundedCheckStatus::kMet, 0},
+      {"exact", {0.25L, 0.75L}, 0.175L, zero, TBoundedCheckStatus::Met, 0},
       // 0.1 and 0.9 are not binary fractions: rounding alone, within the bound.
-      {"rounded", {0.1L, 1 - 0.1L}, 0.1L * 0.1L + 0.9L * 0.2L, zero, TBoundedCheckStatus::kMet, 0},
-      {"sum", {0.25L, 0.75L + 1e-15L}, 0.175L, zero, TBoundedCheckStatus::kSumMissed, 0},
-      {"return", {0.25L, 0.75L}, 0.175L + 1e-15L, zero, TBoundedCheckStatus::kReturnMissed, 0},
+      {"rounded", {0.1L, 1 - 0.1L}, 0.1L * 0.1L + 0.9L * 0.2L, zero, TBoundedCheckStatus::Met, 0},
+      {"sum", {0.25L, 0.75L + 1e-15L}, 0.175L, zero, TBoundedCheckStatus::SumMissed, 0},
+      {"return", {0.25L, 0.75L}, 0.175L + 1e-15L, zero, TBoundedCheckStatus::ReturnMissed, 0},
       // Bounds are exact: the least excess counts.
-      {"negative", {-1e-30L, 1 + 1e-30L}, 0.2L, zero, TBoundedCheckStatus::kBoundsMissed, 0},
-      {"above", {0.0L, 1.0L + 0x1p-63L}, 0.2L, zero, TBoundedCheckStatus::kBoundsMissed, 1},
-      {"general lower", {0.25L, 0.75L}, 0.175L, {0.3L, 0}, TBoundedCheckStatus::kBoundsMissed, 0},
-      {"not a number", {kNaN, 0.75L}, 0.175L, zero, TBoundedCheckStatus::kNotFinite, 0},
+      {"negative", {-1e-30L, 1 + 1e-30L}, 0.2L, zero, TBoundedCheckStatus::BoundsMissed, 0},
+      {"above", {0.0L, 1.0L + 0x1p-63L}, 0.2L, zero, TBoundedCheckStatus::BoundsMissed, 1},
+      {"general lower", {0.25L, 0.75L}, 0.175L, {0.3L, 0}, TBoundedCheckStatus::BoundsMissed, 0},
+      {"not a number", {kNaN, 0.75L}, 0.175L, zero, TBoundedCheckStatus::NotFinite, 0},
   };
   for (const CheckCase& c : cases) {
     const TBoundedCheck check = CheckBoundedAnswer(c.weights, cov, mu, c.target, c.lower, upper);
     EXPECT_EQ(check.status, c.status) << c.name;
-    if (c.status == TBoundedCheckStatus::kBoundsMissed) {
+    if (c.status == TBoundedCheckStatus::BoundsMissed) {
       EXPECT_EQ(check.boundSecurity, c.boundSecurity) << c.name;
       EXPECT_GT(check.boundExcess, 0.0L) << c.name;
     }
