@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "problem/ProblemOrder.h"
+
 namespace kelvora {
 
 // Bounds of N: the window holds 2 to 100 securities, the command takes up to 2000 (its
@@ -30,6 +32,8 @@ struct Problem {
   std::vector<std::string> covGrid;
   // The risk-free rate, when the problem gives one; empty otherwise.
   std::string riskFree;
+  // Prices and lot sizes for an order in whole lots; none in most problems.
+  ProblemOrder order;
 
   // An empty problem of `n` securities: every text empty.
   static Problem WithCount(int n);

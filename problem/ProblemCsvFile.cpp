@@ -19,6 +19,8 @@ constexpr std::array<std::string_view, 2> kReturnsLabels = {kCsvReturnsLabel, "�
 constexpr std::array<std::string_view, 2> kTargetLabels = {kCsvTargetLabel, "целевая доходность"};
 constexpr std::array<std::string_view, 2> kRiskFreeLabels = {kCsvRiskFreeLabel,
                                                              "безрисковая ставка"};
+constexpr std::array<std::string_view, 2> kPriceLabels = {kCsvPriceLabel, "цена"};
+constexpr std::array<std::string_view, 2> kLotLabels = {kCsvLotLabel, "лот"};
 
 template <std::size_t Size>
 bool IsLabel(std::string_view field, const std::array<std::string_view, Size>& labels) {
@@ -74,6 +76,7 @@ class ProblemCsvParser {
                                        return std::string("целевая доходность");
                                      }).front());
     ReadRiskFree(file);
+    ReadOrderRows(file);
     ExpectEnd();
     return file;
   }
@@ -194,19 +197,38 @@ class ProblemCsvParser {
     hasRiskFree_ = true;
   }
 
+  // The optional rows of prices and lot sizes, each once, in either order.
+  void ReadOrderRows(ProblemCsvFile& file) {
+    const std::size_t n = static_cast<std::size_t>(file.problem.count);
+    ProblemOrder& order = file.problem.order;
+    while (next_ < table_.rows.size()) {
+      const std::string& label = table_.rows[next_].fields.front();
+      const bool price = IsLabel(label, kPriceLabels) && order.prices.empty();
+      if (!price && !(IsLabel(label, kLotLabels) && order.lots.empty())) return;
+      CsvRow& row = table_.rows[next_++];
+      (price ? file.lines.order.prices : file.lines.order.lots) = row.line;
+      (price ? order.prices : order.lots) = Values(row, n, [price](std::size_t k) {
+        return (price ? "цена бумаги " : "лот бумаги ") + std::to_string(k);
+      });
+      after_ = price ? "после строки цен" : "после строки лотов";
+    }
+  }
+
   void ExpectEnd() const {
     if (next_ == table_.rows.size()) return;
     const CsvRow& extra = table_.rows[next_];
-    throw EProblemFileError(
-        AtLine(extra.line) +
-        (hasRiskFree_ ? "после строки безрисковой ставки" : "после строки целевой доходности") +
-        " ожидался конец файла, найдено " + QuotedText(extra.fields.front()));
+    throw EProblemFileError(AtLine(extra.line) +
+                            (!after_.empty() ? after_
+                             : hasRiskFree_ ? "после строки безрисковой ставки"
+                                            : "после строки целевой доходности") +
+                            " ожидался конец файла, найдено " + QuotedText(extra.fields.front()));
   }
 
   CsvTable table_;
   char separator_;
   std::size_t next_ = 0;
   bool hasRiskFree_ = false;
+  std::string after_;  // the last optional row read after the risk-free rate's, if any
 };
 
 std::string NumberOrText(const std::string& text, char separator) {
@@ -246,6 +268,8 @@ bool WriteProblemCsvFile(const Problem& problem, char separator, std::ostream& o
   for (std::size_t r = 0; r < n; ++r) writeRow(names[r], problem.covGrid.data() + r * n, n);
   writeRow(kCsvTargetLabel, &problem.targetReturn, 1);
   if (!problem.riskFree.empty()) writeRow(kCsvRiskFreeLabel, &problem.riskFree, 1);
+  if (!problem.order.prices.empty()) writeRow(kCsvPriceLabel, problem.order.prices.data(), n);
+  if (!problem.order.lots.empty()) writeRow(kCsvLotLabel, problem.order.lots.data(), n);
   out.flush();
   return static_cast<bool>(out);
 }

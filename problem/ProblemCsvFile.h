@@ -8,6 +8,8 @@
 //   C;0;0,02;0,16
 //   Целевая доходность;0,15        the label, then the target return
 //   Безрисковая ставка;0,05        optional: the label, then the risk-free rate
+//   Цена;271,9;6850;100            optional, either order: the label, then N prices
+//   Лот;10;1;1                     optional: the label, then N lot sizes
 // Rows are known by their position; the first cell of a row is its label, read only to make
 // a message clearer. N is the number of names, or of returns where that row is longer (names
 // left empty at the end of the row). Every row is read by ReadCsvTable, so ';', ',' or tab
@@ -27,6 +29,8 @@ inline constexpr std::string_view kCsvNamesLabel = "Бумага";
 inline constexpr std::string_view kCsvReturnsLabel = "Доходность";
 inline constexpr std::string_view kCsvTargetLabel = "Целевая доходность";
 inline constexpr std::string_view kCsvRiskFreeLabel = "Безрисковая ставка";
+inline constexpr std::string_view kCsvPriceLabel = "Цена";
+inline constexpr std::string_view kCsvLotLabel = "Лот";
 
 struct ProblemCsvFile {
   Problem problem;

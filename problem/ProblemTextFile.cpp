@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "problem/Blanks.h"
+#include "problem/ProblemOrderText.h"
 #include "problem/QuotedText.h"
 
 namespace kelvora {
@@ -78,7 +79,7 @@ class TProblemFileParser {
           Fields(n, "строка " + std::to_string(row) + " матрицы ковариаций", line);
       rows.GridRow(static_cast<int>(row), line, std::move(fields));
     }
-    ExpectEnd(rows);
+    ReadTail(rows, head.count);
   }
 
  private:
@@ -142,25 +143,29 @@ class TProblemFileParser {
     return fields;
   }
 
-  // The end of the file, or the risk-free rate's line and then the end.
-  void ExpectEnd(IProblemTextRows& rows) {
-    std::optional<TProblemLine> extra = reader_.NextLine(kMaxHeaderLineLength);
-    if (extra && IsRiskFreeLine(*extra)) {
-      rows.RiskFree(RiskFreeText(*extra), extra->number);
-      // Any length will do here: whatever is found is an error.
-      extra = reader_.NextLine(kMaxHeaderLineLength);
-      if (extra) {
-        throw EProblemFileError(LinePrefix(extra->number) +
-                                "после строки безрисковой ставки ожидался конец файла, найдено " +
-                                QuotedText(extra->text));
+  // After the grid: the risk-free rate's line and the lines of prices and lot sizes, in any
+  // order, then the end of the file.
+  void ReadTail(IProblemTextRows& rows, int count) {
+    ProblemOrder order;
+    ProblemOrderLines orderLines;
+    bool riskFree = false;
+    while (std::optional<TProblemLine> line = reader_.NextLine(MaxRowLength(count))) {
+      if (IsOrderLine(line->text)) {
+        ReadOrderLine(*line, count, order, orderLines);
+        continue;
       }
+      if (!riskFree && IsRiskFreeLine(*line)) {
+        rows.RiskFree(RiskFreeText(*line), line->number);
+        riskFree = true;
+        continue;
+      }
+      throw EProblemFileError(LinePrefix(line->number) +
+                              (riskFree ? "после строки безрисковой ставки ожидался конец файла, "
+                                        : "после последней строки матрицы ковариаций ожидался "
+                                          "конец файла, ") +
+                              "найдено " + QuotedText(line->text));
     }
-    if (extra) {
-      throw EProblemFileError(LinePrefix(extra->number) +
-                              "после последней строки матрицы ковариаций ожидался конец файла, "
-                              "найдено " +
-                              QuotedText(extra->text));
-    }
+    if (!order.Empty()) rows.Order(std::move(order), orderLines);
   }
 
   static bool IsRiskFreeLine(const TProblemLine& line) {
@@ -215,6 +220,10 @@ class TProblemCollector final : public IProblemTextRows {
     file.problem.riskFree = std::move(text);
     file.lines.riskFree = line;
   }
+  void Order(ProblemOrder order, ProblemOrderLines lines) override {
+    file.problem.order = std::move(order);
+    file.lines.order = lines;
+  }
 
   ProblemTextFile file;
 };
@@ -257,6 +266,7 @@ bool WriteProblemTextFile(const Problem& problem, std::ostream& out) {
     const std::string line[] = {std::string(kRiskFreeKeyword), problem.riskFree};
     WriteLine(out, line, 2);
   }
+  WriteOrderLines(problem.order, out);
   out.flush();
   return static_cast<bool>(out);
 }
