@@ -1,9 +1,14 @@
 # Set-up, build, run and test on Debian 12. Every target installs missing packages first.
 SHELL := /bin/bash
 JOBS  ?= $(shell nproc)
-CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Warnings are errors where the project's checks run (every test target, CI); `make run` and
+# the other targets build with warnings alone, so that a newer compiler never stops them.
+WERROR ?= OFF
+CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVORA_WERROR=$(WERROR)
 
-.PHONY: deps configure build build-window run test test-plain test-asan test-tsan bench screenshot install package format clean
+.PHONY: deps configure build build-window run test test-plain test-style test-asan test-tsan bench screenshot install package format clean
+
+test test-plain test-style test-asan test-tsan fuzz test-fuzz: WERROR := ON
 
 deps:
 	@scripts/install-deps.sh
@@ -21,11 +26,17 @@ build-window: configure
 run: build-window
 	@scripts/run-window.sh build/app/kelvora
 
-test: test-plain test-asan test-tsan
+test: test-plain test-style test-asan test-tsan
 	@echo "All test suites passed."
 
 test-plain: build
 	cd build && ctest --timeout 900 --output-on-failure -j $(JOBS)
+
+# The naming rule of the README (clang-tidy on the build's compile_commands.json) and the
+# formatting of every C++ file (clang-format).
+test-style: build
+	scripts/check-format.sh
+	scripts/check-naming.sh build
 
 # AddressSanitizer and UndefinedBehaviorSanitizer over the whole suite; any report fails.
 test-asan: deps
@@ -36,17 +47,18 @@ test-asan: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --timeout 900 --output-on-failure -j $(JOBS)
 
-# ThreadSanitizer over the threaded tests of the core; any report fails.
+# ThreadSanitizer over the threaded tests of the core and the window's run controller (its
+# worker, served by Qt's event loop, without widgets); any report fails.
 test-tsan: deps
-	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DKELVORA_SANITIZE=thread -DKELVORA_WINDOW=OFF >/dev/null
-	cmake --build build-tsan -j $(JOBS) --target kelvora_thread_tests kelvora_cli_thread_tests
+	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DKELVORA_SANITIZE=thread >/dev/null
+	cmake --build build-tsan -j $(JOBS) --target kelvora_thread_tests kelvora_cli_thread_tests \
+	  kelvora_run_controller_test
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --timeout 900 --output-on-failure -L thread -j $(JOBS)
 
 # The readers' libFuzzer targets, built with clang under ASan and UBSan in build-fuzz/.
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DKELVORA_FUZZ=ON -DKELVORA_WINDOW=OFF >/dev/null
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_FLAGS) -DKELVORA_FUZZ=ON -DKELVORA_WINDOW=OFF >/dev/null
 	cmake --build build-fuzz -j $(JOBS) --target kelvora_fuzzers
 
 # Each fuzz target for a bounded time on its committed corpus; a crash or a timeout fails.

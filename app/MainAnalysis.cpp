@@ -4,11 +4,13 @@
 #include <QPainterPath>
 #include <QShortcut>
 #include <QToolButton>
+#include <atomic>
 
 #include "MainUnit.h"
 #include "app/analysis/AnalysisWindow.h"
 #include "calc/FrontierText.h"
 #include "calc/LongOnlyFrontier.h"
+#include "calc/LongOnlyText.h"
 #include "calc/RisklessSecurities.h"
 #include "platform/DecimalSeparator.h"
 #include "problem/ProblemValues.h"
@@ -56,22 +58,23 @@ std::shared_ptr<AnalysisData> InputFromValues(const ProblemValues& values,
 // The long-only frontier through its corners and the long-only portfolio at the target, or
 // the reason there is none (a target out of reach without shorting, a refused matrix).
 void AddLongOnly(AnalysisData& data) {
-  TLongOnlySolver solver(static_cast<std::uint32_t>(data.count), data.returns, data.cov);
-  const TLongOnlyFrontier& frontier = solver.Solve();
-  if (frontier.status != TLongOnlyStatus::kSolved) {
-    data.longOnlyNote = "Без коротких продаж: " + frontier.message;
+  LongOnlySolver solver(static_cast<std::uint32_t>(data.count), data.returns, data.cov);
+  const std::atomic<bool> noStop{false};
+  const LongOnlyFrontier& frontier = solver.Solve(noStop);
+  if (frontier.status != LongOnlyStatus::Solved) {
+    data.longOnlyNote = "Без коротких продаж: " + LongOnlyMessage(frontier);
     return;
   }
-  for (const TCornerPortfolio* corner : frontier.ByReturn()) {
+  for (const CornerPortfolio* corner : frontier.ByReturn()) {
     data.longOnlyCorners.push_back({corner->ret, corner->risk, corner->weights});
   }
-  const TLongOnlyPortfolio portfolio = solver.PortfolioAt(data.target);
-  if (portfolio.status == TLongOnlyStatus::kSolved) {
+  const LongOnlyPortfolio portfolio = solver.PortfolioAt(data.target);
+  if (portfolio.status == LongOnlyStatus::Solved) {
     data.longOnlyAtTarget = LongOnlyCornerPoint{portfolio.ret, portfolio.risk, portfolio.weights};
     const std::string refined = LongOnlyRefinedNoteText(portfolio, DecimalSeparator());
     if (!refined.empty()) data.longOnlyNote = "Без коротких продаж: " + refined;
   } else {
-    data.longOnlyNote = portfolio.message + ".";
+    data.longOnlyNote = LongOnlyMessage(portfolio) + ".";
   }
 }
 
@@ -115,6 +118,7 @@ void TfrmMain::RememberRunInput(const QString& targetText, Extended target,
     input->target = target;
     input->findings = std::move(findings);
     if (static_cast<int>(FNames.size()) == input->count) input->names = FNames;
+    input->riskFree = FRiskFree;
     FRunInput = std::move(input);
   } catch (const EProblemValueError&) {
     // The run's load reports the cell; there will be nothing to analyse.

@@ -132,7 +132,7 @@ void TfrmMain::CopyCells(TStringGrid* table) {
 // laid out across as a column. An empty field leaves its cell as it is. Cells are written as
 // they are: the mirror toggle mirrors typing only.
 bool TfrmMain::PasteCells(TStringGrid* table) {
-  if (FCalculator != nullptr) return false;
+  if (Calculator() != nullptr) return false;
   const char separator = FZeroText.at(1).toLatin1();
   const TextBlockResult parsed =
       ParseTextBlock(QApplication::clipboard()->text().toStdString(), separator);

@@ -148,7 +148,7 @@ bool TfrmMain::OpenLastProblem() {
 
 // Everything is read and checked before the first cell changes.
 bool TfrmMain::OpenProblemFile(const QString& path) {
-  if (FCalculator != nullptr) return false;
+  if (Calculator() != nullptr) return false;
   std::ifstream in(QFile::encodeName(path).toStdString(), std::ios::binary);
   if (!in) {
     Reporter().ShowError(kOpenCaption, "Не удалось открыть файл «" + FileNameText(path) + "»");
@@ -158,7 +158,7 @@ bool TfrmMain::OpenProblemFile(const QString& path) {
 }
 
 bool TfrmMain::OpenProblemStream(std::istream& in, const std::string& fileName) {
-  if (FCalculator != nullptr) return false;
+  if (Calculator() != nullptr) return false;
   const char separator = FZeroText.at(1).toLatin1();
   ProblemFile file;
   try {
@@ -193,6 +193,7 @@ void TfrmMain::ShowProblem(const Problem& problem, bool withTarget) {
   if (withTarget) edEE->setText(QString::fromStdString(problem.targetReturn));
   ClearResult();
   FNames = problem.names;
+  FRiskFree = problem.riskFree;
   const QStringList hints = NameHints(FNames);
   for (TStringGrid* table :
        {static_cast<TStringGrid*>(sgCovTable), static_cast<TStringGrid*>(veEffect),
@@ -221,6 +222,7 @@ QString TfrmMain::WriteProblem(const QString& path) {
       if (name.empty()) name = std::to_string(k);
     }
   }
+  problem.riskFree = FRiskFree;
   std::ostringstream text;
   const ProblemFormat format = ProblemFormatForFileName(QFile::encodeName(path).toStdString());
   if (!WriteProblemFile(problem, format, FZeroText.at(1).toLatin1(), text))
@@ -289,7 +291,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
-  if (FCalculator == nullptr && DroppedFile(event->mimeData())) event->acceptProposedAction();
+  if (Calculator() == nullptr && DroppedFile(event->mimeData())) event->acceptProposedAction();
 }
 
 // The drop is answered first: a box opened inside it would hold up the program it came from.

@@ -49,7 +49,7 @@ void TfrmMain::CreateImportButton() {
   SetHint(btnImport, text);
   SetShowHint(btnImport, true);
   connect(btnImport, &QToolButton::clicked, this, [this] {
-    if (FCalculator != nullptr) return;
+    if (Calculator() != nullptr) return;
     if (std::optional<Problem> problem = RunImportDialog(this, Reporter()))
       ApplyImportedProblem(*problem);
   });

@@ -94,30 +94,10 @@ void UnlockInputs(TfrmMain& window) {
   SetEditing(*window.veEffect, true);
 }
 
-// A calculator whose thread never started raises no event: the owner destroys it.
-void DiscardUnstarted(TPackageCalculator* calculator) {
-  calculator->SetFreeOnTerminate(false);
-  delete calculator;
-}
-
-// What one run has shown so far, shared by its result and finish handlers. A run that ends
-// with no result and no stop asked for has failed, and must not look like a result.
-struct TRunOutcome {
-  bool resultShown = false;
-};
-
 // The cause the solver found, in the window's words.
-std::string NoSolutionMessage(TObject* sender) {
-  const auto* calculator = dynamic_cast<const TPackageCalculator*>(sender);
-  if (calculator == nullptr) return kNoSolutionText;
-  const std::string text = NoSolutionText(calculator->Result(), calculator->TargetReturn());
+std::string NoSolutionMessage(const TPackageCalculator& calculator) {
+  const std::string text = NoSolutionText(calculator.Result(), calculator.TargetReturn());
   return text.empty() ? kNoSolutionText : text;
-}
-
-bool RunFailed(const TRunOutcome& outcome, TObject* sender) {
-  const auto* calculator = dynamic_cast<const TPackageCalculator*>(sender);
-  const bool stopAsked = calculator != nullptr && calculator->Terminated();
-  return !outcome.resultShown && !stopAsked;
 }
 
 // Enables the button when the scope ends, unless told otherwise.
@@ -138,23 +118,23 @@ class TEnableOnExit {
 
 }  // namespace
 
-TPackageCalculator* TfrmMain::CreateCalculator(Extended target) {
-  if (FCalculatorFactory)
-    return FCalculatorFactory(sgCovTable, veEffect, veWeigth, target, &Reporter());
-  return new TPackageCalculator(sgCovTable, veEffect, veWeigth, target, &Reporter());
+void TfrmMain::BindRunEvents() {
+  connect(FRun.get(), &RunController::started, this, &TfrmMain::CalcStarted);
+  connect(FRun.get(), &RunController::resultReady, this, &TfrmMain::CalcResult);
+  connect(FRun.get(), &RunController::finished, this, &TfrmMain::CalcFinished);
 }
 
 std::optional<std::vector<std::string>> TfrmMain::CheckCovariance() {
-  TDiagnosisResult result;
+  DiagnosisResult result;
   try {
-    result = TCovarianceDiagnosis().Diagnose(
+    result = CovarianceDiagnosis().Diagnose(
         ReadDiagnosisInput(*sgCovTable, *veEffect, DecimalSeparator()));
   } catch (const EConvertError&) {
     // An unreadable cell is the load's to report.
     return std::vector<std::string>();
   }
   std::vector<std::string> findings;
-  for (const TCovarianceFinding& finding : result.findings) findings.push_back(finding.message);
+  for (const CovarianceFinding& finding : result.findings) findings.push_back(finding.message);
   if (!findings.empty() &&
       !Reporter().AskWarning("Проверка ковариационной матрицы", FindingsText(result.findings),
                              "Вычислить всё равно", "Отмена"))
@@ -171,7 +151,7 @@ void TfrmMain::btnClick(TObject* Sender) {
   if (Sender == static_cast<TObject*>(btnClear)) {
     ClearTables();
   } else if (Sender == static_cast<TObject*>(btnGo)) {
-    if (FCalculator != nullptr) {
+    if (FRun->Calculator() != nullptr) {
       StopCalculation();
     } else {
       StartCalculation();
@@ -193,38 +173,16 @@ void TfrmMain::StartCalculation() {
   if (!findings) return;
   RememberRunInput(targetText, *target, std::move(*findings));
   try {
-    FCalculator = CreateCalculator(*target);
-    const auto outcome = std::make_shared<TRunOutcome>();
-    FCalculator->OnStart = MakeNotifyEvent(this, &TfrmMain::CalcStarted);
-    FCalculator->OnFinish = [this, outcome](TObject* sender) {
-      CalcFinished(sender);
-      if (!outcome->resultShown) AnalyseRunEnded(!RunFailed(*outcome, sender));
-      if (RunFailed(*outcome, sender)) ShowRunError(NoSolutionMessage(sender));
-    };
-    FCalculator->OnResult = [this, outcome](TObject* sender) {
-      outcome->resultShown = true;
-      CalcResult(sender);
-      if (const auto* calculator = dynamic_cast<const TPackageCalculator*>(sender)) {
-        AnalyseResult(*calculator);
-      }
-    };
-    FCalculator->SetPriority(TThreadPriority::tpHigher);
-    FCalculator->Start();
+    // An unreadable cell has been shown by the calculator; nothing runs then.
+    if (!FRun->Start({sgCovTable, veEffect, veWeigth}, *target, Reporter())) return;
     LockInputs(*this);
-  } catch (const EConvertError&) {
-    // The calculator has shown which cell it could not read.
-    if (FCalculator != nullptr) DiscardUnstarted(FCalculator);
-    FCalculator = nullptr;
   } catch (...) {
-    // Any other failure to start (no thread could be made): undo what was done and let the
+    // Any other failure (no thread could be made, or a handler of the start threw): let the
     // standard error box report it. A worker that did start is stopped like a user's stop.
-    if (FCalculator != nullptr && !FCalculator->Suspended()) {
-      FCalculator->Stop();
+    if (FRun->Calculator() != nullptr) {
+      FRun->Stop();
       LockInputs(*this);
       enableGo.Dismiss();
-    } else if (FCalculator != nullptr) {
-      DiscardUnstarted(FCalculator);
-      FCalculator = nullptr;
     }
     throw;
   }
@@ -232,29 +190,31 @@ void TfrmMain::StartCalculation() {
 
 void TfrmMain::StopCalculation() {
   btnGo->setEnabled(false);
-  FCalculator->Stop();
+  FRun->Stop();
 }
 
-void TfrmMain::CalcStarted(TObject* /*Sender*/) {
+void TfrmMain::CalcStarted() {
   LoadGlyph(*btnGo, kStopGlyph, Reporter());
   SetStatus(kRunningStatus);
   animCalc->SetActive(true);
 }
 
-void TfrmMain::CalcResult(TObject* Sender) {
-  const auto* calculator = dynamic_cast<const TPackageCalculator*>(Sender);
-  if (calculator == nullptr) return;
-  KeepResult(*calculator);
+void TfrmMain::CalcResult(const TPackageCalculator& calculator) {
+  KeepResult(calculator);
   stMinRisk->setText(QString::fromStdString(
-      FloatToStrF(calculator->MinRisk(), TFloatFormat::ffGeneral, kRiskPrecision, kRiskDigits)));
+      FloatToStrF(calculator.MinRisk(), TFloatFormat::ffGeneral, kRiskPrecision, kRiskDigits)));
+  AnalyseResult(calculator);
 }
 
-void TfrmMain::CalcFinished(TObject* /*Sender*/) {
+// A run that ends with no result and no stop asked for has failed, and must not look like a
+// result: the earlier result stays and the cause is shown.
+void TfrmMain::CalcFinished(const TPackageCalculator& calculator, RunEnd end) {
   LoadGlyph(*btnGo, kRunGlyph, Reporter());
   SetStatus(kIdleStatus);
-  FCalculator = nullptr;
   animCalc->SetActive(false);
   UnlockInputs(*this);
+  if (end != RunEnd::Completed) AnalyseRunEnded(end == RunEnd::Stopped);
+  if (end == RunEnd::Failed) ShowRunError(NoSolutionMessage(calculator));
 }
 
 }  // namespace kelvora

@@ -13,7 +13,7 @@
 
 namespace kelvora {
 
-// Returns a new calculator (created suspended, FreeOnTerminate set) for the three tables and
+// Returns a new calculator (created suspended) for the three tables and
 // the target return, showing its messages through `reporter` (the window's).
 using TCalculatorFactory = std::function<TPackageCalculator*(
     ICellTable* covGrid, ICellTable* returnsList, ICellTable* weightsList, Extended target,

@@ -80,7 +80,7 @@ QColor InfoColor() {
 }  // namespace
 
 TfrmMain::TfrmMain(TMainServices services, QWidget* parent)
-    : TForm(parent), FCalculatorFactory(std::move(services.calculatorFactory)) {
+    : TForm(parent), FRun(std::make_unique<RunController>(std::move(services.calculatorFactory))) {
   SetReporter(services.reporter);
   InitKelvoraResources();
   CreateControls();
@@ -91,13 +91,11 @@ TfrmMain::~TfrmMain() {
   // Nothing of a window being destroyed is saved any more.
   TApplication::SetExceptionRescue({});
   hide();
-  // A run is asked to stop while it is still certain to exist: its worker cannot free itself
-  // before this thread has served its last notification, and this thread serves nothing now.
   DoDestroy();
-  // From here on no notification of a calculation may reach the window; the worker, no longer
-  // served, frees itself at any moment, so the window forgets it.
+  // From here on no notification of a calculation may reach the window: the worker, no longer
+  // served, ends within one stop check, and the run controller, destroyed before the
+  // controls, waits for it.
   Synchronizer::StopServing();
-  FCalculator = nullptr;
 }
 
 void TfrmMain::CreateControls() {
@@ -283,6 +281,7 @@ void TfrmMain::BindEvents() {
   veEffect->OnGetEditMask = [this](TObject* sender, int col, int row, QString& value) {
     veEffectGetEditMask(sender, col, row, value);
   };
+  BindRunEvents();
   BindFileEvents();
   BindClipboardEvents();
 }
@@ -324,7 +323,7 @@ void TfrmMain::SetStatus(const QString& text) {
 }
 
 void TfrmMain::FormDestroy(TObject* /*Sender*/) {
-  if (FCalculator != nullptr) FCalculator->Stop();
+  FRun->Stop();
 }
 
 }  // namespace kelvora

@@ -1,10 +1,10 @@
 #pragma once
 
 // The main window. Start-up creates it; FormCreate lays out three securities and clears the
-// tables. btnGo normalises the tables, reads the target return and starts a TPackageCalculator;
-// its OnStart/OnResult/OnFinish events (CalcStarted, CalcResult, CalcFinished) lock the inputs,
-// show the minimum risk and unlock them again. Closing the window (Esc from anywhere) only asks
-// a running calculation to stop. Its boxes and calculators come from the services it is given.
+// tables. btnGo normalises the tables, reads the target return and starts a run through its
+// RunController, whose signals (CalcStarted, CalcResult, CalcFinished) lock the inputs, show
+// the minimum risk and unlock them again. Closing the window (Esc from anywhere) only asks a
+// running calculation to stop. Its boxes and calculators come from the services it is given.
 
 #include <QString>
 #include <QToolButton>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "MainServices.h"
+#include "RunController.h"
 #include "calc/PackageCalcUnit.h"
 #include "problem/Problem.h"
 #include "qtplatform/Form.h"
@@ -115,8 +116,8 @@ class TfrmMain : public TForm {
   bool PasteCells(TStringGrid* table);
   void CopyResult();
 
-  // Read access for tests.
-  TPackageCalculator* Calculator() const { return FCalculator; }
+  // Read access for tests: the running calculator, or nullptr.
+  TPackageCalculator* Calculator() const { return FRun->Calculator(); }
   // The analysis window, once opened.
   AnalysisWindow* Analysis() const { return FAnalysis; }
   void ShowAnalysisWindow();
@@ -142,10 +143,10 @@ class TfrmMain : public TForm {
   void NormalizeTables();
   void StartCalculation();  // the btnGo branches of btnClick
   void StopCalculation();
-  void CalcStarted(TObject* Sender);
-  void CalcResult(TObject* Sender);
-  void CalcFinished(TObject* Sender);
-  TPackageCalculator* CreateCalculator(Extended target);
+  void BindRunEvents();
+  void CalcStarted();
+  void CalcResult(const TPackageCalculator& calculator);
+  void CalcFinished(const TPackageCalculator& calculator, RunEnd end);
   void ShowRunError(const std::string& text);
   // The covariance diagnosis before a run: the findings' messages (none for an unreadable
   // cell, the load's to report), or nothing when the user declines to run with findings.
@@ -167,8 +168,9 @@ class TfrmMain : public TForm {
   QString WriteProblem(const QString& path);
   void KeepResult(const TPackageCalculator& calculator);
 
-  TCalculatorFactory FCalculatorFactory;
-  TPackageCalculator* FCalculator = nullptr;
+  // Destroyed before the controls: a run still going is stopped and waited for while the
+  // tables it reads and writes exist.
+  std::unique_ptr<RunController> FRun;
   QString FZeroText;
   AnalysisWindow* FAnalysis = nullptr;
   // What the last started run was given, and the last completed run's analysis (without the
@@ -177,6 +179,9 @@ class TfrmMain : public TForm {
   std::shared_ptr<const AnalysisData> FLastAnalysis;
   // Names of the securities of the problem opened last (empty: none), kept for saving.
   std::vector<std::string> FNames;
+  // The risk-free rate of the problem opened, which the tables do not show: saved with it and
+  // offered to the analysis window.
+  std::string FRiskFree;
   // The weights and the risk of the last run, for copying the result at full precision.
   std::vector<Extended> FLastWeights;
   Extended FLastRisk = 0;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -50,11 +51,12 @@ kelvora::AnalysisData Problem() {
 }
 
 void AddLongOnly(kelvora::AnalysisData& data) {
-  kelvora::TLongOnlySolver solver(kSecurities, data.returns, data.cov);
-  for (const kelvora::TCornerPortfolio* corner : solver.Solve().ByReturn()) {
+  kelvora::LongOnlySolver solver(kSecurities, data.returns, data.cov);
+  const std::atomic<bool> noStop{false};
+  for (const kelvora::CornerPortfolio* corner : solver.Solve(noStop).ByReturn()) {
     data.longOnlyCorners.push_back({corner->ret, corner->risk, corner->weights});
   }
-  const kelvora::TLongOnlyPortfolio p = solver.PortfolioAt(data.target);
+  const kelvora::LongOnlyPortfolio p = solver.PortfolioAt(data.target);
   data.longOnlyAtTarget = kelvora::LongOnlyCornerPoint{p.ret, p.risk, p.weights};
 }
 

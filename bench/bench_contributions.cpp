@@ -3,6 +3,7 @@
 // goal: both views drawn in under 50 ms.
 
 #include <benchmark/benchmark.h>
+#include <atomic>
 
 #include <QApplication>
 #include <QComboBox>
@@ -51,10 +52,10 @@ kelvora::AnalysisData Problem() {
   }
   const std::atomic<bool> stop{false};
   data.run = kelvora::SolveClosedForm(s, data.target, stop);
-  kelvora::TLongOnlySolver solver(kSecurities, data.returns, data.cov);
-  for (const kelvora::TCornerPortfolio* corner : solver.Solve().ByReturn())
+  kelvora::LongOnlySolver solver(kSecurities, data.returns, data.cov);
+  for (const kelvora::CornerPortfolio* corner : solver.Solve(std::atomic<bool>{false}).ByReturn())
     data.longOnlyCorners.push_back({corner->ret, corner->risk, corner->weights});
-  const kelvora::TLongOnlyPortfolio p = solver.PortfolioAt(data.target);
+  const kelvora::LongOnlyPortfolio p = solver.PortfolioAt(data.target);
   data.longOnlyAtTarget = kelvora::LongOnlyCornerPoint{p.ret, p.risk, p.weights};
   return data;
 }

@@ -42,12 +42,12 @@ struct Tables {
 void Diagnose(benchmark::State& state, bool faulty, bool read) {
   const int n = static_cast<int>(state.range(0));
   const Tables tables(n, faulty);
-  const TDiagnosisInput prepared = ReadDiagnosisInput(tables.grid, tables.returns, '.');
-  const TCovarianceDiagnosis diagnosis(',');
+  const DiagnosisInput prepared = ReadDiagnosisInput(tables.grid, tables.returns, '.');
+  const CovarianceDiagnosis diagnosis(',');
   std::size_t findings = 0;
   for (auto _ : state) {
     const double start = ThreadSeconds();
-    const TDiagnosisResult result =
+    const DiagnosisResult result =
         read ? diagnosis.Diagnose(ReadDiagnosisInput(tables.grid, tables.returns, '.'))
              : diagnosis.Diagnose(prepared);
     const double end = ThreadSeconds();

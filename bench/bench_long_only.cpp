@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -51,11 +52,11 @@ void BM_LongOnlyFrontier(benchmark::State& state) {
   const Problem problem = MakeProblem(n);
   std::size_t corners = 0;
   for (auto _ : state) {
-    TLongOnlySolver solver(n, problem.mu, problem.sigma);
+    LongOnlySolver solver(n, problem.mu, problem.sigma);
     const double start = ThreadSeconds();
-    const TLongOnlyFrontier& frontier = solver.Solve();
+    const LongOnlyFrontier& frontier = solver.Solve(std::atomic<bool>{false});
     const double end = ThreadSeconds();
-    if (frontier.status != TLongOnlyStatus::kSolved) state.SkipWithError("not solved");
+    if (frontier.status != LongOnlyStatus::Solved) state.SkipWithError("not solved");
     corners = frontier.efficient.size() + frontier.inefficient.size();
     benchmark::DoNotOptimize(frontier.efficient.back().risk);
     state.SetIterationTime(end - start);
@@ -70,11 +71,11 @@ BENCHMARK(BM_LongOnlyFrontier)->Arg(100)->Arg(1000)->UseManualTime()->Unit(bench
 void BM_LongOnlyCheck(benchmark::State& state) {
   const auto n = static_cast<std::uint32_t>(state.range(0));
   const Problem problem = MakeProblem(n);
-  TLongOnlySolver solver(n, problem.mu, problem.sigma);
-  const TLongOnlyFrontier& frontier = solver.Solve();
+  LongOnlySolver solver(n, problem.mu, problem.sigma);
+  const LongOnlyFrontier& frontier = solver.Solve(std::atomic<bool>{false});
   const Extended target = (frontier.minReturn + frontier.maxReturn) / 2.0L;
-  const TLongOnlyPortfolio portfolio = solver.PortfolioAt(target);
-  if (portfolio.status != TLongOnlyStatus::kSolved) {
+  const LongOnlyPortfolio portfolio = solver.PortfolioAt(target);
+  if (portfolio.status != LongOnlyStatus::Solved) {
     state.SkipWithError("not solved");
     return;
   }

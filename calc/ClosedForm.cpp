@@ -289,7 +289,7 @@ class ClosedFormRun {
   void NameDependent(ClosedFormResult& r) const {
     r.condition = std::numeric_limits<Extended>::quiet_NaN();
     if (s_.count > kNamedDependenceUpTo) return;
-    TDiagnosisInput input;
+    DiagnosisInput input;
     input.count = s_.count;
     const KeptCovariance v = Kept();
     input.covValue = [v](std::uint32_t i, std::uint32_t j) {
@@ -299,9 +299,9 @@ class ClosedFormRun {
     input.returns.assign(s_.returns, s_.returns + s_.count);
     input.covText = [](int, int) { return std::string(); };
     input.returnText = [](int) { return std::string(); };
-    const TDiagnosisResult found = TCovarianceDiagnosis('.').Diagnose(input);
-    for (const TCovarianceFinding& f : found.findings) {
-      if (f.kind == TFindingKind::fkNearlySingular) {
+    const DiagnosisResult found = CovarianceDiagnosis('.').Diagnose(input);
+    for (const CovarianceFinding& f : found.findings) {
+      if (f.kind == FindingKind::NearlySingular) {
         r.dependent = f.securities;
         r.condition = f.values[0];
         return;

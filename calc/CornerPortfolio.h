@@ -9,7 +9,7 @@ namespace kelvora {
 
 // A corner of the long-only frontier: a portfolio where the set of securities held changes.
 // Between two adjacent corners of a branch the optimal weights are linear in the return.
-struct TCornerPortfolio {
+struct CornerPortfolio {
   Extended ret = 0.0L;  // expected return, sum of mu(i) w(i)
   // The return above the lowest return, sum of (mu(i) - min mu) w(i): the differences of
   // returns keep what ret loses where returns sit far closer together than their size, so

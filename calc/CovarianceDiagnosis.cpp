@@ -15,8 +15,8 @@
 namespace kelvora {
 namespace {
 
-using Matrix = TCovarianceEigenvalues::Matrix;
-using Vector = TCovarianceEigenvalues::Vector;
+using Matrix = CovarianceEigenvalues::Matrix;
+using Vector = CovarianceEigenvalues::Vector;
 
 constexpr Extended kEpsilon = std::numeric_limits<Extended>::epsilon();
 constexpr Extended kInfinity = std::numeric_limits<Extended>::infinity();
@@ -35,23 +35,23 @@ Extended Mean(Extended a, Extended b) {
 }
 
 // The securities that carry most of an eigenvector.
-struct TNamedSecurities {
+struct NamedSecurities {
   std::vector<std::uint32_t> numbers;  // 1-based, ascending
   bool open = false;                   // cut short at kMaxNamed
 };
 
-TNamedSecurities NameCarriers(const Vector& v) {
+NamedSecurities NameCarriers(const Vector& v) {
   const auto n = static_cast<std::uint32_t>(v.size());
   std::vector<std::uint32_t> order(n);
   std::iota(order.begin(), order.end(), 0u);
   std::stable_sort(order.begin(), order.end(),
                    [&v](std::uint32_t a, std::uint32_t b) { return v(a) * v(a) > v(b) * v(b); });
-  const Extended wanted = TCovarianceDiagnosis::kCarriedShare * v.squaredNorm();
-  TNamedSecurities named;
+  const Extended wanted = CovarianceDiagnosis::kCarriedShare * v.squaredNorm();
+  NamedSecurities named;
   Extended carried = 0.0L;
   for (std::uint32_t k = 0; k < n; ++k) {
     if (!named.numbers.empty() && carried >= wanted) break;
-    if (named.numbers.size() == TCovarianceDiagnosis::kMaxNamed) {
+    if (named.numbers.size() == CovarianceDiagnosis::kMaxNamed) {
       named.open = true;
       break;
     }
@@ -63,9 +63,9 @@ TNamedSecurities NameCarriers(const Vector& v) {
 }
 
 // One run of the checks over one input, filling one result.
-class TChecks {
+class Checks {
  public:
-  TChecks(const TDiagnosisInput& input, char separator, TDiagnosisResult& result)
+  Checks(const DiagnosisInput& input, char separator, DiagnosisResult& result)
       : in_(input), n_(input.count), separator_(separator), out_(result) {}
 
   void Asymmetry() {
@@ -73,7 +73,7 @@ class TChecks {
       for (std::uint32_t j = i + 1; j < n_; ++j) {
         if (in_.Cov(i, j) == in_.Cov(j, i)) continue;
         // Row i, column j first: the cell above the diagonal, as the grid is read.
-        Add(TFindingKind::fkAsymmetry, {i + 1, j + 1}, {in_.Cov(j, i), in_.Cov(i, j)},
+        Add(FindingKind::Asymmetry, {i + 1, j + 1}, {in_.Cov(j, i), in_.Cov(i, j)},
             diagnosis::AsymmetryMessage(i + 1, j + 1, CellText(j, i), CellText(i, j)));
       }
     }
@@ -82,7 +82,7 @@ class TChecks {
   void Variances() {
     for (std::uint32_t i = 0; i < n_; ++i) {
       if (in_.Cov(i, i) > 0.0L) continue;
-      Add(TFindingKind::fkNonPositiveVariance, {i + 1}, {in_.Cov(i, i)},
+      Add(FindingKind::NonPositiveVariance, {i + 1}, {in_.Cov(i, i)},
           diagnosis::VarianceMessage(i + 1, CellText(i, i)));
     }
   }
@@ -93,41 +93,41 @@ class TChecks {
     }
   }
 
-  void NoEigenvalues(TEigenvalueStatus status) {
+  void NoEigenvalues(EigenvalueStatus status) {
     out_.eigenvalueStatus = status;
     out_.condition = std::numeric_limits<Extended>::quiet_NaN();
   }
 
   void EigenvalueChecks() {
     if (n_ < 2) {
-      NoEigenvalues(TEigenvalueStatus::ssTooSmall);
+      NoEigenvalues(EigenvalueStatus::TooSmall);
       return;
     }
     Matrix s(n_, n_);
     for (std::uint32_t i = 0; i < n_; ++i) {
       for (std::uint32_t j = 0; j < n_; ++j) s(i, j) = Mean(in_.Cov(i, j), in_.Cov(j, i));
     }
-    TCovarianceEigenvalues eigen(s);
+    CovarianceEigenvalues eigen(s);
     if (!eigen.Converged()) {
-      NoEigenvalues(TEigenvalueStatus::ssNotConverged);
+      NoEigenvalues(EigenvalueStatus::NotConverged);
       return;
     }
-    out_.eigenvalueStatus = TEigenvalueStatus::ssComputed;
+    out_.eigenvalueStatus = EigenvalueStatus::Computed;
     const Vector& lambda = eigen.Values();  // ascending
     out_.eigenvalues.assign(lambda.data(), lambda.data() + lambda.size());
     const Extended largest = std::max(std::fabs(lambda(0)), std::fabs(lambda(n_ - 1)));
     const Extended zero = static_cast<Extended>(n_) * kZeroSlack * largest;
     for (std::uint32_t k = 0; k < n_ && lambda(k) < -zero; ++k) {
-      const TNamedSecurities named = NameCarriers(eigen.Direction(k));
+      const NamedSecurities named = NameCarriers(eigen.Direction(k));
       if (ReportedVariance(named)) continue;
-      Add(TFindingKind::fkNotPositiveDefinite, named.numbers, {lambda(k)},
+      Add(FindingKind::NotPositiveDefinite, named.numbers, {lambda(k)},
           diagnosis::NegativeVarianceMessage(named.numbers, named.open, Shown(lambda(k))));
     }
     // Securities of very different variances make the matrix's condition number large
     // without any of them being nearly dependent (0,09 beside 1e20): dependence is a
     // property of the correlations, so it is judged on the matrix scaled to unit variances.
     if (const std::optional<Matrix> scaled = ScaledToUnitVariances(s)) {
-      TCovarianceEigenvalues scaledEigen(*scaled);
+      CovarianceEigenvalues scaledEigen(*scaled);
       if (scaledEigen.Converged()) {
         const Vector& mu = scaledEigen.Values();
         const Extended scaledLargest = std::max(std::fabs(mu(0)), std::fabs(mu(n_ - 1)));
@@ -143,7 +143,7 @@ class TChecks {
     if (n_ < 2) return;
     const auto differs = [this](Extended r) { return r != in_.returns[0]; };
     if (std::any_of(in_.returns.begin(), in_.returns.end(), differs)) return;
-    Add(TFindingKind::fkEqualReturns, {}, {in_.returns[0]},
+    Add(FindingKind::EqualReturns, {}, {in_.returns[0]},
         diagnosis::EqualReturnsMessage(in_.returnText(1)));
   }
 
@@ -158,7 +158,7 @@ class TChecks {
     if (!(std::fabs(rho) > 1.0L + kCorrelationSlack)) return;
     std::vector<std::string> covTexts{CellText(j, i)};
     if (in_.Cov(i, j) != in_.Cov(j, i)) covTexts.push_back(CellText(i, j));
-    Add(TFindingKind::fkCorrelationOutOfRange, {i + 1, j + 1}, {rho, c},
+    Add(FindingKind::CorrelationOutOfRange, {i + 1, j + 1}, {rho, c},
         diagnosis::CorrelationMessage(i + 1, j + 1, Shown(rho), covTexts, CellText(i, i),
                                       CellText(j, j)));
   }
@@ -176,7 +176,7 @@ class TChecks {
     return scaled;
   }
 
-  void Singularity(TCovarianceEigenvalues& eigen, Extended zero, Extended largest) {
+  void Singularity(CovarianceEigenvalues& eigen, Extended zero, Extended largest) {
     if (largest == 0.0L) {  // the zero matrix: its variances say it all
       out_.condition = kInfinity;
       return;
@@ -188,16 +188,16 @@ class TChecks {
     const bool singular = std::fabs(least) <= zero;
     out_.condition = singular ? kInfinity : largest / std::fabs(least);
     // A direction already reported as negative is not named twice.
-    if (least < -zero || !(out_.condition > TCovarianceDiagnosis::kConditionLimit)) return;
-    const TNamedSecurities named = NameCarriers(eigen.Direction(smallest));
+    if (least < -zero || !(out_.condition > CovarianceDiagnosis::kConditionLimit)) return;
+    const NamedSecurities named = NameCarriers(eigen.Direction(smallest));
     if (ReportedVariance(named)) return;
-    Add(TFindingKind::fkNearlySingular, named.numbers, {out_.condition, least},
+    Add(FindingKind::NearlySingular, named.numbers, {out_.condition, least},
         diagnosis::DependenceMessage(named.numbers, named.open,
                                      singular ? std::string() : Shown(out_.condition)));
   }
 
   // A direction that is one security whose variance was found not positive: said already.
-  bool ReportedVariance(const TNamedSecurities& named) const {
+  bool ReportedVariance(const NamedSecurities& named) const {
     if (named.open || named.numbers.size() != 1) return false;
     const std::uint32_t i = named.numbers[0] - 1;
     return !(in_.Cov(i, i) > 0.0L);
@@ -209,68 +209,67 @@ class TChecks {
   }
 
   std::string Shown(Extended value) const {
-    return FloatToStrF(value, TFloatFormat::ffGeneral, TCovarianceDiagnosis::kShownPrecision, 0,
+    return FloatToStrF(value, TFloatFormat::ffGeneral, CovarianceDiagnosis::kShownPrecision, 0,
                        separator_);
   }
 
-  void Add(TFindingKind kind, std::vector<std::uint32_t> securities, std::vector<Extended> values,
+  void Add(FindingKind kind, std::vector<std::uint32_t> securities, std::vector<Extended> values,
            std::string message) {
     out_.findings.push_back({kind, std::move(securities), std::move(values), std::move(message)});
   }
 
-  const TDiagnosisInput& in_;
+  const DiagnosisInput& in_;
   std::uint32_t n_;
   char separator_;
-  TDiagnosisResult& out_;
+  DiagnosisResult& out_;
 };
 
 }  // namespace
 
-TDiagnosisInput DiagnosisInputFromValues(ProblemValues&& values) {
-  TDiagnosisInput input;
+DiagnosisInput DiagnosisInputFromValues(ProblemValues&& values) {
+  DiagnosisInput input;
   input.count = static_cast<std::uint32_t>(values.count);
   input.cov = std::move(values.cov);
   input.returns = std::move(values.returns);
   return input;
 }
 
-TDiagnosisInput ReadDiagnosisInput(const ICellTable& covGrid, const ICellTable& returnsList,
-                                   char separator) {
-  TDiagnosisInput input =
-      DiagnosisInputFromValues(ReadTableValues(covGrid, returnsList, separator));
+DiagnosisInput ReadDiagnosisInput(const ICellTable& covGrid, const ICellTable& returnsList,
+                                  char separator) {
+  DiagnosisInput input = DiagnosisInputFromValues(ReadTableValues(covGrid, returnsList, separator));
   input.covText = [&covGrid](int column, int row) { return covGrid.Cell(column, row); };
   input.returnText = [&returnsList](int row) { return returnsList.Cell(1, row); };
   return input;
 }
 
-TCovarianceDiagnosis::TCovarianceDiagnosis(char separator) : separator_(separator) {}
+CovarianceDiagnosis::CovarianceDiagnosis(char separator) : separator_(separator) {}
 
-TCovarianceDiagnosis::TCovarianceDiagnosis() : separator_(DecimalSeparator()) {}
+CovarianceDiagnosis::CovarianceDiagnosis() : separator_(DecimalSeparator()) {}
 
-TDiagnosisResult TCovarianceDiagnosis::Diagnose(const TDiagnosisInput& input,
-                                                TDiagnosisChecks checks) const {
+DiagnosisResult CovarianceDiagnosis::Diagnose(const DiagnosisInput& input,
+                                              DiagnosisChecks checks) const {
   const std::size_t n = input.count;
   const std::size_t cells = input.covValue ? 0 : n * n;
   if (input.cov.size() != cells || input.returns.size() != n || !input.covText ||
       !input.returnText) {
     throw std::invalid_argument("covariance diagnosis: inconsistent input");
   }
-  TDiagnosisResult result;
-  TChecks run(input, separator_, result);
+  DiagnosisResult result;
+  Checks run(input, separator_, result);
   run.Asymmetry();
   run.Variances();
   run.Correlations();
-  if (checks == TDiagnosisChecks::dcAll) {
+  if (checks == DiagnosisChecks::All) {
     run.EigenvalueChecks();
   } else {
-    run.NoEigenvalues(TEigenvalueStatus::ssNotAsked);
+    run.NoEigenvalues(EigenvalueStatus::NotAsked);
   }
   run.Returns();
-  if (!result.findings.empty()) result.status = TDiagnosisStatus::dsFindings;
+  if (!result.findings.empty()) result.status = DiagnosisStatus::Findings;
   return result;
 }
 
-std::string FindingsText(const std::vector<TCovarianceFinding>& findings) {
+std::string FindingsText(const std::vector<CovarianceFinding>& findings) {
   std::string text;
   const std::size_t listed = std::min(findings.size(), kListedFindings);
   for (std::size_t k = 0; k < listed; ++k) {

@@ -2,18 +2,18 @@
 
 namespace kelvora {
 
-TCovarianceEigenvalues::TCovarianceEigenvalues(const Matrix& symmetric)
+CovarianceEigenvalues::CovarianceEigenvalues(const Matrix& symmetric)
     : matrix_(symmetric), values_(symmetric, Eigen::EigenvaluesOnly) {}
 
-bool TCovarianceEigenvalues::Converged() const {
+bool CovarianceEigenvalues::Converged() const {
   return values_.info() == Eigen::Success;
 }
 
-const TCovarianceEigenvalues::Vector& TCovarianceEigenvalues::Values() const {
+const CovarianceEigenvalues::Vector& CovarianceEigenvalues::Values() const {
   return values_.eigenvalues();
 }
 
-TCovarianceEigenvalues::Vector TCovarianceEigenvalues::Direction(Eigen::Index k) {
+CovarianceEigenvalues::Vector CovarianceEigenvalues::Direction(Eigen::Index k) {
   if (!vectors_) {
     // Scaled first: long double entries may lie beyond the range of double.
     const Extended scale = matrix_.cwiseAbs().maxCoeff();

@@ -11,7 +11,7 @@
 
 namespace kelvora {
 
-class TCovarianceEigenvalues {
+class CovarianceEigenvalues {
  public:
   using Matrix = Eigen::Matrix<Extended, Eigen::Dynamic, Eigen::Dynamic>;
   using Vector = Eigen::Matrix<Extended, Eigen::Dynamic, 1>;
@@ -19,7 +19,7 @@ class TCovarianceEigenvalues {
   // Expects: a symmetric matrix of finite values (only its lower triangle is read) that
   // outlives this object.
   // Computes the eigenvalues in long double; no eigenvectors yet.
-  explicit TCovarianceEigenvalues(const Matrix& symmetric);
+  explicit CovarianceEigenvalues(const Matrix& symmetric);
 
   // Returns false when the eigensolver did not converge; nothing else may be asked then.
   bool Converged() const;

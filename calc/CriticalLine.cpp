@@ -31,10 +31,10 @@ TCriticalLine::TCriticalLine(std::uint32_t n, const std::vector<Extended>& slope
       splitA_(n),
       splitB_(n) {}
 
-TLineStatus TCriticalLine::Run(const std::vector<std::uint32_t>& start,
-                               const std::atomic<bool>* stop) {
+LineStatus TCriticalLine::Run(const std::vector<std::uint32_t>& start,
+                              const std::atomic<bool>& stop) {
   for (const std::uint32_t j : start) {
-    if (!block_.Add(j)) return TLineStatus::kNotPositiveDefinite;
+    if (!block_.Add(j)) return LineStatus::NotPositiveDefinite;
     free_[j] = true;
   }
   ComputeLine();
@@ -43,8 +43,8 @@ TLineStatus TCriticalLine::Run(const std::vector<std::uint32_t>& start,
 
   Extended lambda = kInfinity;
   for (std::uint64_t events = 0;; ++events) {
-    if (stop != nullptr && stop->load(std::memory_order_relaxed)) return TLineStatus::kStopped;
-    if (events > EventLimit(n_)) return TLineStatus::kBreakdown;
+    if (stop.load(std::memory_order_relaxed)) return LineStatus::Stopped;
+    if (events > EventLimit(n_)) return LineStatus::Breakdown;
     const TEvent event = NextEvent();
     if (!event.found || !(event.lambda > 0.0L)) break;
     // Rounding may put the event a hair above the current lambda; the walk never goes back up.
@@ -56,7 +56,7 @@ TLineStatus TCriticalLine::Run(const std::vector<std::uint32_t>& start,
       justLeft_ = event.security;
       justEntered_ = kNone;
     } else {
-      if (!block_.Add(event.security)) return TLineStatus::kNotPositiveDefinite;
+      if (!block_.Add(event.security)) return LineStatus::NotPositiveDefinite;
       free_[event.security] = true;
       justEntered_ = event.security;
       justLeft_ = kNone;
@@ -64,7 +64,7 @@ TLineStatus TCriticalLine::Run(const std::vector<std::uint32_t>& start,
     ComputeLine();
   }
   RecordCorner(0.0L, nullptr);
-  return TLineStatus::kDone;
+  return LineStatus::Done;
 }
 
 void TCriticalLine::ComputeLine() {
@@ -166,7 +166,7 @@ void TCriticalLine::RecordCorner(Extended lambda, const TEvent* event) {
   // very same lambda share a point: either way the event belongs to the last corner.
   const bool samePoint = !corners_.empty() && (flat_ || corners_.back().lambda == lambda);
   if (!samePoint) corners_.emplace_back();
-  TCornerPortfolio& corner = corners_.back();
+  CornerPortfolio& corner = corners_.back();
   corner.lambda = lambda;
   corner.weights = std::move(weights);
   corner.risk = std::sqrt(variance);

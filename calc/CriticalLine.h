@@ -20,11 +20,11 @@
 
 namespace kelvora {
 
-enum class TLineStatus : std::uint8_t {
-  kDone,                 // the corners reach lambda = 0
-  kStopped,              // the stop flag was seen set
-  kNotPositiveDefinite,  // a free block lost positive definiteness (a Schur complement <= 0)
-  kBreakdown,            // far more events than a frontier can have: rounding made it cycle
+enum class LineStatus : std::uint8_t {
+  Done,                 // the corners reach lambda = 0
+  Stopped,              // the stop flag was seen set
+  NotPositiveDefinite,  // a free block lost positive definiteness (a Schur complement <= 0)
+  Breakdown,            // far more events than a frontier can have: rounding made it cycle
 };
 
 class TCriticalLine {
@@ -38,11 +38,11 @@ class TCriticalLine {
   // minimum-variance weights of `start` alone (sum one, any sign) are all positive, which
   // makes them the branch's first corner. Walks down to lambda = 0, recording the corners
   // (weights, risk, lambda, entered, left; ret stays 0 for the caller). Polls `stop`
-  // (may be null) before each event. Returns kDone, or why it ended early.
-  TLineStatus Run(const std::vector<std::uint32_t>& start, const std::atomic<bool>* stop);
+  // before each event. Returns Done, or why it ended early.
+  LineStatus Run(const std::vector<std::uint32_t>& start, const std::atomic<bool>& stop);
 
-  const std::vector<TCornerPortfolio>& Corners() const { return corners_; }
-  std::vector<TCornerPortfolio> TakeCorners() { return std::move(corners_); }
+  const std::vector<CornerPortfolio>& Corners() const { return corners_; }
+  std::vector<CornerPortfolio> TakeCorners() { return std::move(corners_); }
 
  private:
   struct TEvent {
@@ -80,7 +80,7 @@ class TCriticalLine {
   // slope of the wrong sign right at its corner, and the walk would cycle.
   std::uint32_t justEntered_ = kNone;
   std::uint32_t justLeft_ = kNone;
-  std::vector<TCornerPortfolio> corners_;
+  std::vector<CornerPortfolio> corners_;
 };
 
 }  // namespace kelvora

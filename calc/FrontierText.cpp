@@ -4,13 +4,13 @@
 
 namespace kelvora {
 
-std::string FrontierTsv(const std::vector<const TCornerPortfolio*>& corners, char separator,
+std::string FrontierTsv(const std::vector<const CornerPortfolio*>& corners, char separator,
                         int precision) {
   const auto text = [&](Extended value) {
     return FloatToStrF(value, TFloatFormat::ffGeneral, precision, 0, separator);
   };
   std::string tsv;
-  for (const TCornerPortfolio* corner : corners) {
+  for (const CornerPortfolio* corner : corners) {
     tsv += text(corner->ret);
     tsv += '\t';
     tsv += text(corner->risk);
@@ -23,11 +23,11 @@ std::string FrontierTsv(const std::vector<const TCornerPortfolio*>& corners, cha
   return tsv;
 }
 
-std::string FrontierTsv(const TLongOnlyFrontier& frontier, char separator, int precision) {
+std::string FrontierTsv(const LongOnlyFrontier& frontier, char separator, int precision) {
   return FrontierTsv(frontier.ByReturn(), separator, precision);
 }
 
-std::string LongOnlyRefinedNoteText(const TLongOnlyPortfolio& portfolio, char separator) {
+std::string LongOnlyRefinedNoteText(const LongOnlyPortfolio& portfolio, char separator) {
   if (!portfolio.refined) return {};
   const auto shown = [separator](Extended x) {
     return FloatToStrF(x, TFloatFormat::ffGeneral, 4, 0, separator);

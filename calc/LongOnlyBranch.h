@@ -11,7 +11,7 @@ namespace kelvora {
 
 // Expects: a solved frontier of n securities and their matrix V (row-major), both outliving
 // the result. Returns its efficient corners by increasing return (none unless solved).
-EfficientBranch LongOnlyEfficientBranch(const TLongOnlyFrontier& frontier, std::uint32_t n,
+EfficientBranch LongOnlyEfficientBranch(const LongOnlyFrontier& frontier, std::uint32_t n,
                                         std::span<const Extended> cov);
 
 }  // namespace kelvora

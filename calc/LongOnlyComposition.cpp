@@ -4,10 +4,10 @@
 
 namespace kelvora {
 
-CompositionResult LongOnlyComposition(const TLongOnlyFrontier& frontier) {
-  if (frontier.status != TLongOnlyStatus::kSolved) return {};
+CompositionResult LongOnlyComposition(const LongOnlyFrontier& frontier) {
+  if (frontier.status != LongOnlyStatus::Solved) return {};
   std::vector<CompositionCorner> corners;
-  for (const TCornerPortfolio* corner : frontier.ByReturn())
+  for (const CornerPortfolio* corner : frontier.ByReturn())
     corners.push_back({corner->ret, corner->weights});
   return CornerComposition(std::move(corners));
 }

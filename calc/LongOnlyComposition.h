@@ -11,6 +11,6 @@
 
 namespace kelvora {
 
-CompositionResult LongOnlyComposition(const TLongOnlyFrontier& frontier);
+CompositionResult LongOnlyComposition(const LongOnlyFrontier& frontier);
 
 }  // namespace kelvora

@@ -5,114 +5,33 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 #include <utility>
 
 #include "calc/CriticalLine.h"
 #include "calc/FaceRefinement.h"
 #include "calc/IdenticalSecurities.h"
-#include "platform/FloatConvert.h"
 
 namespace kelvora {
 namespace {
 
 constexpr Extended kSymmetryTolerance = 1e-12L;
-constexpr int kRangePrecision = 10;
-constexpr int kRangeDigits = 0;
 
-const char* const kStoppedText = "Расчёт остановлен";
-const char* const kInvalidSizeText =
-    "Неверный размер задачи: нужны N доходностей и матрица ковариаций N × N, N ≥ 1";
-const char* const kNotFiniteText =
-    "Среди доходностей или элементов матрицы ковариаций есть значение, не являющееся конечным "
-    "числом";
-const char* const kNotPositiveDefiniteText =
-    "Матрица ковариаций не положительно определена, а расчёт без коротких продаж требует "
-    "положительно определённой матрицы";
-const char* const kBreakdownText =
-    "Матрица ковариаций слишком близка к вырожденной: из-за ошибок округления построить "
-    "границу без коротких продаж не удалось";
-
-std::string RangeText(Extended value) {
-  return FloatToStrF(value, TFloatFormat::ffGeneral, kRangePrecision, kRangeDigits);
-}
-
-std::string OutOfRangeText(Extended low, Extended high) {
-  return "Доходность портфеля вне диапазона [" + RangeText(low) + "; " + RangeText(high) +
-         "], достижимого без коротких продаж";
-}
-
-std::string ResidualText(Extended value) {
-  return FloatToStrF(value, TFloatFormat::ffGeneral, 3, kRangeDigits);
-}
-
-std::string MissedText(const TBoundedCheck& check) {
-  std::string what;
-  switch (check.status) {
-    case TBoundedCheckStatus::kNotFinite:
-      what = "вес не является конечным числом";
-      break;
-    case TBoundedCheckStatus::kBoundsMissed:
-      what = "вес бумаги " + std::to_string(check.boundSecurity + 1) + " выходит за [0; 1] на " +
-             ResidualText(check.boundExcess);
-      break;
-    case TBoundedCheckStatus::kSumMissed:
-      what = "сумма весов отличается от 1 на " + ResidualText(check.sumResidual);
-      break;
-    case TBoundedCheckStatus::kReturnMissed:
-    case TBoundedCheckStatus::kMet:
-      what = "доходность портфеля отличается от целевой на " + ResidualText(check.returnResidual);
-      break;
-  }
-  return "Матрица ковариаций слишком близка к вырожденной для этой целевой доходности: ответ без "
-         "коротких продаж не выполняет ограничения (" +
-         what + "), и уточнить его не удалось";
-}
-
-std::string NotSymmetricText(std::uint32_t i, std::uint32_t j) {
-  const std::string a = std::to_string(i + 1);
-  const std::string b = std::to_string(j + 1);
-  return "Матрица ковариаций несимметрична: элементы (" + a + ", " + b + ") и (" + b + ", " + a +
-         ") различаются, а расчёт без коротких продаж требует симметричной матрицы";
-}
-
-TLongOnlyStatus FromLine(TLineStatus status) {
+LongOnlyStatus FromLine(LineStatus status) {
   switch (status) {
-    case TLineStatus::kDone:
-      return TLongOnlyStatus::kSolved;
-    case TLineStatus::kStopped:
-      return TLongOnlyStatus::kStopped;
-    case TLineStatus::kNotPositiveDefinite:
-      return TLongOnlyStatus::kNotPositiveDefinite;
-    case TLineStatus::kBreakdown:
+    case LineStatus::Done:
+      return LongOnlyStatus::Solved;
+    case LineStatus::Stopped:
+      return LongOnlyStatus::Stopped;
+    case LineStatus::NotPositiveDefinite:
+      return LongOnlyStatus::NotPositiveDefinite;
+    case LineStatus::Breakdown:
       break;
   }
-  return TLongOnlyStatus::kNumericalBreakdown;
+  return LongOnlyStatus::NumericalBreakdown;
 }
 
-std::string MessageOf(TLongOnlyStatus status) {
-  switch (status) {
-    case TLongOnlyStatus::kStopped:
-      return kStoppedText;
-    case TLongOnlyStatus::kInvalidSize:
-      return kInvalidSizeText;
-    case TLongOnlyStatus::kNotFinite:
-      return kNotFiniteText;
-    case TLongOnlyStatus::kNotPositiveDefinite:
-      return kNotPositiveDefiniteText;
-    case TLongOnlyStatus::kNumericalBreakdown:
-      return kBreakdownText;
-    case TLongOnlyStatus::kSolved:
-    case TLongOnlyStatus::kNotSymmetric:
-    case TLongOnlyStatus::kTargetOutOfRange:
-    case TLongOnlyStatus::kConstraintsMissed:
-      break;
-  }
-  return {};
-}
-
-bool Stopped(const std::atomic<bool>* stop) {
-  return stop != nullptr && stop->load(std::memory_order_relaxed);
+bool Stopped(const std::atomic<bool>& stop) {
+  return stop.load(std::memory_order_relaxed);
 }
 
 // Weights of the interpolation between two corners, divided by their sum like a corner's.
@@ -133,7 +52,7 @@ std::vector<Extended> Interpolate(const std::vector<Extended>& low,
 // corners of a frontier apart, far above the rounding of a corner's weights.
 constexpr Extended kSamePortfolio = 0x1p-32L;
 
-bool SamePortfolio(const TCornerPortfolio& a, const TCornerPortfolio& b) {
+bool SamePortfolio(const CornerPortfolio& a, const CornerPortfolio& b) {
   for (std::size_t i = 0; i < a.weights.size(); ++i) {
     if (std::fabs(a.weights[i] - b.weights[i]) > kSamePortfolio) return false;
   }
@@ -142,19 +61,19 @@ bool SamePortfolio(const TCornerPortfolio& a, const TCornerPortfolio& b) {
 
 }  // namespace
 
-std::vector<const TCornerPortfolio*> TLongOnlyFrontier::ByReturn() const {
-  std::vector<const TCornerPortfolio*> kept;
-  if (status != TLongOnlyStatus::kSolved) return kept;
-  const TCornerPortfolio* const lowEnd = &inefficient.front();
-  const TCornerPortfolio* const highEnd = &efficient.front();
+std::vector<const CornerPortfolio*> LongOnlyFrontier::ByReturn() const {
+  std::vector<const CornerPortfolio*> kept;
+  if (status != LongOnlyStatus::Solved) return kept;
+  const CornerPortfolio* const lowEnd = &inefficient.front();
+  const CornerPortfolio* const highEnd = &efficient.front();
   // Of two corners that are one portfolio (or out of order), the branch end, else the one of
   // least risk, else the earlier.
-  const auto preferred = [&](const TCornerPortfolio* a, const TCornerPortfolio* b) {
+  const auto preferred = [&](const CornerPortfolio* a, const CornerPortfolio* b) {
     if (a == lowEnd || a == highEnd) return a;
     if (b == lowEnd || b == highEnd) return b;
     return b->risk < a->risk ? b : a;
   };
-  const auto add = [&](const TCornerPortfolio* corner) {
+  const auto add = [&](const CornerPortfolio* corner) {
     while (!kept.empty() &&
            (!(corner->excess > kept.back()->excess) || SamePortfolio(*corner, *kept.back()))) {
       corner = preferred(kept.back(), corner);
@@ -162,53 +81,52 @@ std::vector<const TCornerPortfolio*> TLongOnlyFrontier::ByReturn() const {
     }
     kept.push_back(corner);
   };
-  for (const TCornerPortfolio& corner : inefficient) add(&corner);
+  for (const CornerPortfolio& corner : inefficient) add(&corner);
   for (auto it = efficient.rbegin(); it != efficient.rend(); ++it) add(&*it);
   return kept;
 }
 
-TLongOnlySolver::TLongOnlySolver(std::uint32_t n, std::vector<Extended> returns,
-                                 std::vector<Extended> covariance)
+LongOnlySolver::LongOnlySolver(std::uint32_t n, std::vector<Extended> returns,
+                               std::vector<Extended> covariance)
     : n_(n), returns_(std::move(returns)), cov_(std::move(covariance)) {}
 
-void TLongOnlySolver::Fail(TLongOnlyStatus status, std::string message) {
+void LongOnlySolver::Fail(LongOnlyStatus status) {
   frontier_.status = status;
-  frontier_.message = message.empty() ? MessageOf(status) : std::move(message);
   frontier_.efficient.clear();
   frontier_.inefficient.clear();
 }
 
-const TLongOnlyFrontier& TLongOnlySolver::Solve(const std::atomic<bool>* stop) {
-  frontier_ = TLongOnlyFrontier{};
-  const TLongOnlyStatus checked = Check();
-  if (checked != TLongOnlyStatus::kSolved) return frontier_;
+const LongOnlyFrontier& LongOnlySolver::Solve(const std::atomic<bool>& stop) {
+  frontier_ = LongOnlyFrontier{};
+  const LongOnlyStatus checked = Check();
+  if (checked != LongOnlyStatus::Solved) return frontier_;
   if (Stopped(stop)) {
-    Fail(TLongOnlyStatus::kStopped, {});
+    Fail(LongOnlyStatus::Stopped);
     return frontier_;
   }
   const TIdenticalSecurities identical = FindIdenticalSecurities(n_, returns_, cov_);
   if (identical.Any()) return SolveCopiesOnce(identical, stop);
   if (!CheckPositiveDefinite()) {
-    Fail(TLongOnlyStatus::kNotPositiveDefinite, {});
+    Fail(LongOnlyStatus::NotPositiveDefinite);
     return frontier_;
   }
   ScaleForWalk();
-  TLongOnlyStatus status = SolveBranch(true, stop, frontier_.efficient);
-  if (status == TLongOnlyStatus::kSolved) {
+  LongOnlyStatus status = SolveBranch(true, stop, frontier_.efficient);
+  if (status == LongOnlyStatus::Solved) {
     status = SolveBranch(false, stop, frontier_.inefficient);
   }
-  if (status != TLongOnlyStatus::kSolved) {
-    Fail(status, {});
+  if (status != LongOnlyStatus::Solved) {
+    Fail(status);
     return frontier_;
   }
-  frontier_.status = TLongOnlyStatus::kSolved;
+  frontier_.status = LongOnlyStatus::Solved;
   return frontier_;
 }
 
 // The problem with one copy of each security listed more than once, solved by a solver of
 // its own; each corner's weight of a security is then split evenly among its copies.
-const TLongOnlyFrontier& TLongOnlySolver::SolveCopiesOnce(const TIdenticalSecurities& identical,
-                                                          const std::atomic<bool>* stop) {
+const LongOnlyFrontier& LongOnlySolver::SolveCopiesOnce(const TIdenticalSecurities& identical,
+                                                        const std::atomic<bool>& stop) {
   const auto m = static_cast<std::uint32_t>(identical.first.size());
   std::vector<Extended> returns(m);
   std::vector<Extended> cov(static_cast<std::size_t>(m) * m);
@@ -217,24 +135,25 @@ const TLongOnlyFrontier& TLongOnlySolver::SolveCopiesOnce(const TIdenticalSecuri
     returns[r] = returns_[i];
     for (std::uint32_t c = 0; c < m; ++c) cov[r * m + c] = cov_[i * n_ + identical.first[c]];
   }
-  TLongOnlySolver once(m, std::move(returns), std::move(cov));
-  const TLongOnlyFrontier& solved = once.Solve(stop);
-  if (solved.status != TLongOnlyStatus::kSolved) {
-    Fail(solved.status, solved.message);
+  LongOnlySolver once(m, std::move(returns), std::move(cov));
+  const LongOnlyFrontier& solved = once.Solve(stop);
+  if (solved.status != LongOnlyStatus::Solved) {
+    Fail(solved.status);
+    frontier_.asymmetric = solved.asymmetric;
     return frontier_;
   }
   ExpandCopies(identical, solved.efficient, frontier_.efficient);
   ExpandCopies(identical, solved.inefficient, frontier_.inefficient);
-  frontier_.status = TLongOnlyStatus::kSolved;
+  frontier_.status = LongOnlyStatus::Solved;
   return frontier_;
 }
 
-void TLongOnlySolver::ExpandCopies(const TIdenticalSecurities& identical,
-                                   const std::vector<TCornerPortfolio>& once,
-                                   std::vector<TCornerPortfolio>& corners) const {
+void LongOnlySolver::ExpandCopies(const TIdenticalSecurities& identical,
+                                  const std::vector<CornerPortfolio>& once,
+                                  std::vector<CornerPortfolio>& corners) const {
   corners.clear();
-  for (const TCornerPortfolio& source : once) {
-    TCornerPortfolio& corner = corners.emplace_back();
+  for (const CornerPortfolio& source : once) {
+    CornerPortfolio& corner = corners.emplace_back();
     corner.lambda = source.lambda;
     corner.risk = source.risk;
     corner.weights.resize(n_);
@@ -257,33 +176,34 @@ void TLongOnlySolver::ExpandCopies(const TIdenticalSecurities& identical,
 
 // ---- Checks -----------------------------------------------------------------------------
 
-TLongOnlyStatus TLongOnlySolver::Check() {
+LongOnlyStatus LongOnlySolver::Check() {
   const std::size_t n = n_;
   if (n == 0 || returns_.size() != n || cov_.size() != n * n) {
-    Fail(TLongOnlyStatus::kInvalidSize, {});
+    Fail(LongOnlyStatus::InvalidSize);
     return frontier_.status;
   }
   const auto finite = [](Extended x) { return std::isfinite(x); };
   if (!std::all_of(returns_.begin(), returns_.end(), finite) ||
       !std::all_of(cov_.begin(), cov_.end(), finite)) {
-    Fail(TLongOnlyStatus::kNotFinite, {});
+    Fail(LongOnlyStatus::NotFinite);
     return frontier_.status;
   }
   const auto [low, high] = std::minmax_element(returns_.begin(), returns_.end());
   frontier_.minReturn = *low;
   frontier_.maxReturn = *high;
   if (!CheckSymmetric()) return frontier_.status;
-  return TLongOnlyStatus::kSolved;
+  return LongOnlyStatus::Solved;
 }
 
-bool TLongOnlySolver::CheckSymmetric() {
+bool LongOnlySolver::CheckSymmetric() {
   for (std::uint32_t i = 0; i < n_; ++i) {
     for (std::uint32_t j = i + 1; j < n_; ++j) {
       Extended& upper = cov_[i * n_ + j];
       Extended& lower = cov_[j * n_ + i];
       const Extended scale = std::sqrt(std::fabs(cov_[i * n_ + i] * cov_[j * n_ + j]));
       if (std::fabs(upper - lower) > kSymmetryTolerance * scale) {
-        Fail(TLongOnlyStatus::kNotSymmetric, NotSymmetricText(i, j));
+        Fail(LongOnlyStatus::NotSymmetric);
+        frontier_.asymmetric = {i, j};
         return false;
       }
       upper = lower = upper + (lower - upper) / 2;
@@ -292,7 +212,7 @@ bool TLongOnlySolver::CheckSymmetric() {
   return true;
 }
 
-bool TLongOnlySolver::CheckPositiveDefinite() {
+bool LongOnlySolver::CheckPositiveDefinite() {
   using Matrix = Eigen::Matrix<Extended, Eigen::Dynamic, Eigen::Dynamic>;
   const Eigen::Map<const Matrix> sigma(cov_.data(), n_, n_);
   const Eigen::LLT<Matrix> cholesky(sigma);
@@ -304,7 +224,7 @@ bool TLongOnlySolver::CheckPositiveDefinite() {
 // The walks keep Sigma's elements as pairs of doubles, exact only within the double range. A
 // power of four (exact, and its square root too) brings the largest variance into [1, 4);
 // every covariance is then at most 4 in magnitude, and the weights do not change.
-void TLongOnlySolver::ScaleForWalk() {
+void LongOnlySolver::ScaleForWalk() {
   Extended largest = 0.0L;
   for (std::uint32_t i = 0; i < n_; ++i) largest = std::max(largest, cov_[i * n_ + i]);
   walkExponent_ = -(std::ilogb(largest) >> 1);
@@ -312,8 +232,8 @@ void TLongOnlySolver::ScaleForWalk() {
   for (Extended& x : walkCov_) x = std::ldexp(x, 2 * walkExponent_);
 }
 
-TLongOnlyStatus TLongOnlySolver::SolveBranch(bool efficient, const std::atomic<bool>* stop,
-                                             std::vector<TCornerPortfolio>& corners) {
+LongOnlyStatus LongOnlySolver::SolveBranch(bool efficient, const std::atomic<bool>& stop,
+                                           std::vector<CornerPortfolio>& corners) {
   std::vector<Extended> slopes = returns_;
   if (!efficient) {
     for (Extended& s : slopes) s = -s;
@@ -324,33 +244,33 @@ TLongOnlyStatus TLongOnlySolver::SolveBranch(bool efficient, const std::atomic<b
     if (slopes[i] == top) tied.push_back(i);
   }
   std::vector<std::uint32_t> start;
-  const TLongOnlyStatus started = TiedStart(tied, stop, start);
-  if (started != TLongOnlyStatus::kSolved) return started;
+  const LongOnlyStatus started = TiedStart(tied, stop, start);
+  if (started != LongOnlyStatus::Solved) return started;
 
   TCriticalLine line(n_, slopes, walkCov_);
-  const TLongOnlyStatus status = FromLine(line.Run(start, stop));
-  if (status != TLongOnlyStatus::kSolved) return status;
+  const LongOnlyStatus status = FromLine(line.Run(start, stop));
+  if (status != LongOnlyStatus::Solved) return status;
   corners = line.TakeCorners();
-  for (TCornerPortfolio& corner : corners) {
+  for (CornerPortfolio& corner : corners) {
     // The walk's Sigma is scale^2 times the problem's: its lambda is scale^2 times as large and
     // its risk scale times.
     corner.lambda = std::ldexp(corner.lambda, -2 * walkExponent_);
     corner.risk = std::ldexp(corner.risk, -walkExponent_);
     FinishCorner(corner);
   }
-  return TLongOnlyStatus::kSolved;
+  return LongOnlyStatus::Solved;
 }
 
 // The branch starts from the least-variance long-only portfolio of the securities tied at the
 // top. That is itself the end (lambda = 0) of a critical line over the tied block alone, with
 // made-up distinct slopes so that its own start is a single security.
-TLongOnlyStatus TLongOnlySolver::TiedStart(const std::vector<std::uint32_t>& tied,
-                                           const std::atomic<bool>* stop,
-                                           std::vector<std::uint32_t>& start) const {
+LongOnlyStatus LongOnlySolver::TiedStart(const std::vector<std::uint32_t>& tied,
+                                         const std::atomic<bool>& stop,
+                                         std::vector<std::uint32_t>& start) const {
   const std::uint32_t m = static_cast<std::uint32_t>(tied.size());
   if (m == 1) {
     start = tied;
-    return TLongOnlyStatus::kSolved;
+    return LongOnlyStatus::Solved;
   }
   std::vector<Extended> block(static_cast<std::size_t>(m) * m);
   std::vector<Extended> slopes(m);
@@ -359,19 +279,19 @@ TLongOnlyStatus TLongOnlySolver::TiedStart(const std::vector<std::uint32_t>& tie
     for (std::uint32_t c = 0; c < m; ++c) block[r * m + c] = walkCov_[tied[r] * n_ + tied[c]];
   }
   TCriticalLine line(m, slopes, block);
-  const TLongOnlyStatus status = FromLine(line.Run({m - 1}, stop));
-  if (status != TLongOnlyStatus::kSolved) return status;
+  const LongOnlyStatus status = FromLine(line.Run({m - 1}, stop));
+  if (status != LongOnlyStatus::Solved) return status;
   const std::vector<Extended>& weights = line.Corners().back().weights;
   start.clear();
   for (std::uint32_t r = 0; r < m; ++r) {
     if (weights[r] > 0.0L) start.push_back(tied[r]);
   }
-  return TLongOnlyStatus::kSolved;
+  return LongOnlyStatus::Solved;
 }
 
 // The corner's return (its risk comes from the walk). A corner whose held securities share one
 // return has exactly that return; this makes the ends of the branches exactly min mu and max mu.
-void TLongOnlySolver::FinishCorner(TCornerPortfolio& corner) const {
+void LongOnlySolver::FinishCorner(CornerPortfolio& corner) const {
   Extended ret = 0.0L;
   Extended excess = 0.0L;
   bool shared = true;
@@ -389,7 +309,7 @@ void TLongOnlySolver::FinishCorner(TCornerPortfolio& corner) const {
   corner.excess = shared ? heldReturn - frontier_.minReturn : excess;
 }
 
-Extended TLongOnlySolver::Variance(const std::vector<Extended>& weights) const {
+Extended LongOnlySolver::Variance(const std::vector<Extended>& weights) const {
   std::vector<std::uint32_t> held;
   for (std::uint32_t i = 0; i < n_; ++i) {
     if (weights[i] != 0.0L) held.push_back(i);
@@ -406,24 +326,22 @@ Extended TLongOnlySolver::Variance(const std::vector<Extended>& weights) const {
 
 // ---- One target -------------------------------------------------------------------------
 
-TLongOnlyPortfolio TLongOnlySolver::PortfolioAt(Extended target) const {
-  TLongOnlyPortfolio result;
+LongOnlyPortfolio LongOnlySolver::PortfolioAt(Extended target) const {
+  LongOnlyPortfolio result;
   result.status = frontier_.status;
-  result.message = frontier_.message;
+  result.asymmetric = frontier_.asymmetric;
   result.minReturn = frontier_.minReturn;
   result.maxReturn = frontier_.maxReturn;
-  if (frontier_.status != TLongOnlyStatus::kSolved) return result;
+  if (frontier_.status != LongOnlyStatus::Solved) return result;
   if (!(target >= frontier_.minReturn && target <= frontier_.maxReturn)) {
-    result.status = TLongOnlyStatus::kTargetOutOfRange;
-    result.message = OutOfRangeText(frontier_.minReturn, frontier_.maxReturn);
+    result.status = LongOnlyStatus::TargetOutOfRange;
     return result;
   }
 
   result.weights = WeightsAt(target);
-  result.status = TLongOnlyStatus::kSolved;
-  result.message.clear();
+  result.status = LongOnlyStatus::Solved;
   Guard(target, result);
-  if (result.status != TLongOnlyStatus::kSolved) return result;
+  if (result.status != LongOnlyStatus::Solved) return result;
   Extended ret = 0.0L;
   for (std::uint32_t i = 0; i < n_; ++i) ret += returns_[i] * result.weights[i];
   result.ret = ret;
@@ -432,17 +350,17 @@ TLongOnlyPortfolio TLongOnlySolver::PortfolioAt(Extended target) const {
 }
 
 // The corner at the target, or the interpolation between the two corners around it.
-std::vector<Extended> TLongOnlySolver::WeightsAt(Extended target) const {
-  const std::vector<const TCornerPortfolio*> corners = frontier_.ByReturn();
+std::vector<Extended> LongOnlySolver::WeightsAt(Extended target) const {
+  const std::vector<const CornerPortfolio*> corners = frontier_.ByReturn();
   // The ends are min mu and max mu exactly and the returns increase strictly, so some corner
   // or pair of corners holds every target in range. Measured from min mu, so that the share
   // between two corners keeps its digits where returns differ far less than their size.
   const Extended excess = target - frontier_.minReturn;
   for (std::size_t i = 0; i < corners.size(); ++i) {
-    const TCornerPortfolio& low = *corners[i];
+    const CornerPortfolio& low = *corners[i];
     if (low.ret == target || low.excess == excess) return low.weights;
     if (i + 1 < corners.size() && low.excess < excess && excess < corners[i + 1]->excess) {
-      const TCornerPortfolio& high = *corners[i + 1];
+      const CornerPortfolio& high = *corners[i + 1];
       return Interpolate(low.weights, high.weights,
                          (excess - low.excess) / (high.excess - low.excess));
     }
@@ -452,7 +370,7 @@ std::vector<Extended> TLongOnlySolver::WeightsAt(Extended target) const {
 
 // The answer keeps its word or is not given: checked, re-solved on its face when it misses,
 // refused when that does not mend it.
-void TLongOnlySolver::Guard(Extended target, TLongOnlyPortfolio& result) const {
+void LongOnlySolver::Guard(Extended target, LongOnlyPortfolio& result) const {
   const std::vector<Extended> lower(n_, 0.0L);
   const std::vector<Extended> upper(n_, 1.0L);
   result.check = CheckBoundedAnswer(result.weights, cov_, returns_, target, lower, upper);
@@ -472,15 +390,14 @@ void TLongOnlySolver::Guard(Extended target, TLongOnlyPortfolio& result) const {
       return;
     }
   }
-  result.status = TLongOnlyStatus::kConstraintsMissed;
-  result.message = MissedText(result.missed);
+  result.status = LongOnlyStatus::ConstraintsMissed;
   result.weights.clear();
 }
 
-TLongOnlyPortfolio SolveLongOnly(std::uint32_t n, std::vector<Extended> returns,
-                                 std::vector<Extended> covariance, Extended target,
-                                 const std::atomic<bool>* stop) {
-  TLongOnlySolver solver(n, std::move(returns), std::move(covariance));
+LongOnlyPortfolio SolveLongOnly(std::uint32_t n, std::vector<Extended> returns,
+                                std::vector<Extended> covariance, Extended target,
+                                const std::atomic<bool>& stop) {
+  LongOnlySolver solver(n, std::move(returns), std::move(covariance));
   solver.Solve(stop);
   return solver.PortfolioAt(target);
 }

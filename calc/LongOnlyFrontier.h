@@ -21,32 +21,38 @@
 
 namespace kelvora {
 
-enum class TLongOnlyStatus : std::uint8_t {
-  kSolved,
-  kStopped,              // the stop flag was set; no result
-  kInvalidSize,          // N = 0, or the returns or the matrix do not hold N, N x N values
-  kNotFinite,            // a return or a covariance is infinite or not a number
-  kNotSymmetric,         // Sigma(i, j) and Sigma(j, i) differ beyond rounding
-  kNotPositiveDefinite,  // Sigma has no Cholesky factor (or loses it to rounding on the way)
-  kTargetOutOfRange,     // E outside [min mu, max mu]
-  kNumericalBreakdown,   // rounding made the corner walk cycle; Sigma is too near singular
-  kConstraintsMissed,    // the answer missed sum w = 1, mu'w = E or 0 <= w <= 1 beyond
-                         // rounding, and refinement could not mend it
+enum class LongOnlyStatus : std::uint8_t {
+  Solved,
+  Stopped,              // the stop flag was set; no result
+  InvalidSize,          // N = 0, or the returns or the matrix do not hold N, N x N values
+  NotFinite,            // a return or a covariance is infinite or not a number
+  NotSymmetric,         // Sigma(i, j) and Sigma(j, i) differ beyond rounding
+  NotPositiveDefinite,  // Sigma has no Cholesky factor (or loses it to rounding on the way)
+  TargetOutOfRange,     // E outside [min mu, max mu]
+  NumericalBreakdown,   // rounding made the corner walk cycle; Sigma is too near singular
+  ConstraintsMissed,    // the answer missed sum w = 1, mu'w = E or 0 <= w <= 1 beyond
+                        // rounding, and refinement could not mend it
+};
+
+// For NotSymmetric: the first pair (0-based, row < column) whose elements differ.
+struct AsymmetricPair {
+  std::uint32_t row = 0;
+  std::uint32_t column = 0;
 };
 
 // The corners of both branches, or why there are none.
-struct TLongOnlyFrontier {
-  TLongOnlyStatus status = TLongOnlyStatus::kInvalidSize;
-  std::string message;  // Russian, for the user; empty when solved
+struct LongOnlyFrontier {
+  LongOnlyStatus status = LongOnlyStatus::InvalidSize;
+  AsymmetricPair asymmetric;
   // The attainable range of returns; set whenever the sizes are valid and the values finite.
   Extended minReturn = 0.0L;
   Extended maxReturn = 0.0L;
   // From the highest return (first, ret == maxReturn exactly) down to the minimum-variance
   // corner (last, lambda == 0). Empty unless solved.
-  std::vector<TCornerPortfolio> efficient;
+  std::vector<CornerPortfolio> efficient;
   // From the lowest return (first, ret == minReturn exactly) up to the minimum-variance
   // corner (last). lambda is the trade-off of the branch on -mu.
-  std::vector<TCornerPortfolio> inefficient;
+  std::vector<CornerPortfolio> inefficient;
 
   // Returns the corners of both branches by increasing return, one for each portfolio: the
   // branches' lowest and highest corners (exactly min mu and max mu) first and last, returns
@@ -56,13 +62,13 @@ struct TLongOnlyFrontier {
   // least risk. Where the minimum-variance portfolio is not unique (a singular Sigma) both
   // branches' minimum-variance corners stay, and the stretch between them has their common
   // risk. Empty unless solved. Pointers into this object.
-  std::vector<const TCornerPortfolio*> ByReturn() const;
+  std::vector<const CornerPortfolio*> ByReturn() const;
 };
 
 // The long-only portfolio for one target, or why there is none.
-struct TLongOnlyPortfolio {
-  TLongOnlyStatus status = TLongOnlyStatus::kInvalidSize;
-  std::string message;        // Russian, empty when solved
+struct LongOnlyPortfolio {
+  LongOnlyStatus status = LongOnlyStatus::InvalidSize;
+  AsymmetricPair asymmetric;  // as in the frontier
   Extended minReturn = 0.0L;  // the attainable range, as in the frontier
   Extended maxReturn = 0.0L;
   std::vector<Extended> weights;  // N weights in [0, 1] summing to one to a few ulps
@@ -76,62 +82,59 @@ struct TLongOnlyPortfolio {
   TBoundedCheck check;
 };
 
-class TLongOnlySolver {
+class LongOnlySolver {
  public:
   // Copies the problem: N securities, `returns` mu (N values) and `covariance` Sigma (N x N,
   // row-major: Sigma(i, j) = covariance[i * N + j]). Checks nothing yet.
-  TLongOnlySolver(std::uint32_t n, std::vector<Extended> returns, std::vector<Extended> covariance);
+  LongOnlySolver(std::uint32_t n, std::vector<Extended> returns, std::vector<Extended> covariance);
 
-  // Checks the problem, then computes the corners of both branches. Polls `stop` (may be null;
-  // the calculator's TerminatedFlag() fits) between corners and returns kStopped, with no
-  // corners, once it is set.
-  // Returns the frontier (also kept for PortfolioAt and Frontier()). Fails with kInvalidSize,
-  // kNotFinite, kNotSymmetric (naming the first pair, 1-based), kNotPositiveDefinite or
-  // kNumericalBreakdown, each with its message.
+  // Checks the problem, then computes the corners of both branches. Polls `stop` (the
+  // calculator's TerminatedFlag() fits) between corners and returns Stopped, with no corners,
+  // once it is set.
+  // Returns the frontier (also kept for PortfolioAt and Frontier()). Fails with InvalidSize,
+  // NotFinite, NotSymmetric (with the first pair), NotPositiveDefinite or NumericalBreakdown;
+  // LongOnlyMessage words each.
   // Securities listed more than once (equal returns and rows of Sigma) are solved as one and
   // their weight split evenly among the copies, so that their singular Sigma is no refusal.
   // Sigma(i, j) and Sigma(j, i) count as equal when they differ by at most 1e-12 times
   // sqrt(|Sigma(i, i) Sigma(j, j)|), so that a matrix written out in double still passes; the
   // solver then works on the mean of the two.
-  const TLongOnlyFrontier& Solve(const std::atomic<bool>* stop = nullptr);
+  const LongOnlyFrontier& Solve(const std::atomic<bool>& stop);
 
   // The frontier of the last Solve (status kInvalidSize before any Solve).
-  const TLongOnlyFrontier& Frontier() const { return frontier_; }
+  const LongOnlyFrontier& Frontier() const { return frontier_; }
 
   // Expects a Solve before. Returns the portfolio of least risk with return `target`: the
   // corner itself when the target is a corner's return, else the exact interpolation of the
   // weights of the two corners around it; risk is computed from the returned weights.
-  // Fails with the frontier's status when it did not solve, and with kTargetOutOfRange
-  // outside [min mu, max mu] (or a NaN target), with the message «Доходность портфеля вне
-  // диапазона [a; b], достижимого без коротких продаж» (a and b in the general format with
-  // 10 digits and the locale's decimal separator).
+  // Fails with the frontier's status when it did not solve, and with TargetOutOfRange
+  // outside [min mu, max mu] (or a NaN target).
   // Every answer passes CheckBoundedAnswer (bounds 0 and 1) before it is returned; one that
   // fails is re-solved on the face of its held securities (RefineOnFace, `refined` set) and
-  // checked again, and one that still fails is kConstraintsMissed, its message naming by how
+  // checked again, and one that still fails is ConstraintsMissed, `missed` telling by how
   // much it missed.
-  TLongOnlyPortfolio PortfolioAt(Extended target) const;
+  LongOnlyPortfolio PortfolioAt(Extended target) const;
 
   std::uint32_t Count() const { return n_; }
 
  private:
-  TLongOnlyStatus Check();
-  const TLongOnlyFrontier& SolveCopiesOnce(const TIdenticalSecurities& identical,
-                                           const std::atomic<bool>* stop);
-  void ExpandCopies(const TIdenticalSecurities& identical,
-                    const std::vector<TCornerPortfolio>& once,
-                    std::vector<TCornerPortfolio>& corners) const;
+  LongOnlyStatus Check();
+  const LongOnlyFrontier& SolveCopiesOnce(const TIdenticalSecurities& identical,
+                                          const std::atomic<bool>& stop);
+  void ExpandCopies(const TIdenticalSecurities& identical, const std::vector<CornerPortfolio>& once,
+                    std::vector<CornerPortfolio>& corners) const;
   void ScaleForWalk();
   bool CheckSymmetric();
   bool CheckPositiveDefinite();
-  TLongOnlyStatus SolveBranch(bool efficient, const std::atomic<bool>* stop,
-                              std::vector<TCornerPortfolio>& corners);
-  TLongOnlyStatus TiedStart(const std::vector<std::uint32_t>& tied, const std::atomic<bool>* stop,
-                            std::vector<std::uint32_t>& start) const;
-  void FinishCorner(TCornerPortfolio& corner) const;
+  LongOnlyStatus SolveBranch(bool efficient, const std::atomic<bool>& stop,
+                             std::vector<CornerPortfolio>& corners);
+  LongOnlyStatus TiedStart(const std::vector<std::uint32_t>& tied, const std::atomic<bool>& stop,
+                           std::vector<std::uint32_t>& start) const;
+  void FinishCorner(CornerPortfolio& corner) const;
   Extended Variance(const std::vector<Extended>& weights) const;
   std::vector<Extended> WeightsAt(Extended target) const;
-  void Guard(Extended target, TLongOnlyPortfolio& result) const;
-  void Fail(TLongOnlyStatus status, std::string message);
+  void Guard(Extended target, LongOnlyPortfolio& result) const;
+  void Fail(LongOnlyStatus status);
 
   std::uint32_t n_;
   std::vector<Extended> returns_;
@@ -139,13 +142,13 @@ class TLongOnlySolver {
   // Sigma times 4^walkExponent_, for the corner walks.
   std::vector<Extended> walkCov_;
   int walkExponent_ = 0;
-  TLongOnlyFrontier frontier_;
+  LongOnlyFrontier frontier_;
 };
 
 // Convenience for a single answer: solves the frontier of the problem and returns the
-// portfolio at `target` (see TLongOnlySolver).
-TLongOnlyPortfolio SolveLongOnly(std::uint32_t n, std::vector<Extended> returns,
-                                 std::vector<Extended> covariance, Extended target,
-                                 const std::atomic<bool>* stop = nullptr);
+// portfolio at `target` (see LongOnlySolver).
+LongOnlyPortfolio SolveLongOnly(std::uint32_t n, std::vector<Extended> returns,
+                                std::vector<Extended> covariance, Extended target,
+                                const std::atomic<bool>& stop);
 
 }  // namespace kelvora

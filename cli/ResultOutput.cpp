@@ -163,13 +163,13 @@ std::string NamesJson(const std::vector<std::string>& names) {
   return json + "]";
 }
 
-std::string FrontierTsvOutput(const std::vector<const TCornerPortfolio*>& corners,
+std::string FrontierTsvOutput(const std::vector<const CornerPortfolio*>& corners,
                               std::size_t count) {
   std::ostringstream text;
   text << "return\trisk";
   for (std::size_t i = 0; i < count; ++i) text << '\t' << i + 1;
   text << '\n';
-  for (const TCornerPortfolio* corner : corners) {
+  for (const CornerPortfolio* corner : corners) {
     text << RawNumberText(corner->ret) << '\t' << RawNumberText(corner->risk);
     for (const Extended w : corner->weights) text << '\t' << RawNumberText(w);
     text << '\n';
@@ -177,12 +177,12 @@ std::string FrontierTsvOutput(const std::vector<const TCornerPortfolio*>& corner
   return Finished(text);
 }
 
-std::string FrontierJsonOutput(const std::vector<const TCornerPortfolio*>& corners,
+std::string FrontierJsonOutput(const std::vector<const CornerPortfolio*>& corners,
                                const std::vector<std::string>& names) {
   std::ostringstream text;
   text << "{\n  \"names\": " << NamesJson(names) << ",\n  \"corners\": [";
   for (std::size_t k = 0; k < corners.size(); ++k) {
-    const TCornerPortfolio& corner = *corners[k];
+    const CornerPortfolio& corner = *corners[k];
     text << (k == 0 ? "\n" : ",\n") << "    {\"return\": " << JsonNumber(corner.ret)
          << ", \"risk\": " << JsonNumber(corner.risk) << ", \"weights\": [";
     for (std::size_t i = 0; i < corner.weights.size(); ++i) {
@@ -233,7 +233,7 @@ std::string ResultOutputText(const std::vector<Extended>& weights, Extended risk
   return {};
 }
 
-std::string FrontierOutputText(const std::vector<const TCornerPortfolio*>& corners,
+std::string FrontierOutputText(const std::vector<const CornerPortfolio*>& corners,
                                const std::vector<std::string>& names, ResultOutputFormat format,
                                char separator) {
   const std::size_t count = corners.empty() ? names.size() : corners.front()->weights.size();

@@ -57,7 +57,7 @@ std::string ResultOutputText(const ClosedFormResult& result, const std::vector<s
 //         values (RawNumberText);
 //   Json  {"names": [...] or null, "corners": [{"return": raw, "risk": raw, "weights": [raw,
 //         ...]}, ...]}.
-std::string FrontierOutputText(const std::vector<const TCornerPortfolio*>& corners,
+std::string FrontierOutputText(const std::vector<const CornerPortfolio*>& corners,
                                const std::vector<std::string>& names, ResultOutputFormat format,
                                char separator);
 

@@ -6,6 +6,7 @@
 
 #include "calc/LongOnlyBranch.h"
 #include "calc/LongOnlyFrontier.h"
+#include "calc/LongOnlyText.h"
 #include "calc/ResultFormat.h"
 #include "calc/RiskFreeSetting.h"
 #include "calc/RiskFreeText.h"
@@ -74,11 +75,11 @@ int RunRiskFree(const TSolveOptions& options, const Problem& problem, char separ
   RiskFreePortfolio answer;
   if (options.longOnly) {
     const auto risky = static_cast<std::uint32_t>(setting.split.risky.size());
-    TLongOnlySolver solver(risky, setting.riskyReturns, setting.riskyCov);
-    const TLongOnlyFrontier& frontier = solver.Solve();
-    if (frontier.status != TLongOnlyStatus::kSolved &&
+    LongOnlySolver solver(risky, setting.riskyReturns, setting.riskyCov);
+    const LongOnlyFrontier& frontier = solver.Solve(std::atomic<bool>{false});
+    if (frontier.status != LongOnlyStatus::Solved &&
         setting.settled.status == RiskFreeStatus::Solved) {
-      err << kCommandName << ": " << frontier.message << '\n';
+      err << kCommandName << ": " << LongOnlyMessage(frontier) << '\n';
       return kExitNoSolution;
     }
     const EfficientBranch branch = LongOnlyEfficientBranch(frontier, risky, setting.riskyCov);

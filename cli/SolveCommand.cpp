@@ -15,6 +15,7 @@
 #include "cli/AllocateMode.h"
 #include "cli/ClosedFormFileLoad.h"
 #include "cli/ClosedFormLoad.h"
+#include "cli/ConstrainedMode.h"
 #include "cli/MinimumVarianceReturn.h"
 #include "cli/ResultOutput.h"
 #include "cli/RiskFreeMode.h"
@@ -199,6 +200,10 @@ int RunModeInto(const TSolveOptions& options, const Problem& problem, char separ
                 std::ostream& out, std::ostream& err) {
   try {
     if (options.check) return RunCheck(problem, separator, out);
+    if (options.constrained) {
+      return options.frontier ? RunConstrainedFrontier(problem, separator, options.output, out, err)
+                              : RunConstrained(problem, separator, options.output, out, err);
+    }
     if (options.longOnly && options.composition)
       return RunLongOnlyComposition(problem, separator, options.points, out, err);
     if (options.RiskFreeAsked()) return RunRiskFree(options, problem, separator, out, err);
@@ -215,6 +220,11 @@ int RunReadMode(const TSolveOptions& options, const ProblemFile& file, char sepa
                 std::ostream& out, std::ostream& err) {
   const std::optional<Extended> target =
       ReadTargetReturn(file.problem.targetReturn, file.lines.targetReturn, separator);
+  if (!target && options.constrained && !options.frontier) {
+    throw TCommandFailure{kExitBadInput, "строка " + std::to_string(file.lines.targetReturn) +
+                                             ": задача не задаёт целевую доходность, а "
+                                             "--constrained решает только для заданной"};
+  }
   if (!target && options.longOnly && !options.composition && !options.RiskFreeAsked()) {
     throw TCommandFailure{kExitBadInput, "строка " + std::to_string(file.lines.targetReturn) +
                                              ": задача не задаёт целевую доходность, а "
@@ -288,7 +298,7 @@ int RunAllocation(const TSolveOptions& options, std::istream& input, char separa
   answerOptions.allocate.reset();
   std::ostringstream answer;
   int exitCode = kExitSolved;
-  if (options.longOnly || options.RiskFreeAsked()) {
+  if (options.longOnly || options.constrained || options.RiskFreeAsked()) {
     exitCode = RunReadMode(answerOptions, file, separator, answer, err);
   } else {
     const TSolvedAnswer solved = SolveTable(file, separator, answerOptions, err);
@@ -312,7 +322,8 @@ int Run(const TSolveOptions& options, std::istream& in, std::ostream& out, std::
   std::ifstream stream;
   std::istream& input = OpenInput(options.file, in, stream);
   if (options.allocate) return RunAllocation(options, input, separator, out, err);
-  if (options.check || options.longOnly || options.frontier || options.RiskFreeAsked()) {
+  if (options.check || options.longOnly || options.frontier || options.constrained ||
+      options.RiskFreeAsked()) {
     return RunMode(options, input, separator, out, err);
   }
   std::optional<ClosedFormFile> text;

@@ -8,6 +8,7 @@
 
 #include "calc/LongOnlyComposition.h"
 #include "calc/LongOnlyFrontier.h"
+#include "calc/LongOnlyText.h"
 #include "cli/ResultOutput.h"
 #include "cli/SolveCommand.h"
 #include "problem/ProblemValues.h"
@@ -86,11 +87,11 @@ int WriteLineComposition(const ClosedFormResult& result, const ClosedFormStorage
 int RunLongOnlyComposition(const Problem& problem, char separator, int points, std::ostream& out,
                            std::ostream& err) {
   ProblemValues values = ReadMatrixValues(problem, separator);
-  TLongOnlySolver solver(static_cast<std::uint32_t>(values.count), std::move(values.returns),
-                         std::move(values.cov));
-  const TLongOnlyFrontier& frontier = solver.Solve();
-  if (frontier.status != TLongOnlyStatus::kSolved) {
-    err << kCommandName << ": " << frontier.message << '\n';
+  LongOnlySolver solver(static_cast<std::uint32_t>(values.count), std::move(values.returns),
+                        std::move(values.cov));
+  const LongOnlyFrontier& frontier = solver.Solve(std::atomic<bool>{false});
+  if (frontier.status != LongOnlyStatus::Solved) {
+    err << kCommandName << ": " << LongOnlyMessage(frontier) << '\n';
     return kExitNoSolution;
   }
   const CompositionResult corners = LongOnlyComposition(frontier);

@@ -1,9 +1,11 @@
 #include "cli/SolveModes.h"
 
+#include <atomic>
 #include <utility>
 
 #include "calc/FrontierText.h"
 #include "calc/LongOnlyFrontier.h"
+#include "calc/LongOnlyText.h"
 #include "calc/ResultFormat.h"
 #include "cli/ResultOutput.h"
 #include "cli/SolveCommand.h"
@@ -17,59 +19,58 @@ namespace {
 constexpr const char* kCommandName = "kelvora-solve";
 
 // The problem's texts, as its file wrote them, for the findings to quote.
-void QuoteProblem(TDiagnosisInput& input, const Problem& problem) {
+void QuoteProblem(DiagnosisInput& input, const Problem& problem) {
   input.covText = [&problem](int column, int row) { return problem.CovCell(column, row); };
   input.returnText = [&problem](int row) {
     return problem.returns[static_cast<std::size_t>(row - 1)];
   };
 }
 
-TDiagnosisInput DiagnosisInput(const Problem& problem, ProblemValues&& values) {
-  TDiagnosisInput input = DiagnosisInputFromValues(std::move(values));
+DiagnosisInput QuotedInput(const Problem& problem, ProblemValues&& values) {
+  DiagnosisInput input = DiagnosisInputFromValues(std::move(values));
   QuoteProblem(input, problem);
   return input;
 }
 
 // V(i, j) as the load put it, storage.cov[i][j], read in place: the diagnosis adds nothing
 // to the solve's peak memory.
-TDiagnosisInput StorageInput(const ClosedFormStorage& storage) {
-  TDiagnosisInput input;
+DiagnosisInput StorageInput(const ClosedFormStorage& storage) {
+  DiagnosisInput input;
   input.count = storage.count;
   input.covValue = [cov = storage.cov](std::uint32_t i, std::uint32_t j) { return cov[i][j]; };
   input.returns.assign(storage.returns, storage.returns + storage.count);
   return input;
 }
 
-std::vector<TCovarianceFinding> Findings(const Problem& problem, ProblemValues&& values,
-                                         char separator, TDiagnosisChecks checks) {
-  return TCovarianceDiagnosis(separator)
-      .Diagnose(DiagnosisInput(problem, std::move(values)), checks)
+std::vector<CovarianceFinding> Findings(const Problem& problem, ProblemValues&& values,
+                                        char separator, DiagnosisChecks checks) {
+  return CovarianceDiagnosis(separator)
+      .Diagnose(QuotedInput(problem, std::move(values)), checks)
       .findings;
 }
 
 // Reads the target into `target` when given (--frontier needs none, so a problem that
 // leaves it to the solver is no error), and a copy of V into `cov` when given (for the
 // answer's contributions).
-TLongOnlySolver LongOnlySolver(const Problem& problem, char separator, Extended* target,
-                               std::vector<Extended>* cov = nullptr) {
+LongOnlySolver MakeLongOnlySolver(const Problem& problem, char separator, Extended* target,
+                                  std::vector<Extended>* cov = nullptr) {
   ProblemValues values = target != nullptr ? ReadProblemValues(problem, separator)
                                            : ReadMatrixValues(problem, separator);
   if (target != nullptr) *target = values.targetReturn;
   if (cov != nullptr) *cov = values.cov;
-  return TLongOnlySolver(static_cast<std::uint32_t>(values.count), std::move(values.returns),
-                         std::move(values.cov));
+  return LongOnlySolver(static_cast<std::uint32_t>(values.count), std::move(values.returns),
+                        std::move(values.cov));
 }
 
 }  // namespace
 
-TDiagnosisChecks ChecksBeforeSolving(int count) {
-  return count <= kMaxDiagnosedBeforeSolving ? TDiagnosisChecks::dcAll
-                                             : TDiagnosisChecks::dcCellsOnly;
+DiagnosisChecks ChecksBeforeSolving(int count) {
+  return count <= kMaxDiagnosedBeforeSolving ? DiagnosisChecks::All : DiagnosisChecks::CellsOnly;
 }
 
-std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage, char separator,
-                                                TDiagnosisChecks checks) {
-  TDiagnosisInput input = StorageInput(storage);
+std::vector<CovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage, char separator,
+                                               DiagnosisChecks checks) {
+  DiagnosisInput input = StorageInput(storage);
   input.covText = [&input, separator](int column, int row) {
     return ResultNumberText(
         input.Cov(static_cast<std::uint32_t>(column - 1), static_cast<std::uint32_t>(row - 1)),
@@ -78,26 +79,26 @@ std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage
   input.returnText = [&input, separator](int row) {
     return ResultNumberText(input.returns[static_cast<std::size_t>(row - 1)], separator);
   };
-  return TCovarianceDiagnosis(separator).Diagnose(input, checks).findings;
+  return CovarianceDiagnosis(separator).Diagnose(input, checks).findings;
 }
 
-std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage,
-                                                const Problem& problem, char separator,
-                                                TDiagnosisChecks checks) {
-  TDiagnosisInput input = StorageInput(storage);
+std::vector<CovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage,
+                                               const Problem& problem, char separator,
+                                               DiagnosisChecks checks) {
+  DiagnosisInput input = StorageInput(storage);
   QuoteProblem(input, problem);
-  return TCovarianceDiagnosis(separator).Diagnose(input, checks).findings;
+  return CovarianceDiagnosis(separator).Diagnose(input, checks).findings;
 }
 
-void WriteFindings(const std::vector<TCovarianceFinding>& findings, std::ostream& err) {
+void WriteFindings(const std::vector<CovarianceFinding>& findings, std::ostream& err) {
   if (findings.empty()) return;
   err << FindingsText(findings) << '\n';
 }
 
 int RunCheck(const Problem& problem, char separator, std::ostream& out) {
   // Read once: an unreadable text throws here, for the caller to report.
-  const std::vector<TCovarianceFinding> findings =
-      Findings(problem, ReadMatrixValues(problem, separator), separator, TDiagnosisChecks::dcAll);
+  const std::vector<CovarianceFinding> findings =
+      Findings(problem, ReadMatrixValues(problem, separator), separator, DiagnosisChecks::All);
   WriteFindings(findings, out);
   out.flush();
   return findings.empty() ? kExitSolved : kExitFindings;
@@ -107,12 +108,13 @@ int RunLongOnly(const Problem& problem, char separator, ResultOutputFormat forma
                 std::ostream& out, std::ostream& err) {
   Extended target = 0;
   std::vector<Extended> cov;
-  TLongOnlySolver solver = LongOnlySolver(problem, separator, &target,
-                                          format == ResultOutputFormat::Text ? nullptr : &cov);
-  solver.Solve();
-  const TLongOnlyPortfolio portfolio = solver.PortfolioAt(target);
-  if (portfolio.status != TLongOnlyStatus::kSolved) {
-    err << kCommandName << ": " << portfolio.message << '\n';
+  LongOnlySolver solver = MakeLongOnlySolver(problem, separator, &target,
+                                             format == ResultOutputFormat::Text ? nullptr : &cov);
+  const std::atomic<bool> noStop{false};
+  solver.Solve(noStop);
+  const LongOnlyPortfolio portfolio = solver.PortfolioAt(target);
+  if (portfolio.status != LongOnlyStatus::Solved) {
+    err << kCommandName << ": " << LongOnlyMessage(portfolio) << '\n';
     return kExitNoSolution;
   }
   if (portfolio.refined) {
@@ -129,10 +131,11 @@ int RunLongOnly(const Problem& problem, char separator, ResultOutputFormat forma
 
 int RunFrontier(const Problem& problem, char separator, ResultOutputFormat format,
                 std::ostream& out, std::ostream& err) {
-  TLongOnlySolver solver = LongOnlySolver(problem, separator, nullptr);
-  const TLongOnlyFrontier& frontier = solver.Solve();
-  if (frontier.status != TLongOnlyStatus::kSolved) {
-    err << kCommandName << ": " << frontier.message << '\n';
+  LongOnlySolver solver = MakeLongOnlySolver(problem, separator, nullptr);
+  const std::atomic<bool> noStop{false};
+  const LongOnlyFrontier& frontier = solver.Solve(noStop);
+  if (frontier.status != LongOnlyStatus::Solved) {
+    err << kCommandName << ": " << LongOnlyMessage(frontier) << '\n';
     return kExitNoSolution;
   }
   out << FrontierOutputText(frontier.ByReturn(), problem.names, format, separator) << std::flush;

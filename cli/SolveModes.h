@@ -20,21 +20,21 @@ inline constexpr int kExitFindings = 4;
 inline constexpr int kMaxDiagnosedBeforeSolving = 500;
 
 // The checks run before the answer to a problem of `count` securities.
-TDiagnosisChecks ChecksBeforeSolving(int count);
+DiagnosisChecks ChecksBeforeSolving(int count);
 
 // The findings of `checks` on loaded storage (before the solve changes it), for a problem
 // whose texts are gone: the values are quoted as the command would print them. Reads V from the
 // storage without copying it, so that the diagnosis adds nothing to the solve's peak memory.
-std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage, char separator,
-                                                TDiagnosisChecks checks = TDiagnosisChecks::dcAll);
+std::vector<CovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage, char separator,
+                                               DiagnosisChecks checks = DiagnosisChecks::All);
 
 // The same on loaded storage, quoting the problem's own texts (the table the storage was
 // loaded from).
-std::vector<TCovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage,
-                                                const Problem& problem, char separator,
-                                                TDiagnosisChecks checks);
+std::vector<CovarianceFinding> DiagnoseStorage(const ClosedFormStorage& storage,
+                                               const Problem& problem, char separator,
+                                               DiagnosisChecks checks);
 // Writes the findings, one a line, to `err` (nothing when there are none).
-void WriteFindings(const std::vector<TCovarianceFinding>& findings, std::ostream& err);
+void WriteFindings(const std::vector<CovarianceFinding>& findings, std::ostream& err);
 
 // --check: prints the findings to `out`; returns 0 without findings, 4 with. Fails:
 // EProblemValueError for an unreadable return or cell.

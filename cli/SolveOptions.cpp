@@ -87,6 +87,8 @@ bool TakeOption(TSolveOptions& options, const std::vector<std::string>& argument
     options.longOnly = true;
   } else if (argument == "--frontier") {
     options.frontier = true;
+  } else if (argument == "--constrained") {
+    options.constrained = true;
   } else if (argument == "--composition") {
     options.composition = true;
   } else if (argument == "--tangency") {
@@ -139,6 +141,10 @@ TSolveOptions ParseSolveOptions(const std::vector<std::string>& arguments) {
   if (options.composition && (options.check || options.frontier)) {
     throw EUsageError("--composition несовместимо с --check и --frontier");
   }
+  // The other answers would take the rate without a word and print nothing of it.
+  if (options.riskFree && !options.RiskFreeAsked()) {
+    throw EUsageError("--risk-free задаёт ставку для --tangency или --target-risk");
+  }
   if (options.tangency && options.targetRisk) {
     throw EUsageError("--tangency и --target-risk несовместимы");
   }
@@ -148,6 +154,12 @@ TSolveOptions ParseSolveOptions(const std::vector<std::string>& arguments) {
   }
   if (options.allocate && (options.check || options.frontier || options.composition)) {
     throw EUsageError("--allocate несовместимо с --check, --frontier и --composition");
+  }
+  if (options.constrained &&
+      (options.check || options.longOnly || options.composition || options.RiskFreeAsked())) {
+    throw EUsageError(
+        "--constrained несовместимо с --check, --long-only, --composition, --tangency и "
+        "--target-risk");
   }
   return options;
 }

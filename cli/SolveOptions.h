@@ -44,6 +44,9 @@ struct TSolveOptions {
   std::optional<Extended> allocate;
 
   bool RiskFreeAsked() const { return tangency || targetRisk.has_value(); }
+  // The file's weight limits (min, max, group lines): the portfolio under them, or with
+  // --frontier the corners of their frontier.
+  bool constrained = false;
 };
 
 // The most evenly spaced returns --points takes.
@@ -54,7 +57,8 @@ inline constexpr unsigned kMaxSolveThreads = 256;
 
 inline constexpr const char* kSolveUsage =
     "использование: kelvora-solve [--separator C] [--output text|tsv|json] [--method design|fast] "
-    "[--threads K] [--quiet] [--check | --long-only | --frontier] [--composition [--points K]] "
+    "[--threads K] [--quiet] [--check | --long-only | --frontier] [--constrained] "
+    "[--composition [--points K]] "
     "[--risk-free R] [--tangency | --target-risk S] [--allocate BUDGET] FILE   (FILE - читает "
     "стандартный ввод)";
 
@@ -66,6 +70,9 @@ inline constexpr const char* kSolveHelp =
     "  --check        только проверяет ковариационную матрицу (код 4, если есть замечания)\n"
     "  --long-only    портфель наименьшего риска без коротких продаж\n"
     "  --frontier     угловые портфели границы без коротких продаж (в форме --output)\n"
+    "  --constrained  портфель наименьшего риска при ограничениях долей из файла (строки min,\n"
+    "                 max, group); с --frontier угловые портфели этой границы; в tsv и json\n"
+    "                 добавляются ограничения, которые выполняются как равенства\n"
     "  --composition  веса по границе (с --long-only без коротких продаж) в TSV: в угловых\n"
     "                 портфелях и при равноотстоящих доходностях от наименьшей до наибольшей\n"
     "  --points K     число равноотстоящих доходностей --composition, от 2 до 100001 (21)\n"

@@ -77,8 +77,8 @@ std::optional<std::string> ToCLocaleSpelling(std::string_view text, char separat
 
 // The "C" locale object of the C library, which newlocale hands out without allocating.
 locale_t CLocale() {
-  static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t{});
-  return locale;
+  static const locale_t kLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
+  return kLocale;
 }
 
 [[noreturn]] void ThrowNotANumber(std::string_view text) {

@@ -31,8 +31,8 @@ struct TQueue {
 
 // Never destroyed: a detached worker may still leave it while the process exits.
 TQueue& Queue() {
-  static TQueue* const queue = new TQueue;
-  return *queue;
+  static TQueue* const kQueue = new TQueue;
+  return *kQueue;
 }
 
 // The thread that runs static initialisation is the main thread until start-up says so.

@@ -78,6 +78,11 @@ bool TThread::Suspended() const {
   return state_->suspended;
 }
 
+bool TThread::Finished() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->finished;
+}
+
 bool TThread::FreeOnTerminate() const {
   std::lock_guard lock(state_->mutex);
   return state_->freeOnTerminate;

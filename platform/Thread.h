@@ -39,6 +39,9 @@ class TThread : public TObject {
   void Terminate();
   bool Terminated() const;
   bool Suspended() const;
+  // True once the thread function is done with Execute (or skipped it); the thread itself
+  // may still be returning.
+  bool Finished() const;
   bool FreeOnTerminate() const;
   void SetFreeOnTerminate(bool value);
   TThreadPriority Priority() const;

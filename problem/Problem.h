@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "problem/ProblemLimits.h"
 #include "problem/ProblemOrder.h"
 
 namespace kelvora {
@@ -34,6 +35,8 @@ struct Problem {
   std::string riskFree;
   // Prices and lot sizes for an order in whole lots; none in most problems.
   ProblemOrder order;
+  // Weight limits beyond the budget; none in most problems.
+  ProblemLimits limits;
 
   // An empty problem of `n` securities: every text empty.
   static Problem WithCount(int n);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ namespace {
 // Labels as written by us, and with a small first letter, as a person may type them.
 constexpr std::array<std::string_view, 2> kReturnsLabels = {kCsvReturnsLabel, "доходность"};
 constexpr std::array<std::string_view, 2> kTargetLabels = {kCsvTargetLabel, "целевая доходность"};
+constexpr std::array<std::string_view, 2> kLowerLabels = {kCsvLowerLabel, "мин. доля"};
+constexpr std::array<std::string_view, 2> kUpperLabels = {kCsvUpperLabel, "макс. доля"};
+constexpr std::array<std::string_view, 2> kGroupLabels = {kCsvGroupLabel, "группа"};
 constexpr std::array<std::string_view, 2> kRiskFreeLabels = {kCsvRiskFreeLabel,
                                                              "безрисковая ставка"};
 constexpr std::array<std::string_view, 2> kPriceLabels = {kCsvPriceLabel, "цена"};
@@ -76,6 +80,7 @@ class ProblemCsvParser {
                                        return std::string("целевая доходность");
                                      }).front());
     ReadRiskFree(file);
+    ReadLimitRows(problem, file.lines.limits);
     ReadOrderRows(file);
     ExpectEnd();
     return file;
@@ -214,6 +219,84 @@ class ProblemCsvParser {
     }
   }
 
+  // The optional rows of weight limits after the target's row, in any order.
+  void ReadLimitRows(Problem& problem, ProblemLimitLines& lines) {
+    const auto n = static_cast<std::size_t>(problem.count);
+    while (next_ < table_.rows.size()) {
+      CsvRow& row = table_.rows[next_];
+      const bool lower = IsLabel(row.fields.front(), kLowerLabels);
+      if (lower || IsLabel(row.fields.front(), kUpperLabels)) {
+        std::int64_t& where = lower ? lines.lower : lines.upper;
+        if (where != 0) {
+          throw EProblemFileError(At(row.line, 1) + "строка «" +
+                                  std::string(Trimmed(row.fields.front())) +
+                                  "» уже была на строке " + std::to_string(where));
+        }
+        // A spreadsheet drops the empty cells at the end of a row.
+        if (row.fields.size() < n + 1) row.fields.resize(n + 1);
+        const char* what = lower ? "наименьшая доля бумаги " : "наибольшая доля бумаги ";
+        (lower ? problem.limits.lower : problem.limits.upper) =
+            Values(row, n, [what](std::size_t k) { return what + std::to_string(k); });
+        where = row.line;
+      } else if (IsLabel(row.fields.front(), kGroupLabels)) {
+        ReadGroupRow(row, n, problem.limits);
+        lines.groups.push_back(row.line);
+      } else {
+        return;
+      }
+      ++next_;
+    }
+  }
+
+  void ReadGroupRow(CsvRow& row, std::size_t n, ProblemLimits& limits) {
+    if (row.fields.size() < 5) {
+      throw EProblemFileError(At(row.line, row.fields.size() + 1) +
+                              "строка кончается, ожидались имя группы, её нижний и верхний "
+                              "пределы и номера её бумаг");
+    }
+    ProblemGroup group;
+    group.name = std::string(Trimmed(row.fields[1]));
+    if (group.name.empty()) throw EProblemFileError(At(row.line, 2) + "у группы нет имени");
+    for (const ProblemGroup& other : limits.groups) {
+      if (other.name == group.name) {
+        throw EProblemFileError(At(row.line, 2) + "группа " + QuotedText(group.name) +
+                                " уже задана");
+      }
+    }
+    const std::string named = " группы " + QuotedText(group.name);
+    group.lower = LimitValue(row, 2, "нижний предел" + named);
+    group.upper = LimitValue(row, 3, "верхний предел" + named);
+    for (std::size_t k = 4; k < row.fields.size(); ++k) {
+      const std::string_view text = Trimmed(row.fields[k]);
+      if (text.empty() && k + 1 == row.fields.size()) break;
+      int member = 0;
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), member);
+      if (error != std::errc() || end != text.data() + text.size() || member < 1 ||
+          static_cast<std::size_t>(member) > n) {
+        throw EProblemFileError(At(row.line, k + 1) + "ожидался номер бумаги от 1 до " +
+                                std::to_string(n) + ", найдено " + QuotedText(text));
+      }
+      if (std::find(group.members.begin(), group.members.end(), member) != group.members.end()) {
+        throw EProblemFileError(At(row.line, k + 1) + "бумага " + std::to_string(member) +
+                                " уже есть в группе");
+      }
+      group.members.push_back(member);
+    }
+    limits.groups.push_back(std::move(group));
+  }
+
+  // Field k of the row: a number (given the caller's separator) or empty.
+  std::string LimitValue(const CsvRow& row, std::size_t k, const std::string& what) const {
+    const std::string& text = row.fields[k];
+    if (IsBlank(text)) return {};
+    TWrittenNumber number = ReadWrittenNumber(text, separator_);
+    if (number.status != TFloatText::Number) {
+      throw EProblemFileError(At(row.line, k + 1) + "ожидалось число (" + what + "), найдено " +
+                              QuotedText(text));
+    }
+    return std::move(number.text);
+  }
+
   void ExpectEnd() const {
     if (next_ == table_.rows.size()) return;
     const CsvRow& extra = table_.rows[next_];
@@ -270,6 +353,14 @@ bool WriteProblemCsvFile(const Problem& problem, char separator, std::ostream& o
   if (!problem.riskFree.empty()) writeRow(kCsvRiskFreeLabel, &problem.riskFree, 1);
   if (!problem.order.prices.empty()) writeRow(kCsvPriceLabel, problem.order.prices.data(), n);
   if (!problem.order.lots.empty()) writeRow(kCsvLotLabel, problem.order.lots.data(), n);
+  if (!problem.limits.lower.empty()) writeRow(kCsvLowerLabel, problem.limits.lower.data(), n);
+  if (!problem.limits.upper.empty()) writeRow(kCsvUpperLabel, problem.limits.upper.data(), n);
+  for (const ProblemGroup& group : problem.limits.groups) {
+    fields.assign({std::string(kCsvGroupLabel), group.name, NumberOrText(group.lower, separator),
+                   NumberOrText(group.upper, separator)});
+    for (const int member : group.members) fields.push_back(std::to_string(member));
+    out << CsvLine(fields, ';');
+  }
   out.flush();
   return static_cast<bool>(out);
 }

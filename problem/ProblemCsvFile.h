@@ -10,6 +10,10 @@
 //   Безрисковая ставка;0,05        optional: the label, then the risk-free rate
 //   Цена;271,9;6850;100            optional, either order: the label, then N prices
 //   Лот;10;1;1                     optional: the label, then N lot sizes
+//   Мин. доля;0;0;-0,1             optional: the lowest weight of each security (empty: none)
+//   Макс. доля;0,5;;0,3            optional: the highest weight of each security
+//   Группа;Акции;0,2;0,6;1;3       optional, a row per group: its name, its lower and upper
+//                                  limits (empty: none), the numbers of its securities
 // Rows are known by their position; the first cell of a row is its label, read only to make
 // a message clearer. N is the number of names, or of returns where that row is longer (names
 // left empty at the end of the row). Every row is read by ReadCsvTable, so ';', ',' or tab
@@ -31,6 +35,9 @@ inline constexpr std::string_view kCsvTargetLabel = "Целевая доходн
 inline constexpr std::string_view kCsvRiskFreeLabel = "Безрисковая ставка";
 inline constexpr std::string_view kCsvPriceLabel = "Цена";
 inline constexpr std::string_view kCsvLotLabel = "Лот";
+inline constexpr std::string_view kCsvLowerLabel = "Мин. доля";
+inline constexpr std::string_view kCsvUpperLabel = "Макс. доля";
+inline constexpr std::string_view kCsvGroupLabel = "Группа";
 
 struct ProblemCsvFile {
   Problem problem;

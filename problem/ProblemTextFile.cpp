@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "problem/Blanks.h"
+#include "problem/ProblemLimitText.h"
 #include "problem/ProblemOrderText.h"
 #include "problem/QuotedText.h"
 
@@ -143,15 +144,21 @@ class TProblemFileParser {
     return fields;
   }
 
-  // After the grid: the risk-free rate's line and the lines of prices and lot sizes, in any
-  // order, then the end of the file.
+  // After the grid: the risk-free rate's line, the weight limits' lines and the lines of
+  // prices and lot sizes, in any order, then the end of the file.
   void ReadTail(IProblemTextRows& rows, int count) {
+    ProblemLimits limits;
+    ProblemLimitLines lines;
     ProblemOrder order;
     ProblemOrderLines orderLines;
     bool riskFree = false;
     while (std::optional<TProblemLine> line = reader_.NextLine(MaxRowLength(count))) {
       if (IsOrderLine(line->text)) {
         ReadOrderLine(*line, count, order, orderLines);
+        continue;
+      }
+      if (IsLimitLine(line->text)) {
+        ReadLimitLine(*line, count, limits, lines);
         continue;
       }
       if (!riskFree && IsRiskFreeLine(*line)) {
@@ -165,6 +172,7 @@ class TProblemFileParser {
                                           "конец файла, ") +
                               "найдено " + QuotedText(line->text));
     }
+    if (!limits.Empty()) rows.Limits(std::move(limits), std::move(lines));
     if (!order.Empty()) rows.Order(std::move(order), orderLines);
   }
 
@@ -220,6 +228,10 @@ class TProblemCollector final : public IProblemTextRows {
     file.problem.riskFree = std::move(text);
     file.lines.riskFree = line;
   }
+  void Limits(ProblemLimits limits, ProblemLimitLines lines) override {
+    file.problem.limits = std::move(limits);
+    file.lines.limits = std::move(lines);
+  }
   void Order(ProblemOrder order, ProblemOrderLines lines) override {
     file.problem.order = std::move(order);
     file.lines.order = lines;
@@ -266,6 +278,7 @@ bool WriteProblemTextFile(const Problem& problem, std::ostream& out) {
     const std::string line[] = {std::string(kRiskFreeKeyword), problem.riskFree};
     WriteLine(out, line, 2);
   }
+  WriteLimitLines(problem.limits, out);
   WriteOrderLines(problem.order, out);
   out.flush();
   return static_cast<bool>(out);

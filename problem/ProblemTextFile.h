@@ -7,6 +7,7 @@
 //   N rows of the covariance grid (row r, columns 1..N)
 //   riskfree R                  optional: the risk-free rate
 //   price ... / lot ...         optional: prices and lot sizes (see ProblemOrderText.h)
+//   optional weight limits (see ProblemLimitText.h)
 // Fields are split at runs of spaces and tabs, or at every ';' on a line that has one; a line
 // of one field (N, the target) may end with ';', so that an empty target has a line. Blank
 // lines and lines starting with '#' are skipped. Lines end at LF, CRLF or a lone CR.
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "problem/Problem.h"
+#include "problem/ProblemLimits.h"
 #include "problem/ProblemLineReader.h"
 #include "problem/ProblemOrder.h"
 
@@ -36,6 +38,7 @@ struct ProblemTextLines {
   // 0 when the problem gives no risk-free rate.
   std::int64_t riskFree = 0;
   ProblemOrderLines order;
+  ProblemLimitLines limits;
 };
 
 struct ProblemTextFile {
@@ -74,6 +77,8 @@ class IProblemTextRows {
   virtual void RiskFree(std::string /*text*/, std::int64_t /*line*/) {}
   // Once at the end, when the file gives prices or lot sizes after its grid.
   virtual void Order(ProblemOrder /*order*/, ProblemOrderLines /*lines*/) {}
+  // Once at the end, when the file has weight limits after its grid.
+  virtual void Limits(ProblemLimits /*limits*/, ProblemLimitLines /*lines*/) {}
 };
 
 // Expects: as ReadProblemTextFile.

@@ -4,13 +4,44 @@
 
 #include "platform/Synchronizer.h"
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+#endif
+
 namespace kelvora {
+namespace {
+
+// Qt's libraries are not built with ThreadSanitizer: the lock inside postEvent that orders
+// the worker's construction of an event before the main thread's reading of it is invisible
+// to it. These two tell it of that order; elsewhere they do nothing.
+void MarkPosted(void* event) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_release(event);
+#else
+  (void)event;
+#endif
+}
+
+void MarkReceived(void* event) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_acquire(event);
+#else
+  (void)event;
+#endif
+}
+
+}  // namespace
 
 TQtSynchronizer::TQtSynchronizer(QObject* parent) : QObject(parent) {
   Synchronizer::SetMainThread();
   // Runs on the worker under the queue's lock; posting an event is safe from any thread, and
   // once the wake-up is removed no post can reach this object any more.
-  Synchronizer::SetWakeUp([this] { QCoreApplication::postEvent(this, new QEvent(ServeEvent())); });
+  Synchronizer::SetWakeUp([this] {
+    auto* event = new QEvent(ServeEvent());
+    MarkPosted(event);
+    QCoreApplication::postEvent(this, event);
+  });
 }
 
 TQtSynchronizer::~TQtSynchronizer() {
@@ -36,6 +67,7 @@ QEvent::Type TQtSynchronizer::ServeEvent() {
 //   what PublishResult writes or reads; the calls change only the weights list, the minimum
 //   risk and the run state, which those locked inputs leave alone.
 bool TQtSynchronizer::event(QEvent* event) {
+  MarkReceived(event);
   if (event->type() != ServeEvent()) return QObject::event(event);
   Synchronizer::CheckSynchronize();
   return true;

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the window need, when any is missing.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ make libasan8 libubsan1 libtsan2
+  cmake ninja-build g++ make libasan8 libubsan1 libtsan2 clang-format clang-tidy
   clang libclang-rt-14-dev
   qt6-base-dev
   qt6-charts-dev libqt6opengl6-dev

@@ -37,6 +37,8 @@ struct AnalysisData {
   std::string longOnlyNote;
   // The covariance diagnosis, one finding a line.
   std::vector<std::string> findings;
+  // The problem file's risk-free rate as the window shows numbers; empty when it gives none.
+  std::string riskFree;
 
   Extended V(int i, int j) const {
     return cov[static_cast<std::size_t>(i) * static_cast<std::size_t>(count) +

@@ -9,10 +9,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QSvgGenerator>
 #include <QTabWidget>
@@ -191,6 +193,11 @@ void AnalysisWindow::CreateControls() {
 
 void AnalysisWindow::ShowAnalysis(const AnalysisData& analysis) {
   analysis_ = analysis;
+  // The problem's own rate fills an empty field; a rate typed here stays.
+  if (riskFree_->RateEdit()->text().isEmpty() && !analysis.riskFree.empty()) {
+    const QSignalBlocker quiet(riskFree_);
+    riskFree_->RateEdit()->setText(Text(analysis.riskFree));
+  }
   Refresh();
 }
 

@@ -50,6 +50,10 @@ ContributionView::ContributionView(QWidget* parent) : QWidget(parent) {
   hover_ = new QLabel(this);
   hover_->setObjectName(QStringLiteral("contributionHover"));
   hover_->setAccessibleDescription(QStringLiteral("Бумага под указателем"));
+  summary_ = new QLabel(this);
+  summary_->setObjectName(QStringLiteral("contributionSummary"));
+  summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  summary_->setAccessibleDescription(QStringLiteral("Риск портфеля и его разнообразие"));
   empty_ = new QLabel(this);
   empty_->setObjectName(QStringLiteral("contributionEmpty"));
   empty_->hide();
@@ -63,6 +67,7 @@ ContributionView::ContributionView(QWidget* parent) : QWidget(parent) {
   layout->addLayout(top);
   layout->addWidget(empty_);
   layout->addWidget(view_, 1);
+  layout->addWidget(summary_);
   layout->addWidget(hover_);
 }
 
@@ -84,12 +89,21 @@ void ContributionView::Redraw() {
     delete axis;
   }
   hover_->clear();
+  summary_->clear();
   bars_.clear();
   categories_.clear();
   const AnswerViews* a = Current();
   empty_->setVisible(views_ && a == nullptr);
   empty_->setText(QStringLiteral("У этого ответа нет портфеля с риском при целевой доходности."));
   if (a == nullptr) return;
+  const RiskContributions& c = a->contributions;
+  QString summary =
+      QStringLiteral("Риск %1, сумма вкладов %2").arg(Number(c.risk), Number(c.contributionSum));
+  if (c.longOnly) {
+    summary += QStringLiteral("; коэффициент диверсификации %1, эффективное число бумаг %2")
+                   .arg(Number(c.diversificationRatio), Number(c.effectiveCount));
+  }
+  summary_->setText(summary);
 
   const std::vector<Extended>& share = a->contributions.varianceShare;
   std::vector<Extended> size;

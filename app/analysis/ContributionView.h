@@ -30,6 +30,9 @@ class ContributionView : public QWidget {
   QChart* Chart() const { return chart_; }
   QComboBox* Answer() const { return answer_; }
   QLabel* Hover() const { return hover_; }
+  // The risk, the sum of the contributions and, for long positions only, the diversification
+  // ratio and the effective number of securities.
+  QLabel* Summary() const { return summary_; }
   // The categories as drawn, from the top: names, and «Прочие» last when grouped.
   QStringList Categories() const { return categories_; }
   // The text hovering bar `index` (from the top) shows.
@@ -44,6 +47,7 @@ class ContributionView : public QWidget {
   QChartView* view_ = nullptr;
   QLabel* hover_ = nullptr;
   QLabel* empty_ = nullptr;
+  QLabel* summary_ = nullptr;
   std::shared_ptr<const AnalysisViewsData> views_;
   // From the top: the securities of each bar (one, or all of «Прочие»).
   std::vector<std::vector<int>> bars_;

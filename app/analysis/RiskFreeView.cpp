@@ -39,7 +39,8 @@ class Questions {
         solver_(static_cast<std::uint32_t>(setting_.split.risky.size()), setting_.riskyReturns,
                 setting_.riskyCov) {
     const auto risky = static_cast<std::uint32_t>(setting_.split.risky.size());
-    if (risky > 0) branch_ = LongOnlyEfficientBranch(solver_.Solve(), risky, setting_.riskyCov);
+    if (risky > 0)
+      branch_ = LongOnlyEfficientBranch(solver_.Solve(stop_), risky, setting_.riskyCov);
     branch_.count = risky;
     branch_.cov = setting_.riskyCov;
   }
@@ -75,7 +76,7 @@ class Questions {
  private:
   static constexpr int kRiskyFrontierPoints = 400;
   RiskFreeSetting setting_;
-  TLongOnlySolver solver_;
+  LongOnlySolver solver_;
   EfficientBranch branch_;
   std::atomic<bool> stop_{false};
 };

@@ -221,18 +221,18 @@ TEST(ClosedFormCheckTest, UnsymmetricMatrixIsNotChecked) {
 // The diagnosis names no dependence that is not there: variances of very different size alone
 // do not make securities dependent.
 TEST(ClosedFormCheckTest, DiagnosisJudgesDependenceOnTheCorrelations) {
-  TDiagnosisInput input;
+  DiagnosisInput input;
   input.count = 2;
   input.cov = {1e20L, 0, 0, 0.09L};
   input.returns = {0.1L, 0.2L};
   input.covText = [](int, int) { return std::string("x"); };
   input.returnText = [](int) { return std::string("x"); };
-  EXPECT_TRUE(TCovarianceDiagnosis(',').Diagnose(input).findings.empty());
+  EXPECT_TRUE(CovarianceDiagnosis(',').Diagnose(input).findings.empty());
   // Nearly dependent they are still found, at any scale.
   input.cov = {1e20L, 1e10L * 0.3L * (1 - 1e-14L), 1e10L * 0.3L * (1 - 1e-14L), 0.09L};
-  const TDiagnosisResult found = TCovarianceDiagnosis(',').Diagnose(input);
+  const DiagnosisResult found = CovarianceDiagnosis(',').Diagnose(input);
   ASSERT_EQ(found.findings.size(), 1u);
-  EXPECT_EQ(found.findings[0].kind, TFindingKind::fkNearlySingular);
+  EXPECT_EQ(found.findings[0].kind, FindingKind::NearlySingular);
 }
 
 // The window's calculator publishes a refined answer and refuses what cannot be answered.

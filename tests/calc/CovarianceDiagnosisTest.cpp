@@ -21,7 +21,7 @@
 namespace kelvora::test {
 namespace {
 
-using Kind = TFindingKind;
+using Kind = FindingKind;
 
 // A problem as the tables hold it: gridRows[r][c] is the text of grid cell (column c + 1,
 // row r + 1); returns[k] that of security k + 1.
@@ -34,15 +34,15 @@ struct TTextProblem {
 class TDiagnosed {
  public:
   explicit TDiagnosed(const TTextProblem& p, char shown = '.',
-                      TDiagnosisChecks checks = TDiagnosisChecks::dcAll)
+                      DiagnosisChecks checks = DiagnosisChecks::All)
       : n_(static_cast<int>(p.returns.size())), grid_(n_ + 1, n_ + 1), returns_(2, n_ + 1) {
     for (int r = 1; r <= n_; ++r) {
       returns_.SetCell(1, r, p.returns[r - 1]);
       for (int c = 1; c <= n_; ++c) grid_.SetCell(c, r, p.gridRows[r - 1][c - 1]);
     }
-    result = TCovarianceDiagnosis(shown).Diagnose(ReadDiagnosisInput(grid_, returns_, '.'), checks);
+    result = CovarianceDiagnosis(shown).Diagnose(ReadDiagnosisInput(grid_, returns_, '.'), checks);
   }
-  TDiagnosisResult result;
+  DiagnosisResult result;
 
  private:
   int n_;
@@ -123,36 +123,36 @@ std::vector<TCase> Cases() {
       {"Asymmetry",
        {{{"0.04", "0.01", "0"}, {"0.01", "0.09", "0.02"}, {"0", "0.025", "0.16"}},
         {"0.1", "0.15", "0.2"}},
-       {{Kind::fkAsymmetry, {2, 3}, {0.02L, 0.025L}}}},
+       {{Kind::Asymmetry, {2, 3}, {0.02L, 0.025L}}}},
       // The negative direction is security 2 alone: said once, as its variance.
       {"NonPositiveVariance",
        {{{"0.04", "0", "0"}, {"0", "-0.01", "0"}, {"0", "0", "0.16"}}, {"0.1", "0.15", "0.2"}},
-       {{Kind::fkNonPositiveVariance, {2}, {-0.01L}}}},
+       {{Kind::NonPositiveVariance, {2}, {-0.01L}}}},
       // A correlation of 1.25 makes the 2x2 matrix indefinite along (1, -1): eigenvalue -0.01.
       {"CorrelationOutOfRange",
        {{{"0.04", "0.05"}, {"0.05", "0.04"}}, {"0.1", "0.2"}},
-       {{Kind::fkCorrelationOutOfRange, {1, 2}, {1.25L, 0.05L}},
-        {Kind::fkNotPositiveDefinite, {1, 2}, {-0.01L}}}},
+       {{Kind::CorrelationOutOfRange, {1, 2}, {1.25L, 0.05L}},
+        {Kind::NotPositiveDefinite, {1, 2}, {-0.01L}}}},
       {"NotPositiveDefinite",
        WithEigenvector({0.05L, 0.6L, 0, 0, 0.5L, 0, 0.55L, 0}, EigenvaluesFrom(-0.05L, 8)),
-       {{Kind::fkNotPositiveDefinite, {2, 5, 7}, {-0.05L}}}},
+       {{Kind::NotPositiveDefinite, {2, 5, 7}, {-0.05L}}}},
       {"NearlySingular",
        {nearDependent, DistinctReturns(10)},
-       {{Kind::fkNearlySingular, {4, 9}, {2e13L, 1e-13L}}}},
+       {{Kind::NearlySingular, {4, 9}, {2e13L, 1e-13L}}}},
       // Correlation 0.06 / (0.2 * 0.3) is 1 up to rounding: singular, not out of range.
       {"Singular",
        {{{"0.04", "0.06"}, {"0.06", "0.09"}}, {"0.1", "0.2"}},
-       {{Kind::fkNearlySingular, {1, 2}, {kInf, 0.0L}}}},
+       {{Kind::NearlySingular, {1, 2}, {kInf, 0.0L}}}},
       {"EqualReturns",
        {{{"0.04", "0"}, {"0", "0.09"}}, {"0.1", "0.10"}},
-       {{Kind::fkEqualReturns, {}, {0.1L}}}},
+       {{Kind::EqualReturns, {}, {0.1L}}}},
       // The unsymmetric example (read as the mean, 0.015625, it is positive definite), a zero
       // variance on a row of its own and equal returns, listed in that order.
       {"SeveralAtOnce",
        {{{"0.0625", "0", "0"}, {"0.03125", "0.25", "0"}, {"0", "0", "0"}}, {"0.2", "0.2", "0.2"}},
-       {{Kind::fkAsymmetry, {1, 2}, {0.0L, 0.03125L}},
-        {Kind::fkNonPositiveVariance, {3}, {0.0L}},
-        {Kind::fkEqualReturns, {}, {0.2L}}}},
+       {{Kind::Asymmetry, {1, 2}, {0.0L, 0.03125L}},
+        {Kind::NonPositiveVariance, {3}, {0.0L}},
+        {Kind::EqualReturns, {}, {0.2L}}}},
   };
 }
 
@@ -160,13 +160,12 @@ class CovarianceDiagnosisTest : public ::testing::TestWithParam<TCase> {};
 
 TEST_P(CovarianceDiagnosisTest, NamesSecuritiesAndValues) {
   const TCase& c = GetParam();
-  const TDiagnosisResult& r = TDiagnosed(c.problem).result;
-  EXPECT_EQ(r.status,
-            c.findings.empty() ? TDiagnosisStatus::dsClean : TDiagnosisStatus::dsFindings);
-  EXPECT_EQ(r.eigenvalueStatus, TEigenvalueStatus::ssComputed);
+  const DiagnosisResult& r = TDiagnosed(c.problem).result;
+  EXPECT_EQ(r.status, c.findings.empty() ? DiagnosisStatus::Clean : DiagnosisStatus::Findings);
+  EXPECT_EQ(r.eigenvalueStatus, EigenvalueStatus::Computed);
   ASSERT_EQ(r.findings.size(), c.findings.size()) << FindingsText(r.findings);
   for (std::size_t k = 0; k < c.findings.size(); ++k) {
-    const TCovarianceFinding& got = r.findings[k];
+    const CovarianceFinding& got = r.findings[k];
     const TExpected& want = c.findings[k];
     SCOPED_TRACE(got.message);
     EXPECT_EQ(got.kind, want.kind);
@@ -188,14 +187,14 @@ TEST_P(CovarianceDiagnosisTest, NamesSecuritiesAndValues) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, CovarianceDiagnosisTest, ::testing::ValuesIn(Cases()),
                          [](const auto& param) { return param.param.name; });
 
-std::vector<std::string> Messages(const TDiagnosisResult& r) {
+std::vector<std::string> Messages(const DiagnosisResult& r) {
   std::vector<std::string> messages;
   for (const auto& f : r.findings) messages.push_back(f.message);
   return messages;
 }
 
 bool IsEigenvalueKind(Kind kind) {
-  return kind == Kind::fkNotPositiveDefinite || kind == Kind::fkNearlySingular;
+  return kind == Kind::NotPositiveDefinite || kind == Kind::NearlySingular;
 }
 
 // The cell checks alone give exactly the full diagnosis's findings but those of the
@@ -209,9 +208,9 @@ TEST(CovarianceDiagnosisCellsOnly, FindsTheCellFindingsAndNoEigenvalues) {
                    {}});
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const TDiagnosisResult full = TDiagnosed(c.problem).result;
-    const TDiagnosisResult cells = TDiagnosed(c.problem, '.', TDiagnosisChecks::dcCellsOnly).result;
-    EXPECT_EQ(cells.eigenvalueStatus, TEigenvalueStatus::ssNotAsked);
+    const DiagnosisResult full = TDiagnosed(c.problem).result;
+    const DiagnosisResult cells = TDiagnosed(c.problem, '.', DiagnosisChecks::CellsOnly).result;
+    EXPECT_EQ(cells.eigenvalueStatus, EigenvalueStatus::NotAsked);
     EXPECT_TRUE(cells.eigenvalues.empty());
     EXPECT_TRUE(std::isnan(cells.condition));
     std::vector<std::string> wanted;
@@ -219,18 +218,17 @@ TEST(CovarianceDiagnosisCellsOnly, FindsTheCellFindingsAndNoEigenvalues) {
       if (!IsEigenvalueKind(f.kind)) wanted.push_back(f.message);
     }
     EXPECT_EQ(Messages(cells), wanted);
-    EXPECT_EQ(cells.status,
-              wanted.empty() ? TDiagnosisStatus::dsClean : TDiagnosisStatus::dsFindings);
+    EXPECT_EQ(cells.status, wanted.empty() ? DiagnosisStatus::Clean : DiagnosisStatus::Findings);
   }
-  const TDiagnosisResult every =
-      TDiagnosed(cases.back().problem, '.', TDiagnosisChecks::dcCellsOnly).result;
+  const DiagnosisResult every =
+      TDiagnosed(cases.back().problem, '.', DiagnosisChecks::CellsOnly).result;
   std::vector<Kind> kinds;
   for (const auto& f : every.findings) kinds.push_back(f.kind);
-  EXPECT_EQ(kinds, (std::vector<Kind>{Kind::fkAsymmetry, Kind::fkNonPositiveVariance,
-                                      Kind::fkCorrelationOutOfRange, Kind::fkEqualReturns}));
-  const TDiagnosisResult everyFull = TDiagnosed(cases.back().problem).result;
+  EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Asymmetry, Kind::NonPositiveVariance,
+                                      Kind::CorrelationOutOfRange, Kind::EqualReturns}));
+  const DiagnosisResult everyFull = TDiagnosed(cases.back().problem).result;
   EXPECT_TRUE(std::any_of(everyFull.findings.begin(), everyFull.findings.end(), [](const auto& f) {
-    return f.kind == Kind::fkNotPositiveDefinite;
+    return f.kind == Kind::NotPositiveDefinite;
   })) << FindingsText(everyFull.findings);
 }
 
@@ -245,14 +243,14 @@ TEST(CovarianceDiagnosisCellsOnly, ValuesThroughAnAccessorAsInTheVector) {
     returns.SetCell(1, r, Exact(0.1L * r));
     for (int c = 1; c <= 3; ++c) grid.SetCell(c, r, rows[r - 1][c - 1]);
   }
-  const TDiagnosisInput held = ReadDiagnosisInput(grid, returns, '.');
-  TDiagnosisInput viewed = held;
+  const DiagnosisInput held = ReadDiagnosisInput(grid, returns, '.');
+  DiagnosisInput viewed = held;
   viewed.cov.clear();
   viewed.covValue = [&held](std::uint32_t i, std::uint32_t j) { return held.cov[i * 3 + j]; };
-  const TCovarianceDiagnosis diagnosis('.');
-  for (const TDiagnosisChecks checks : {TDiagnosisChecks::dcAll, TDiagnosisChecks::dcCellsOnly}) {
-    const TDiagnosisResult a = diagnosis.Diagnose(held, checks);
-    const TDiagnosisResult b = diagnosis.Diagnose(viewed, checks);
+  const CovarianceDiagnosis diagnosis('.');
+  for (const DiagnosisChecks checks : {DiagnosisChecks::All, DiagnosisChecks::CellsOnly}) {
+    const DiagnosisResult a = diagnosis.Diagnose(held, checks);
+    const DiagnosisResult b = diagnosis.Diagnose(viewed, checks);
     EXPECT_EQ(Messages(b), Messages(a));
     ASSERT_FALSE(b.findings.empty());
     EXPECT_EQ(b.findings[0].values, a.findings[0].values);  // the asymmetric pair, in order
@@ -300,7 +298,7 @@ TEST(CovarianceDiagnosisMessages, QuoteCellsAndFormatWithSeparator) {
 TEST(CovarianceDiagnosisNaming, SpreadDirectionIsCutShortAndOpen) {
   std::vector<Extended> spread;
   for (int k = 0; k < 10; ++k) spread.push_back(1.0L - 0.01L * k);
-  const TDiagnosisResult r = TDiagnosed(WithEigenvector(spread, EigenvaluesFrom(-0.5L, 10))).result;
+  const DiagnosisResult r = TDiagnosed(WithEigenvector(spread, EigenvaluesFrom(-0.5L, 10))).result;
   ASSERT_EQ(r.findings.size(), 1u) << FindingsText(r.findings);
   EXPECT_EQ(r.findings[0].securities, (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
   EXPECT_EQ(r.findings[0].message,
@@ -313,11 +311,11 @@ TEST(CovarianceDiagnosisNaming, EachNegativeEigenvalueMostNegativeFirst) {
   const TTextProblem p{
       {{"1", "3", "0", "0"}, {"3", "1", "0", "0"}, {"0", "0", "1", "1.5"}, {"0", "0", "1.5", "1"}},
       DistinctReturns(4)};
-  const TDiagnosisResult r = TDiagnosed(p).result;
+  const DiagnosisResult r = TDiagnosed(p).result;
   std::vector<std::vector<std::uint32_t>> named;
   std::vector<Extended> eigenvalues;
   for (const auto& f : r.findings) {
-    if (f.kind != Kind::fkNotPositiveDefinite) continue;
+    if (f.kind != Kind::NotPositiveDefinite) continue;
     named.push_back(f.securities);
     eigenvalues.push_back(f.values[0]);
   }
@@ -331,20 +329,20 @@ TEST(CovarianceDiagnosisNaming, EachNegativeEigenvalueMostNegativeFirst) {
 
 // A matrix of one security has no eigenvalues to speak of; an empty grid no findings.
 TEST(CovarianceDiagnosisEdges, SmallAndInvalidInputs) {
-  const TDiagnosisResult one = TDiagnosed({{{"-1"}}, {"0.1"}}).result;
-  EXPECT_EQ(one.eigenvalueStatus, TEigenvalueStatus::ssTooSmall);
+  const DiagnosisResult one = TDiagnosed({{{"-1"}}, {"0.1"}}).result;
+  EXPECT_EQ(one.eigenvalueStatus, EigenvalueStatus::TooSmall);
   ASSERT_EQ(one.findings.size(), 1u);
-  EXPECT_EQ(one.findings[0].kind, Kind::fkNonPositiveVariance);
+  EXPECT_EQ(one.findings[0].kind, Kind::NonPositiveVariance);
 
-  EXPECT_EQ(TDiagnosed(TTextProblem{}).result.status, TDiagnosisStatus::dsClean);
+  EXPECT_EQ(TDiagnosed(TTextProblem{}).result.status, DiagnosisStatus::Clean);
 
-  TDiagnosisInput bad;
+  DiagnosisInput bad;
   bad.count = 2;
   bad.cov = {1, 0, 0};
   bad.returns = {0, 1};
   bad.covText = [](int, int) { return std::string(); };
   bad.returnText = [](int) { return std::string(); };
-  EXPECT_THROW(TCovarianceDiagnosis('.').Diagnose(bad), std::invalid_argument);
+  EXPECT_THROW(CovarianceDiagnosis('.').Diagnose(bad), std::invalid_argument);
 }
 
 TEST(CovarianceDiagnosisEdges, UnreadableCellIsLeftToTheLoad) {
@@ -361,9 +359,8 @@ TEST(CovarianceDiagnosisEdges, UnreadableCellIsLeftToTheLoad) {
 // The list shows ten findings, then how many more there are.
 TEST(FindingsText, ListsTenThenCountsTheRest) {
   const auto findings = [](int n) {
-    std::vector<TCovarianceFinding> list;
-    for (int k = 1; k <= n; ++k)
-      list.push_back({Kind::fkAsymmetry, {}, {}, "m" + std::to_string(k)});
+    std::vector<CovarianceFinding> list;
+    for (int k = 1; k <= n; ++k) list.push_back({Kind::Asymmetry, {}, {}, "m" + std::to_string(k)});
     return list;
   };
   EXPECT_EQ(FindingsText(findings(0)), "");
@@ -380,7 +377,7 @@ TEST(FindingsText, RealDiagnosisBeyondTen) {
   for (int r = 0; r < 6 && pairs < 11; ++r) {
     for (int c = r + 1; c < 6 && pairs < 11; ++c, ++pairs) rows[r][c] = "0.01";
   }
-  const TDiagnosisResult r = TDiagnosed({rows, DistinctReturns(6)}).result;
+  const DiagnosisResult r = TDiagnosed({rows, DistinctReturns(6)}).result;
   ASSERT_EQ(r.findings.size(), 11u);
   const std::string text = FindingsText(r.findings);
   EXPECT_EQ(text.rfind("Ковариации бумаг 1 и 2 различаются: 0.01 и 0\n", 0), 0u) << text;

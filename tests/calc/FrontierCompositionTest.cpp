@@ -84,13 +84,13 @@ const Values kLeavingMu{1, 2, 3};
 const Values kLeavingSigma{1, 0, 0, 0, 1, 1.5L, 0, 1.5L, 4};
 
 TEST(CornerComposition, MeetsEachCornerAndIsLinearBetween) {
-  TLongOnlySolver solver(3, kLeavingMu, kLeavingSigma);
-  const CompositionResult result = LongOnlyComposition(solver.Solve());
+  LongOnlySolver solver(3, kLeavingMu, kLeavingSigma);
+  const CompositionResult result = LongOnlyComposition(solver.Solve(std::atomic<bool>{false}));
   ASSERT_EQ(result.status, CompositionStatus::Solved);
   const FrontierComposition& c = result.composition[0];
-  const std::vector<const TCornerPortfolio*> corners = solver.Frontier().ByReturn();
+  const std::vector<const CornerPortfolio*> corners = solver.Frontier().ByReturn();
   ASSERT_EQ(c.Corners().size(), corners.size());
-  for (const TCornerPortfolio* corner : corners)
+  for (const CornerPortfolio* corner : corners)
     EXPECT_EQ(c.WeightsAt(corner->ret), corner->weights) << static_cast<double>(corner->ret);
   // Hand-solved portfolios between the corners, and the solver's own at other targets.
   ExpectNear(c.WeightsAt(2), {1.0L / 6, 2.0L / 3, 1.0L / 6}, 1e-17L, "E = 2");

@@ -12,11 +12,14 @@
 
 #include "calc/FrontierText.h"
 #include "calc/LongOnlyFrontier.h"
+#include "calc/LongOnlyText.h"
 #include "support/LocaleEnvironment.h"
 #include "support/LongNear.h"
 
 namespace kelvora::test {
 namespace {
+
+const std::atomic<bool> noStop{false};
 
 using Weights = std::vector<Extended>;
 using Indices = std::vector<std::uint32_t>;
@@ -113,9 +116,9 @@ const std::vector<FixtureCase> kFixtures = {
 
 // Corners whose weights agree to rounding are one point; their events are merged, so that the
 // comparison does not depend on whether rounding put two events on exactly the same lambda.
-std::vector<HandCorner> Points(const std::vector<TCornerPortfolio>& corners) {
+std::vector<HandCorner> Points(const std::vector<CornerPortfolio>& corners) {
   std::vector<HandCorner> points;
-  for (const TCornerPortfolio& c : corners) {
+  for (const CornerPortfolio& c : corners) {
     bool same = !points.empty();
     for (std::size_t i = 0; same && i < c.weights.size(); ++i) {
       same = std::fabs(c.weights[i] - points.back().weights[i]) < kTolerance;
@@ -154,7 +157,7 @@ Extended Risk(const Problem& p, const Weights& w) {
   return std::sqrt(variance);
 }
 
-void ExpectCorners(const std::vector<TCornerPortfolio>& actual,
+void ExpectCorners(const std::vector<CornerPortfolio>& actual,
                    const std::vector<HandCorner>& expected, const std::string& branch,
                    const Problem& problem) {
   const std::vector<HandCorner> points = Points(actual);
@@ -166,7 +169,7 @@ void ExpectCorners(const std::vector<TCornerPortfolio>& actual,
     EXPECT_EQ(points[k].entered, expected[k].entered) << where;
     EXPECT_EQ(points[k].left, expected[k].left) << where;
   }
-  for (const TCornerPortfolio& c : actual) {
+  for (const CornerPortfolio& c : actual) {
     EXPECT_TRUE(LongNear(c.risk, Risk(problem, c.weights), 1e-17L));
   }
   EXPECT_EQ(actual.back().lambda, 0.0L) << branch;
@@ -176,10 +179,10 @@ class LongOnlyFixture : public ::testing::TestWithParam<FixtureCase> {};
 
 TEST_P(LongOnlyFixture, CornersAndTargetsMatchTheHandSolution) {
   const FixtureCase& c = GetParam();
-  TLongOnlySolver solver(c.problem.Count(), c.problem.mu, c.problem.sigma);
-  const TLongOnlyFrontier& frontier = solver.Solve();
-  ASSERT_EQ(frontier.status, TLongOnlyStatus::kSolved) << frontier.message;
-  EXPECT_TRUE(frontier.message.empty());
+  LongOnlySolver solver(c.problem.Count(), c.problem.mu, c.problem.sigma);
+  const LongOnlyFrontier& frontier = solver.Solve(noStop);
+  ASSERT_EQ(frontier.status, LongOnlyStatus::Solved) << LongOnlyMessage(frontier);
+  EXPECT_TRUE(LongOnlyMessage(frontier).empty());
   ExpectCorners(frontier.efficient, c.efficient, "efficient", c.problem);
   ExpectCorners(frontier.inefficient, c.inefficient, "inefficient", c.problem);
   // The ends of the branches carry exactly the extreme returns.
@@ -188,8 +191,8 @@ TEST_P(LongOnlyFixture, CornersAndTargetsMatchTheHandSolution) {
 
   for (const HandTarget& t : c.targets) {
     const std::string where = "E = " + std::to_string(static_cast<double>(t.target));
-    const TLongOnlyPortfolio p = solver.PortfolioAt(t.target);
-    ASSERT_EQ(p.status, TLongOnlyStatus::kSolved) << where;
+    const LongOnlyPortfolio p = solver.PortfolioAt(t.target);
+    ASSERT_EQ(p.status, LongOnlyStatus::Solved) << where;
     ExpectWeights(p.weights, t.weights, where);
     EXPECT_TRUE(LongNear(p.ret, t.target, 1e-17L)) << where;
     EXPECT_TRUE(LongNear(p.risk, Risk(c.problem, t.weights), 1e-17L)) << where;
@@ -199,12 +202,12 @@ TEST_P(LongOnlyFixture, CornersAndTargetsMatchTheHandSolution) {
 // A target equal to a corner's return gives that corner's weights bit for bit.
 TEST_P(LongOnlyFixture, TargetAtACornerGivesTheCornerItself) {
   const FixtureCase& c = GetParam();
-  TLongOnlySolver solver(c.problem.Count(), c.problem.mu, c.problem.sigma);
-  const TLongOnlyFrontier& frontier = solver.Solve();
-  ASSERT_EQ(frontier.status, TLongOnlyStatus::kSolved);
-  for (const TCornerPortfolio* corner : frontier.ByReturn()) {
-    const TLongOnlyPortfolio p = solver.PortfolioAt(corner->ret);
-    ASSERT_EQ(p.status, TLongOnlyStatus::kSolved);
+  LongOnlySolver solver(c.problem.Count(), c.problem.mu, c.problem.sigma);
+  const LongOnlyFrontier& frontier = solver.Solve(noStop);
+  ASSERT_EQ(frontier.status, LongOnlyStatus::Solved);
+  for (const CornerPortfolio* corner : frontier.ByReturn()) {
+    const LongOnlyPortfolio p = solver.PortfolioAt(corner->ret);
+    ASSERT_EQ(p.status, LongOnlyStatus::Solved);
     EXPECT_EQ(p.weights, corner->weights);
     // The corner's risk comes from its line, the portfolio's from its weights.
     EXPECT_TRUE(LongNear(p.risk, corner->risk, 1e-18L));
@@ -233,16 +236,16 @@ TEST(LongOnlyTwoSecurities, ClosedForm) {
   };
   const std::vector<Extended> mu = {0.5L, 2.5L};
   for (const Case& c : cases) {
-    TLongOnlySolver solver(2, mu, c.sigma);
-    ASSERT_EQ(solver.Solve().status, TLongOnlyStatus::kSolved);
-    const TCornerPortfolio& mv = solver.Frontier().efficient.back();
+    LongOnlySolver solver(2, mu, c.sigma);
+    ASSERT_EQ(solver.Solve(noStop).status, LongOnlyStatus::Solved);
+    const CornerPortfolio& mv = solver.Frontier().efficient.back();
     EXPECT_TRUE(LongNear(mv.weights[0], c.mvWeight1, 1e-17L));
     EXPECT_TRUE(LongNear(mv.ret, solver.Frontier().inefficient.back().ret, 1e-17L));
     for (int k = 0; k <= 16; ++k) {
       const Extended target = 0.5L + 2 * k / 16.0L;
       const Extended w2 = (target - 0.5L) / 2;
-      const TLongOnlyPortfolio p = solver.PortfolioAt(target);
-      ASSERT_EQ(p.status, TLongOnlyStatus::kSolved);
+      const LongOnlyPortfolio p = solver.PortfolioAt(target);
+      ASSERT_EQ(p.status, LongOnlyStatus::Solved);
       EXPECT_TRUE(LongNear(p.weights[1], w2, 1e-17L));
       EXPECT_TRUE(LongNear(p.weights[0] + p.weights[1], 1, 1e-18L));
       const Extended variance =
@@ -254,21 +257,21 @@ TEST(LongOnlyTwoSecurities, ClosedForm) {
 
 // One security: the frontier is a single point and only its own return is reachable.
 TEST(LongOnlyOneSecurity, SinglePoint) {
-  TLongOnlySolver solver(1, {0.07L}, {0.01L});
-  ASSERT_EQ(solver.Solve().status, TLongOnlyStatus::kSolved);
+  LongOnlySolver solver(1, {0.07L}, {0.01L});
+  ASSERT_EQ(solver.Solve(noStop).status, LongOnlyStatus::Solved);
   EXPECT_EQ(solver.Frontier().ByReturn().size(), 1u);
-  const TLongOnlyPortfolio p = solver.PortfolioAt(0.07L);
-  ASSERT_EQ(p.status, TLongOnlyStatus::kSolved);
+  const LongOnlyPortfolio p = solver.PortfolioAt(0.07L);
+  ASSERT_EQ(p.status, LongOnlyStatus::Solved);
   EXPECT_EQ(p.weights, Weights{1});
   EXPECT_EQ(p.risk, 0.1L);
 }
 
 // All returns equal: every corner is the long-only minimum-variance portfolio.
 TEST(LongOnlyEqualReturns, AllTiedGivesTheMinimumVariancePortfolio) {
-  TLongOnlySolver solver(3, {1, 1, 1}, {1, 0, 0, 0, 4, 0, 0, 0, 4});
-  ASSERT_EQ(solver.Solve().status, TLongOnlyStatus::kSolved);
-  const TLongOnlyPortfolio p = solver.PortfolioAt(1);
-  ASSERT_EQ(p.status, TLongOnlyStatus::kSolved);
+  LongOnlySolver solver(3, {1, 1, 1}, {1, 0, 0, 0, 4, 0, 0, 0, 4});
+  ASSERT_EQ(solver.Solve(noStop).status, LongOnlyStatus::Solved);
+  const LongOnlyPortfolio p = solver.PortfolioAt(1);
+  ASSERT_EQ(p.status, LongOnlyStatus::Solved);
   ExpectWeights(p.weights, {4.0L / 6, 1.0L / 6, 1.0L / 6}, "all tied");
 }
 
@@ -278,23 +281,23 @@ TEST_F(LongOnlyRefusal, TargetOutOfRangeNamesTheRangeWithTheLocaleSeparator) {
   const std::vector<Extended> mu = {0.5L, 2.25L};
   const std::vector<Extended> sigma = {1, 0, 0, 1};
   for (const Extended target : {0.49L, 2.2500001L, std::nanl("")}) {
-    const TLongOnlyPortfolio p = SolveLongOnly(2, mu, sigma, target);
-    EXPECT_EQ(p.status, TLongOnlyStatus::kTargetOutOfRange);
-    EXPECT_EQ(p.message,
+    const LongOnlyPortfolio p = SolveLongOnly(2, mu, sigma, target, noStop);
+    EXPECT_EQ(p.status, LongOnlyStatus::TargetOutOfRange);
+    EXPECT_EQ(LongOnlyMessage(p),
               "Доходность портфеля вне диапазона [0.5; 2.25], достижимого без коротких продаж");
     EXPECT_EQ(p.minReturn, 0.5L);
     EXPECT_EQ(p.maxReturn, 2.25L);
     EXPECT_TRUE(p.weights.empty());
   }
   SetLocale("ru_RU.UTF-8", nullptr, nullptr);
-  EXPECT_EQ(SolveLongOnly(2, {1.0L / 3, 2}, sigma, 3).message,
+  EXPECT_EQ(LongOnlyMessage(SolveLongOnly(2, {1.0L / 3, 2}, sigma, 3, noStop)),
             "Доходность портфеля вне диапазона [0,3333333333; 2], достижимого без коротких продаж");
 }
 
 TEST_F(LongOnlyRefusal, CovarianceRefusedWithItsReason) {
   struct Case {
     std::vector<Extended> sigma;
-    TLongOnlyStatus status;
+    LongOnlyStatus status;
     std::string message;
   };
   const std::string notPd =
@@ -302,17 +305,17 @@ TEST_F(LongOnlyRefusal, CovarianceRefusedWithItsReason) {
       "положительно определённой матрицы";
   const std::vector<Case> cases = {
       {{1, 0, 0, 0, 1, 0.1L, 0, 0.2L, 1},
-       TLongOnlyStatus::kNotSymmetric,
+       LongOnlyStatus::NotSymmetric,
        "Матрица ковариаций несимметрична: элементы (2, 3) и (3, 2) различаются, а расчёт без "
        "коротких продаж требует симметричной матрицы"},
-      {{1, 2, 0, 2, 1, 0, 0, 0, 1}, TLongOnlyStatus::kNotPositiveDefinite, notPd},  // indefinite
-      {{1, 1, 0, 1, 1, 0, 0, 0, 1}, TLongOnlyStatus::kNotPositiveDefinite, notPd},  // singular
-      {{1, 0, 0, 0, -1, 0, 0, 0, 1}, TLongOnlyStatus::kNotPositiveDefinite, notPd},
+      {{1, 2, 0, 2, 1, 0, 0, 0, 1}, LongOnlyStatus::NotPositiveDefinite, notPd},  // indefinite
+      {{1, 1, 0, 1, 1, 0, 0, 0, 1}, LongOnlyStatus::NotPositiveDefinite, notPd},  // singular
+      {{1, 0, 0, 0, -1, 0, 0, 0, 1}, LongOnlyStatus::NotPositiveDefinite, notPd},
   };
   for (const Case& c : cases) {
-    const TLongOnlyPortfolio p = SolveLongOnly(3, {1, 2, 3}, c.sigma, 2);
+    const LongOnlyPortfolio p = SolveLongOnly(3, {1, 2, 3}, c.sigma, 2, noStop);
     EXPECT_EQ(p.status, c.status);
-    EXPECT_EQ(p.message, c.message);
+    EXPECT_EQ(LongOnlyMessage(p), c.message);
     EXPECT_TRUE(p.weights.empty());
   }
 }
@@ -320,31 +323,31 @@ TEST_F(LongOnlyRefusal, CovarianceRefusedWithItsReason) {
 TEST(LongOnlyInput, RoundingLevelAsymmetryIsAccepted) {
   const Extended off = 0.3L;
   const Extended nudged = off * (1 + 1e-15L);
-  TLongOnlySolver solver(2, {1, 2}, {1, off, nudged, 1});
-  EXPECT_EQ(solver.Solve().status, TLongOnlyStatus::kSolved);
+  LongOnlySolver solver(2, {1, 2}, {1, off, nudged, 1});
+  EXPECT_EQ(solver.Solve(noStop).status, LongOnlyStatus::Solved);
 }
 
 TEST(LongOnlyInput, InvalidSizesAndValuesAreRefused) {
   const Extended inf = std::numeric_limits<Extended>::infinity();
-  EXPECT_EQ(SolveLongOnly(0, {}, {}, 0).status, TLongOnlyStatus::kInvalidSize);
-  EXPECT_EQ(SolveLongOnly(2, {1, 2}, {1, 0, 0}, 1).status, TLongOnlyStatus::kInvalidSize);
-  EXPECT_EQ(SolveLongOnly(2, {1, inf}, {1, 0, 0, 1}, 1).status, TLongOnlyStatus::kNotFinite);
-  EXPECT_EQ(SolveLongOnly(2, {1, 2}, {1, std::nanl(""), 0, 1}, 1).status,
-            TLongOnlyStatus::kNotFinite);
+  EXPECT_EQ(SolveLongOnly(0, {}, {}, 0, noStop).status, LongOnlyStatus::InvalidSize);
+  EXPECT_EQ(SolveLongOnly(2, {1, 2}, {1, 0, 0}, 1, noStop).status, LongOnlyStatus::InvalidSize);
+  EXPECT_EQ(SolveLongOnly(2, {1, inf}, {1, 0, 0, 1}, 1, noStop).status, LongOnlyStatus::NotFinite);
+  EXPECT_EQ(SolveLongOnly(2, {1, 2}, {1, std::nanl(""), 0, 1}, 1, noStop).status,
+            LongOnlyStatus::NotFinite);
 }
 
 TEST(LongOnlyStop, SetFlagStopsWithoutAResult) {
   std::atomic<bool> stop{true};
-  TLongOnlySolver solver(3, kLeaving.mu, kLeaving.sigma);
-  const TLongOnlyFrontier& frontier = solver.Solve(&stop);
-  EXPECT_EQ(frontier.status, TLongOnlyStatus::kStopped);
+  LongOnlySolver solver(3, kLeaving.mu, kLeaving.sigma);
+  const LongOnlyFrontier& frontier = solver.Solve(stop);
+  EXPECT_EQ(frontier.status, LongOnlyStatus::Stopped);
   EXPECT_TRUE(frontier.efficient.empty());
-  EXPECT_EQ(solver.PortfolioAt(2).status, TLongOnlyStatus::kStopped);
+  EXPECT_EQ(solver.PortfolioAt(2).status, LongOnlyStatus::Stopped);
 }
 
 TEST(LongOnlyText, FrontierTsvListsTheCornersByReturn) {
-  TLongOnlySolver solver(3, kLeaving.mu, kLeaving.sigma);
-  solver.Solve();
+  LongOnlySolver solver(3, kLeaving.mu, kLeaving.sigma);
+  solver.Solve(noStop);
   EXPECT_EQ(FrontierTsv(solver.Frontier(), ',', 6),
             "1\t1\t1\t0\t0\n"
             "1,5\t0,707107\t0,5\t0,5\t0\n"

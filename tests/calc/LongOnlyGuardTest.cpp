@@ -3,6 +3,7 @@
 // frontiers that list each portfolio once.
 
 #include <gtest/gtest.h>
+#include <atomic>
 
 #include <cmath>
 #include <limits>
@@ -13,10 +14,13 @@
 #include "calc/FaceRefinement.h"
 #include "calc/FrontierText.h"
 #include "calc/LongOnlyFrontier.h"
+#include "calc/LongOnlyText.h"
 #include "support/LongNear.h"
 
 namespace kelvora::test {
 namespace {
+
+const std::atomic<bool> noStop{false};
 
 using Weights = std::vector<Extended>;
 
@@ -172,8 +176,8 @@ TEST(LongOnlySingular, PerfectlyCorrelatedSecuritiesMeetTheTarget) {
   };
   for (const SingularCase& c : cases) {
     const auto n = static_cast<std::uint32_t>(c.mu.size());
-    const TLongOnlyPortfolio p = SolveLongOnly(n, c.mu, c.cov, c.target);
-    ASSERT_EQ(p.status, TLongOnlyStatus::kSolved) << c.name << ": " << p.message;
+    const LongOnlyPortfolio p = SolveLongOnly(n, c.mu, c.cov, c.target, noStop);
+    ASSERT_EQ(p.status, LongOnlyStatus::Solved) << c.name << ": " << LongOnlyMessage(p);
     EXPECT_TRUE(p.check.Met()) << c.name;
     EXPECT_TRUE(LongNear(p.ret, c.target, 1e-18L)) << c.name;
     EXPECT_TRUE(LongNear(p.risk, c.risk, 1e-17L)) << c.name;
@@ -194,10 +198,10 @@ TEST(LongOnlyFrontierRows, NearDuplicatesGiveEachCornerOnce) {
   const Weights cov = {0.009799488178766901L, 0.009799488178766901L, -0.01058916244036063L,
                        0.009799488178766901L, 0.009799488276761782L, -0.01058916244036063L,
                        -0.01058916244036063L, -0.01058916244036063L, 0.01304782431344797L};
-  TLongOnlySolver solver(3, mu, cov);
-  const TLongOnlyFrontier& frontier = solver.Solve();
-  ASSERT_EQ(frontier.status, TLongOnlyStatus::kSolved) << frontier.message;
-  const std::vector<const TCornerPortfolio*> corners = frontier.ByReturn();
+  LongOnlySolver solver(3, mu, cov);
+  const LongOnlyFrontier& frontier = solver.Solve(noStop);
+  ASSERT_EQ(frontier.status, LongOnlyStatus::Solved) << LongOnlyMessage(frontier);
+  const std::vector<const CornerPortfolio*> corners = frontier.ByReturn();
   // {1}, the minimum-variance {1, 3}, {2, 3}, {3}.
   const std::vector<std::vector<bool>> held = {
       {true, false, false}, {true, false, true}, {false, true, true}, {false, false, true}};

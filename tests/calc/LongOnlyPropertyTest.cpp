@@ -8,6 +8,7 @@
 //   and where the unconstrained weights are all in [0, 1] the two portfolios are the same.
 
 #include <gtest/gtest.h>
+#include <atomic>
 
 #include <Eigen/Cholesky>
 #include <Eigen/Core>
@@ -21,9 +22,12 @@
 #include <vector>
 
 #include "calc/LongOnlyFrontier.h"
+#include "calc/LongOnlyText.h"
 
 namespace kelvora::test {
 namespace {
+
+const std::atomic<bool> noStop{false};
 
 using Matrix = Eigen::Matrix<Extended, Eigen::Dynamic, Eigen::Dynamic>;
 using Vector = Eigen::Matrix<Extended, Eigen::Dynamic, 1>;
@@ -182,9 +186,9 @@ TEST_P(LongOnlyProperties, OptimalAtCornersAndBetween) {
   const GeneratedCase& c = GetParam();
   const Generated g = Generate(c);
   std::vector<Extended> mu(g.mu.data(), g.mu.data() + g.mu.size());
-  TLongOnlySolver solver(c.n, mu, ToStd(g.sigma));
-  const TLongOnlyFrontier& frontier = solver.Solve();
-  ASSERT_EQ(frontier.status, TLongOnlyStatus::kSolved) << frontier.message;
+  LongOnlySolver solver(c.n, mu, ToStd(g.sigma));
+  const LongOnlyFrontier& frontier = solver.Solve(noStop);
+  ASSERT_EQ(frontier.status, LongOnlyStatus::Solved) << LongOnlyMessage(frontier);
 
   // Rounding in the corner walk grows with Sigma's condition and with N.
   const Extended tolerance = 64 * static_cast<Extended>(c.n) * g.condition * kEpsilon;
@@ -192,7 +196,7 @@ TEST_P(LongOnlyProperties, OptimalAtCornersAndBetween) {
   std::vector<Extended> targets = {frontier.minReturn, frontier.maxReturn};
   const auto corners = frontier.ByReturn();
   for (std::size_t k = 0; k < corners.size(); ++k) {
-    const TCornerPortfolio& corner = *corners[k];
+    const CornerPortfolio& corner = *corners[k];
     if (k > 0) {
       EXPECT_GE(corner.ret, corners[k - 1]->ret - tolerance) << "corner " << k;
     }
@@ -217,8 +221,8 @@ TEST_P(LongOnlyProperties, OptimalAtCornersAndBetween) {
   const TUnconstrained unconstrained(g);
   int interior = 0;
   for (const Extended target : targets) {
-    const TLongOnlyPortfolio p = solver.PortfolioAt(target);
-    ASSERT_EQ(p.status, TLongOnlyStatus::kSolved);
+    const LongOnlyPortfolio p = solver.PortfolioAt(target);
+    ASSERT_EQ(p.status, LongOnlyStatus::Solved);
     EXPECT_TRUE(p.check.Met()) << "E = " << static_cast<double>(target);
     const Vector w = ToEigen(p.weights);
     EXPECT_GE(w.minCoeff(), 0.0L);
@@ -255,9 +259,9 @@ TEST(LongOnlyNearDuplicates, OneRowPerPortfolioAndEveryTargetMet) {
     g.sigma(1, 1) = g.sigma(0, 0) * (1 + 1e-8L);
     g.mu(1) = g.mu(0) * (1 + 1e-12L);
     std::vector<Extended> mu(g.mu.data(), g.mu.data() + g.mu.size());
-    TLongOnlySolver solver(n, mu, ToStd(g.sigma));
-    const TLongOnlyFrontier& frontier = solver.Solve();
-    ASSERT_EQ(frontier.status, TLongOnlyStatus::kSolved) << frontier.message;
+    LongOnlySolver solver(n, mu, ToStd(g.sigma));
+    const LongOnlyFrontier& frontier = solver.Solve(noStop);
+    ASSERT_EQ(frontier.status, LongOnlyStatus::Solved) << LongOnlyMessage(frontier);
     const auto corners = frontier.ByReturn();
     EXPECT_EQ(corners.front()->ret, frontier.minReturn) << "seed " << seed;
     EXPECT_EQ(corners.back()->ret, frontier.maxReturn) << "seed " << seed;
@@ -265,8 +269,8 @@ TEST(LongOnlyNearDuplicates, OneRowPerPortfolioAndEveryTargetMet) {
       EXPECT_GT(corners[k]->ret, corners[k - 1]->ret) << "seed " << seed << ", corner " << k;
       const Vector step = ToEigen(corners[k]->weights) - ToEigen(corners[k - 1]->weights);
       EXPECT_GT(step.cwiseAbs().maxCoeff(), 0x1p-32L) << "seed " << seed << ", corner " << k;
-      const TLongOnlyPortfolio p = solver.PortfolioAt((corners[k]->ret + corners[k - 1]->ret) / 2);
-      ASSERT_EQ(p.status, TLongOnlyStatus::kSolved) << p.message;
+      const LongOnlyPortfolio p = solver.PortfolioAt((corners[k]->ret + corners[k - 1]->ret) / 2);
+      ASSERT_EQ(p.status, LongOnlyStatus::Solved) << LongOnlyMessage(p);
       EXPECT_TRUE(p.check.Met()) << "seed " << seed << ", corner " << k;
       EXPECT_FALSE(p.refined) << "seed " << seed << ", corner " << k;
     }

@@ -6,6 +6,7 @@
 // Output, one line a problem: "solved" and the N weights then the risk, or "refused", the
 // status number and the message. Exit code 2 for unreadable input.
 
+#include <atomic>
 #include <cstdint>
 #include <iomanip>
 #include <iostream>
@@ -13,10 +14,13 @@
 #include <vector>
 
 #include "calc/LongOnlyFrontier.h"
+#include "calc/LongOnlyText.h"
 #include "platform/Exceptions.h"
 #include "platform/FloatConvert.h"
 
 namespace {
+
+const std::atomic<bool> noStop{false};
 
 using kelvora::Extended;
 
@@ -45,10 +49,11 @@ int main() {
         std::cerr << "incomplete problem\n";
         return 2;
       }
-      const kelvora::TLongOnlyPortfolio p =
-          kelvora::SolveLongOnly(n, std::move(mu), std::move(sigma), target);
-      if (p.status != kelvora::TLongOnlyStatus::kSolved) {
-        std::cout << "refused " << static_cast<int>(p.status) << ' ' << p.message << '\n';
+      const kelvora::LongOnlyPortfolio p =
+          kelvora::SolveLongOnly(n, std::move(mu), std::move(sigma), target, noStop);
+      if (p.status != kelvora::LongOnlyStatus::Solved) {
+        std::cout << "refused " << static_cast<int>(p.status) << ' ' << kelvora::LongOnlyMessage(p)
+                  << '\n';
         continue;
       }
       std::cout << "solved";

@@ -50,8 +50,9 @@ RiskFreePortfolio Answer(const HandCase& c) {
     return c.question == Question::Tangency ? TangencyOfBasis(basis, c.value)
                                             : TargetRiskOfBasis(basis, c.value);
   }
-  TLongOnlySolver solver(n, c.mu, c.sigma);
-  const EfficientBranch branch = LongOnlyEfficientBranch(solver.Solve(), n, c.sigma);
+  LongOnlySolver solver(n, c.mu, c.sigma);
+  const EfficientBranch branch =
+      LongOnlyEfficientBranch(solver.Solve(std::atomic<bool>{false}), n, c.sigma);
   return c.question == Question::Tangency ? TangencyOnBranch(branch, c.value, stop)
                                           : TargetRiskOnBranch(branch, c.value, stop);
 }
@@ -328,8 +329,9 @@ TEST(RiskFreeTargetRisk, TheMinimumNamedIsTheMinimumVariancePortfolio) {
 
 TEST(RiskFreeTangency, StoppedBeforeTheSearchGivesNothing) {
   const std::atomic<bool> stop{true};
-  TLongOnlySolver solver(3, kMu3, kSigma3);
-  const EfficientBranch branch = LongOnlyEfficientBranch(solver.Solve(), 3, kSigma3);
+  LongOnlySolver solver(3, kMu3, kSigma3);
+  const EfficientBranch branch =
+      LongOnlyEfficientBranch(solver.Solve(std::atomic<bool>{false}), 3, kSigma3);
   EXPECT_EQ(TangencyOnBranch(branch, 0.06L, stop).status, RiskFreeStatus::Stopped);
   EXPECT_EQ(TargetRiskOnBranch(branch, 0.25L, stop).status, RiskFreeStatus::Stopped);
 }
@@ -447,8 +449,9 @@ TEST(RiskFreeSetting, CashIsTheRateAndTheLine) {
     const RiskFreeSetting setting = SettleRiskFree(3, mu, cov, c.rate);
     RiskFreePortfolio answer;
     if (c.longOnly) {
-      TLongOnlySolver solver(2, setting.riskyReturns, setting.riskyCov);
-      const EfficientBranch branch = LongOnlyEfficientBranch(solver.Solve(), 2, setting.riskyCov);
+      LongOnlySolver solver(2, setting.riskyReturns, setting.riskyCov);
+      const EfficientBranch branch =
+          LongOnlyEfficientBranch(solver.Solve(std::atomic<bool>{false}), 2, setting.riskyCov);
       answer = AnswerOnBranch(setting, branch, c.question, c.risk, stop);
     } else {
       answer = AnswerUnconstrained(setting, c.question, c.risk, stop);

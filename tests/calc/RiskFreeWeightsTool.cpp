@@ -42,9 +42,9 @@ kelvora::RiskFreePortfolio Answer(bool tangency, bool longOnly, std::uint32_t n,
     const kelvora::FrontierBasis basis = kelvora::SolveFrontierBasis(n, mu, sigma, stop);
     return tangency ? kelvora::TangencyOfBasis(basis, x) : kelvora::TargetRiskOfBasis(basis, x);
   }
-  kelvora::TLongOnlySolver solver(n, mu, sigma);
+  kelvora::LongOnlySolver solver(n, mu, sigma);
   const kelvora::EfficientBranch branch =
-      kelvora::LongOnlyEfficientBranch(solver.Solve(), n, sigma);
+      kelvora::LongOnlyEfficientBranch(solver.Solve(std::atomic<bool>{false}), n, sigma);
   return tangency ? kelvora::TangencyOnBranch(branch, x, stop)
                   : kelvora::TargetRiskOnBranch(branch, x, stop);
 }

@@ -176,6 +176,19 @@ class AnalysisRiskFreeTest : public QObject {
              qPrintable(window.Guidance()->text()));
   }
 
+  // The problem file's rate fills an empty field; one typed there stays for the next run.
+  void TheProblemsRateFillsAnEmptyField() {
+    AnalysisWindow window;
+    AnalysisData data = TwoSecurities(0.2L);
+    data.riskFree = "0.05";
+    window.ShowAnalysis(data);
+    QCOMPARE(window.RiskFree()->RateEdit()->text(), QStringLiteral("0.05"));
+    QVERIFY(Series(window.Chart(), "tangencySeries") != nullptr);
+    window.RiskFree()->RateEdit()->setText(QStringLiteral("0.1"));
+    window.ShowAnalysis(data);
+    QCOMPARE(window.RiskFree()->RateEdit()->text(), QStringLiteral("0.1"));
+  }
+
   void TheFieldTakesOnlyANumber() {
     AnalysisWindow window;
     QLineEdit* edit = window.RiskFree()->RateEdit();

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHorizontalBarSeries>
+#include <QLabel>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QSvgRenderer>
@@ -14,6 +15,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -41,11 +43,11 @@ ClosedFormResult Solved(const AnalysisData& data) {
 }
 
 void AddLongOnly(AnalysisData& data) {
-  TLongOnlySolver solver(static_cast<std::uint32_t>(data.count), data.returns, data.cov);
-  for (const TCornerPortfolio* c : solver.Solve().ByReturn())
+  LongOnlySolver solver(static_cast<std::uint32_t>(data.count), data.returns, data.cov);
+  for (const CornerPortfolio* c : solver.Solve(std::atomic<bool>{false}).ByReturn())
     data.longOnlyCorners.push_back({c->ret, c->risk, c->weights});
-  const TLongOnlyPortfolio p = solver.PortfolioAt(data.target);
-  if (p.status == TLongOnlyStatus::kSolved)
+  const LongOnlyPortfolio p = solver.PortfolioAt(data.target);
+  if (p.status == LongOnlyStatus::Solved)
     data.longOnlyAtTarget = LongOnlyCornerPoint{p.ret, p.risk, p.weights};
 }
 
@@ -183,6 +185,10 @@ class AnalysisViewsTest : public QObject {
     QVERIFY(std::fabs(bars->barSets()[1]->at(1) - 90) < 1e-12);
     QCOMPARE(view->HoverText(0), QStringLiteral("2: вес 0.6, вклад в риск 0.2846049894 (90 % "
                                                 "риска), предельный риск 0.474341649"));
+    // sigma = sqrt(0.1); (0.4 * 0.25 + 0.6 * 0.5) / sigma; 1 / (0.16 + 0.36).
+    QCOMPARE(view->Summary()->text(),
+             QStringLiteral("Риск 0.316227766, сумма вкладов 0.316227766; коэффициент "
+                            "диверсификации 1.264911064, эффективное число бумаг 1.923076923"));
     // The table's contribution columns: w (V w) / sigma = 0.01 / sqrt(0.1), 0.09 / sqrt(0.1).
     QTableWidget* table = window.Table();
     QCOMPARE(table->columnCount(), 7);

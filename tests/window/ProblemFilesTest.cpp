@@ -396,7 +396,9 @@ class ProblemFilesTest : public QObject {
 
   void savedProblemOpensAgainTheSame() {
     QFETCH(QString, name);
-    const Problem problem = NumberedProblem(4, true);
+    // The risk-free rate, which the tables do not show, is kept with the problem.
+    Problem problem = NumberedProblem(4, true);
+    problem.riskFree = "0,05";
     QVERIFY(WriteProblem(PathOf("named.csv"), problem, ProblemFormat::Csv));
     QVERIFY(window->OpenProblemFile(PathOf("named.csv")));
     window->sgCovTable->SetCells(3, 2, QStringLiteral(" 0,7"));
@@ -407,6 +409,8 @@ class ProblemFilesTest : public QObject {
       return shown;
     }();
     QVERIFY(window->SaveProblemFile(PathOf(name)));
+    std::ifstream saved(PathOf(name).toStdString(), std::ios::binary);
+    QCOMPARE(ReadProblemFile(saved, ',').problem.riskFree, std::string("0,05"));
 
     window->sePn->SetValue(2);
     window->btnClear->Click();
