@@ -38,6 +38,8 @@ std::size_t Utf8Length(std::string_view text, std::size_t at) {
   return length;
 }
 
+}  // namespace
+
 // A JSON string; bytes that are not UTF-8 become U+FFFD, so the output stays valid JSON.
 std::string JsonString(std::string_view text) {
   std::string out = "\"";
@@ -63,6 +65,8 @@ std::string JsonString(std::string_view text) {
   }
   return out + "\"";
 }
+
+namespace {
 
 std::string JsonNumber(Extended value) {
   return std::isfinite(value) ? RawNumberText(value) : std::string("null");

@@ -20,6 +20,9 @@ enum class ResultOutputFormat { Text, Tsv, Json };
 // "text", "tsv" or "json"; nothing for any other name.
 std::optional<ResultOutputFormat> ResultOutputFormatNamed(std::string_view name);
 
+// A JSON string of the text; bytes that are not UTF-8 become U+FFFD.
+std::string JsonString(std::string_view text);
+
 // A value for scripts: 21 significant digits, enough to read back the same 80-bit long
 // double, with '.' as the decimal mark whatever the locale; "nan", "inf" or "-inf".
 std::string RawNumberText(Extended value);

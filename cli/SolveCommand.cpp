@@ -12,6 +12,7 @@
 #include "calc/ClosedForm.h"
 #include "calc/NoSolutionText.h"
 #include "calc/ResultFormat.h"
+#include "cli/AllocateMode.h"
 #include "cli/ClosedFormFileLoad.h"
 #include "cli/ClosedFormLoad.h"
 #include "cli/ConstrainedMode.h"
@@ -217,9 +218,8 @@ int RunModeInto(const TSolveOptions& options, const Problem& problem, char separ
 
 // --check, --long-only, --frontier, --tangency and --target-risk read the whole problem, texts
 // and all.
-int RunMode(const TSolveOptions& options, std::istream& input, char separator, std::ostream& out,
-            std::ostream& err) {
-  const ProblemFile file = ReadProblemFile(input, separator);
+int RunReadMode(const TSolveOptions& options, const ProblemFile& file, char separator,
+                std::ostream& out, std::ostream& err) {
   const std::optional<Extended> target =
       ReadTargetReturn(file.problem.targetReturn, file.lines.targetReturn, separator);
   if (!target && options.constrained && !options.frontier && !options.composition) {
@@ -237,6 +237,11 @@ int RunMode(const TSolveOptions& options, std::istream& input, char separator, s
   if (!answer) throw std::bad_alloc();
   Write(out, answer.str());
   return exitCode;
+}
+
+int RunMode(const TSolveOptions& options, std::istream& input, char separator, std::ostream& out,
+            std::ostream& err) {
+  return RunReadMode(options, ReadProblemFile(input, separator), separator, out, err);
 }
 
 // A table: read whole, then loaded once, its findings quoting its texts.
@@ -271,10 +276,54 @@ TSolvedAnswer SolveText(ClosedFormFile& file, char separator, const TSolveOption
   return SolveLoaded(*file.buffers, targetReturn, separator, {}, options, err);
 }
 
+// What the order is made of, read before the answer's solve consumes the problem.
+AllocationInput ReadAllocation(const Problem& problem, const ProblemTextLines& lines,
+                               char separator) {
+  try {
+    AllocationInput input = ReadAllocationInput(problem, lines, separator);
+    input.cov = ReadMatrixValues(problem, separator).cov;
+    return input;
+  } catch (const TAllocationError& error) {
+    throw TCommandFailure{kExitBadInput, error.message};
+  } catch (const EProblemValueError& error) {
+    throw TCommandFailure{kExitBadInput, error.what()};
+  }
+}
+
+// --allocate: the answer of the mode asked, made as its tsv, then the order of its weights.
+int RunAllocation(const TSolveOptions& options, std::istream& input, char separator,
+                  std::ostream& out, std::ostream& err) {
+  ProblemFile file = ReadProblemFile(input, separator);
+  const AllocationInput allocation = ReadAllocation(file.problem, file.lines, separator);
+  TSolveOptions answerOptions = options;
+  answerOptions.output = ResultOutputFormat::Tsv;
+  answerOptions.allocate.reset();
+  std::ostringstream answer;
+  int exitCode = kExitSolved;
+  if (options.longOnly || options.constrained || options.RiskFreeAsked()) {
+    exitCode = RunReadMode(answerOptions, file, separator, answer, err);
+  } else {
+    const TSolvedAnswer solved = SolveTable(file, separator, answerOptions, err);
+    answer << solved.text;
+    exitCode = solved.exitCode;
+  }
+  if (exitCode != kExitSolved) return exitCode;
+  std::ostringstream order;
+  try {
+    WriteAllocation(answer.str(), allocation, *options.allocate, options.output, separator, order,
+                    err);
+  } catch (const TAllocationError& error) {
+    throw TCommandFailure{kExitBadInput, error.message};
+  }
+  Write(out, order.str());
+  return kExitSolved;
+}
+
 int Run(const TSolveOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
   const char separator = options.separator.value_or(DecimalSeparator());
   std::ifstream stream;
   std::istream& input = OpenInput(options.file, in, stream);
+  if (options.allocate) return RunAllocation(options, input, separator, out, err);
   if (options.check || options.longOnly || options.frontier || options.constrained ||
       options.RiskFreeAsked()) {
     return RunMode(options, input, separator, out, err);

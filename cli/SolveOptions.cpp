@@ -18,6 +18,7 @@ constexpr std::string_view kMethodOption = "--method";
 constexpr std::string_view kPointsOption = "--points";
 constexpr std::string_view kRiskFreeOption = "--risk-free";
 constexpr std::string_view kTargetRiskOption = "--target-risk";
+constexpr std::string_view kAllocateOption = "--allocate";
 
 // A number written with a decimal point or comma, whatever the locale.
 Extended NumberFrom(std::string_view option, const std::string& value, const char* what) {
@@ -26,6 +27,14 @@ Extended NumberFrom(std::string_view option, const std::string& value, const cha
   throw EUsageError(
       std::string(option) + " \"" + value + "\": " + what +
       (number.status == TFloatText::OutOfRange ? " вне допустимого диапазона" : " не число"));
+}
+
+Extended BudgetFrom(const std::string& value) {
+  const Extended budget = NumberFrom(kAllocateOption, value, "бюджет");
+  if (!(budget > 0.0L)) {
+    throw EUsageError("--allocate \"" + value + "\": бюджет должен быть больше нуля");
+  }
+  return budget;
 }
 
 ResultOutputFormat OutputFrom(const std::string& value) {
@@ -107,6 +116,9 @@ bool TakeOption(TSolveOptions& options, const std::vector<std::string>& argument
   } else if (const auto risk =
                  OptionValue(arguments, at, kTargetRiskOption, "--target-risk: не указан риск")) {
     options.targetRisk = NumberFrom(kTargetRiskOption, *risk, "риск");
+  } else if (const auto budget =
+                 OptionValue(arguments, at, kAllocateOption, "--allocate: не указан бюджет")) {
+    options.allocate = BudgetFrom(*budget);
   } else {
     return false;
   }
@@ -139,6 +151,9 @@ TSolveOptions ParseSolveOptions(const std::vector<std::string>& arguments) {
   if (options.RiskFreeAsked() && (options.check || options.frontier || options.composition)) {
     throw EUsageError(
         "--tangency и --target-risk несовместимы с --check, --frontier и --composition");
+  }
+  if (options.allocate && (options.check || options.frontier || options.composition)) {
+    throw EUsageError("--allocate несовместимо с --check, --frontier и --composition");
   }
   if (options.constrained && (options.check || options.longOnly || options.RiskFreeAsked())) {
     throw EUsageError(

@@ -41,6 +41,8 @@ struct TSolveOptions {
   bool tangency = false;
   std::optional<Extended> targetRisk;
   std::optional<Extended> riskFree;
+  // The budget of an order in whole lots made of the answer (--allocate).
+  std::optional<Extended> allocate;
 
   bool RiskFreeAsked() const { return tangency || targetRisk.has_value(); }
   // The file's weight limits (min, max, group lines): the portfolio under them, or with
@@ -58,7 +60,8 @@ inline constexpr const char* kSolveUsage =
     "использование: kelvora-solve [--separator C] [--output text|tsv|json] [--method design|fast] "
     "[--threads K] [--quiet] [--check | --long-only | --frontier] [--constrained] "
     "[--composition [--points K]] "
-    "[--risk-free R] [--tangency | --target-risk S] FILE   (FILE - читает стандартный ввод)";
+    "[--risk-free R] [--tangency | --target-risk S] [--allocate BUDGET] FILE   (FILE - читает "
+    "стандартный ввод)";
 
 // The rest of --help after the usage line; `man kelvora-solve` has the file format.
 inline constexpr const char* kSolveHelp =
@@ -79,6 +82,8 @@ inline constexpr const char* kSolveHelp =
     "  --tangency     касательный портфель: наибольший коэффициент Шарпа при этой ставке\n"
     "  --target-risk S  портфель наибольшей доходности с риском не выше S\n"
     "                 (оба и с --long-only; в tsv и json добавляется коэффициент Шарпа)\n"
+    "  --allocate B   заявка целыми лотами на бюджет B из ответа любого режима: цены и лоты\n"
+    "                 из строк price и lot файла задачи (короткие позиции продаются по цене)\n"
     "  --method M     design: исключение, как в окне; fast: разложение в двойной точности\n"
     "                 с уточнением (по умолчанию fast при N больше 100)\n"
     "  --threads K    потоки исключения, от 1 до 256 (по умолчанию по одному на ядро)\n"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "problem/ProblemLimits.h"
+#include "problem/ProblemOrder.h"
 
 namespace kelvora {
 
@@ -32,6 +33,8 @@ struct Problem {
   std::vector<std::string> covGrid;
   // The risk-free rate, when the problem gives one; empty otherwise.
   std::string riskFree;
+  // Prices and lot sizes for an order in whole lots; none in most problems.
+  ProblemOrder order;
   // Weight limits beyond the budget; none in most problems.
   ProblemLimits limits;
 

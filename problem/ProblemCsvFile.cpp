@@ -23,6 +23,8 @@ constexpr std::array<std::string_view, 2> kUpperLabels = {kCsvUpperLabel, "ма�
 constexpr std::array<std::string_view, 2> kGroupLabels = {kCsvGroupLabel, "группа"};
 constexpr std::array<std::string_view, 2> kRiskFreeLabels = {kCsvRiskFreeLabel,
                                                              "безрисковая ставка"};
+constexpr std::array<std::string_view, 2> kPriceLabels = {kCsvPriceLabel, "цена"};
+constexpr std::array<std::string_view, 2> kLotLabels = {kCsvLotLabel, "лот"};
 
 template <std::size_t Size>
 bool IsLabel(std::string_view field, const std::array<std::string_view, Size>& labels) {
@@ -79,6 +81,7 @@ class ProblemCsvParser {
                                      }).front());
     ReadRiskFree(file);
     ReadLimitRows(problem, file.lines.limits);
+    ReadOrderRows(file);
     ExpectEnd();
     return file;
   }
@@ -199,6 +202,23 @@ class ProblemCsvParser {
     hasRiskFree_ = true;
   }
 
+  // The optional rows of prices and lot sizes, each once, in either order.
+  void ReadOrderRows(ProblemCsvFile& file) {
+    const std::size_t n = static_cast<std::size_t>(file.problem.count);
+    ProblemOrder& order = file.problem.order;
+    while (next_ < table_.rows.size()) {
+      const std::string& label = table_.rows[next_].fields.front();
+      const bool price = IsLabel(label, kPriceLabels) && order.prices.empty();
+      if (!price && !(IsLabel(label, kLotLabels) && order.lots.empty())) return;
+      CsvRow& row = table_.rows[next_++];
+      (price ? file.lines.order.prices : file.lines.order.lots) = row.line;
+      (price ? order.prices : order.lots) = Values(row, n, [price](std::size_t k) {
+        return (price ? "цена бумаги " : "лот бумаги ") + std::to_string(k);
+      });
+      after_ = price ? "после строки цен" : "после строки лотов";
+    }
+  }
+
   // The optional rows of weight limits after the target's row, in any order.
   void ReadLimitRows(Problem& problem, ProblemLimitLines& lines) {
     const auto n = static_cast<std::size_t>(problem.count);
@@ -280,16 +300,18 @@ class ProblemCsvParser {
   void ExpectEnd() const {
     if (next_ == table_.rows.size()) return;
     const CsvRow& extra = table_.rows[next_];
-    throw EProblemFileError(
-        AtLine(extra.line) +
-        (hasRiskFree_ ? "после строки безрисковой ставки" : "после строки целевой доходности") +
-        " ожидался конец файла, найдено " + QuotedText(extra.fields.front()));
+    throw EProblemFileError(AtLine(extra.line) +
+                            (!after_.empty() ? after_
+                             : hasRiskFree_ ? "после строки безрисковой ставки"
+                                            : "после строки целевой доходности") +
+                            " ожидался конец файла, найдено " + QuotedText(extra.fields.front()));
   }
 
   CsvTable table_;
   char separator_;
   std::size_t next_ = 0;
   bool hasRiskFree_ = false;
+  std::string after_;  // the last optional row read after the risk-free rate's, if any
 };
 
 std::string NumberOrText(const std::string& text, char separator) {
@@ -329,6 +351,8 @@ bool WriteProblemCsvFile(const Problem& problem, char separator, std::ostream& o
   for (std::size_t r = 0; r < n; ++r) writeRow(names[r], problem.covGrid.data() + r * n, n);
   writeRow(kCsvTargetLabel, &problem.targetReturn, 1);
   if (!problem.riskFree.empty()) writeRow(kCsvRiskFreeLabel, &problem.riskFree, 1);
+  if (!problem.order.prices.empty()) writeRow(kCsvPriceLabel, problem.order.prices.data(), n);
+  if (!problem.order.lots.empty()) writeRow(kCsvLotLabel, problem.order.lots.data(), n);
   if (!problem.limits.lower.empty()) writeRow(kCsvLowerLabel, problem.limits.lower.data(), n);
   if (!problem.limits.upper.empty()) writeRow(kCsvUpperLabel, problem.limits.upper.data(), n);
   for (const ProblemGroup& group : problem.limits.groups) {

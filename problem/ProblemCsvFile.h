@@ -8,6 +8,8 @@
 //   C;0;0,02;0,16
 //   Целевая доходность;0,15        the label, then the target return
 //   Безрисковая ставка;0,05        optional: the label, then the risk-free rate
+//   Цена;271,9;6850;100            optional, either order: the label, then N prices
+//   Лот;10;1;1                     optional: the label, then N lot sizes
 //   Мин. доля;0;0;-0,1             optional: the lowest weight of each security (empty: none)
 //   Макс. доля;0,5;;0,3            optional: the highest weight of each security
 //   Группа;Акции;0,2;0,6;1;3       optional, a row per group: its name, its lower and upper
@@ -31,6 +33,8 @@ inline constexpr std::string_view kCsvNamesLabel = "Бумага";
 inline constexpr std::string_view kCsvReturnsLabel = "Доходность";
 inline constexpr std::string_view kCsvTargetLabel = "Целевая доходность";
 inline constexpr std::string_view kCsvRiskFreeLabel = "Безрисковая ставка";
+inline constexpr std::string_view kCsvPriceLabel = "Цена";
+inline constexpr std::string_view kCsvLotLabel = "Лот";
 inline constexpr std::string_view kCsvLowerLabel = "Мин. доля";
 inline constexpr std::string_view kCsvUpperLabel = "Макс. доля";
 inline constexpr std::string_view kCsvGroupLabel = "Группа";

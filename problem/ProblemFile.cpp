@@ -177,6 +177,8 @@ void ConvertNumberTexts(Problem& problem, char separator) {
   };
   convert(problem.targetReturn);
   convert(problem.riskFree);
+  std::for_each(problem.order.prices.begin(), problem.order.prices.end(), convert);
+  std::for_each(problem.order.lots.begin(), problem.order.lots.end(), convert);
   std::for_each(problem.returns.begin(), problem.returns.end(), convert);
   std::for_each(problem.covGrid.begin(), problem.covGrid.end(), convert);
 }

@@ -6,6 +6,7 @@
 
 #include "problem/Blanks.h"
 #include "problem/ProblemLimitText.h"
+#include "problem/ProblemOrderText.h"
 #include "problem/QuotedText.h"
 
 namespace kelvora {
@@ -143,13 +144,19 @@ class TProblemFileParser {
     return fields;
   }
 
-  // After the grid: the risk-free rate's line and the weight limits' lines, in any order, then
-  // the end of the file.
+  // After the grid: the risk-free rate's line, the weight limits' lines and the lines of
+  // prices and lot sizes, in any order, then the end of the file.
   void ReadTail(IProblemTextRows& rows, int count) {
     ProblemLimits limits;
     ProblemLimitLines lines;
+    ProblemOrder order;
+    ProblemOrderLines orderLines;
     bool riskFree = false;
     while (std::optional<TProblemLine> line = reader_.NextLine(MaxRowLength(count))) {
+      if (IsOrderLine(line->text)) {
+        ReadOrderLine(*line, count, order, orderLines);
+        continue;
+      }
       if (IsLimitLine(line->text)) {
         ReadLimitLine(*line, count, limits, lines);
         continue;
@@ -166,6 +173,7 @@ class TProblemFileParser {
                               "найдено " + QuotedText(line->text));
     }
     if (!limits.Empty()) rows.Limits(std::move(limits), std::move(lines));
+    if (!order.Empty()) rows.Order(std::move(order), orderLines);
   }
 
   static bool IsRiskFreeLine(const TProblemLine& line) {
@@ -224,6 +232,10 @@ class TProblemCollector final : public IProblemTextRows {
     file.problem.limits = std::move(limits);
     file.lines.limits = std::move(lines);
   }
+  void Order(ProblemOrder order, ProblemOrderLines lines) override {
+    file.problem.order = std::move(order);
+    file.lines.order = lines;
+  }
 
   ProblemTextFile file;
 };
@@ -267,6 +279,7 @@ bool WriteProblemTextFile(const Problem& problem, std::ostream& out) {
     WriteLine(out, line, 2);
   }
   WriteLimitLines(problem.limits, out);
+  WriteOrderLines(problem.order, out);
   out.flush();
   return static_cast<bool>(out);
 }

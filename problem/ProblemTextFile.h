@@ -6,6 +6,7 @@
 //   N expected returns
 //   N rows of the covariance grid (row r, columns 1..N)
 //   riskfree R                  optional: the risk-free rate
+//   price ... / lot ...         optional: prices and lot sizes (see ProblemOrderText.h)
 //   optional weight limits (see ProblemLimitText.h)
 // Fields are split at runs of spaces and tabs, or at every ';' on a line that has one; a line
 // of one field (N, the target) may end with ';', so that an empty target has a line. Blank
@@ -21,6 +22,7 @@
 #include "problem/Problem.h"
 #include "problem/ProblemLimits.h"
 #include "problem/ProblemLineReader.h"
+#include "problem/ProblemOrder.h"
 
 namespace kelvora {
 
@@ -35,6 +37,7 @@ struct ProblemTextLines {
   std::vector<std::int64_t> covRows;
   // 0 when the problem gives no risk-free rate.
   std::int64_t riskFree = 0;
+  ProblemOrderLines order;
   ProblemLimitLines limits;
 };
 
@@ -72,6 +75,8 @@ class IProblemTextRows {
   virtual void GridRow(int row, std::int64_t line, std::vector<std::string> fields) = 0;
   // After the grid, when the file gives a risk-free rate: its text and line.
   virtual void RiskFree(std::string /*text*/, std::int64_t /*line*/) {}
+  // Once at the end, when the file gives prices or lot sizes after its grid.
+  virtual void Order(ProblemOrder /*order*/, ProblemOrderLines /*lines*/) {}
   // Once at the end, when the file has weight limits after its grid.
   virtual void Limits(ProblemLimits /*limits*/, ProblemLimitLines /*lines*/) {}
 };
