@@ -22,6 +22,7 @@
 #include "ImportDialog.h"
 #include "MainUnit.h"
 #include "problem/NoTargetReturn.h"
+#include "problem/ProblemExtrasForCount.h"
 #include "problem/ProblemFile.h"
 #include "problem/TableProblem.h"
 #include "qtplatform/Application.h"
@@ -194,6 +195,8 @@ void TfrmMain::ShowProblem(const Problem& problem, bool withTarget) {
   ClearResult();
   FNames = problem.names;
   FRiskFree = problem.riskFree;
+  FLimits = problem.limits;
+  FOrder = problem.order;
   const QStringList hints = NameHints(FNames);
   for (TStringGrid* table :
        {static_cast<TStringGrid*>(sgCovTable), static_cast<TStringGrid*>(veEffect),
@@ -223,6 +226,9 @@ QString TfrmMain::WriteProblem(const QString& path) {
     }
   }
   problem.riskFree = FRiskFree;
+  // The window shows no limits, prices or lots, but a file that had them keeps them.
+  problem.limits = LimitsForCount(FLimits, problem.count);
+  problem.order = OrderForCount(FOrder, problem.count);
   std::ostringstream text;
   const ProblemFormat format = ProblemFormatForFileName(QFile::encodeName(path).toStdString());
   if (!WriteProblemFile(problem, format, FZeroText.at(1).toLatin1(), text))

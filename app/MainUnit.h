@@ -182,6 +182,9 @@ class TfrmMain : public TForm {
   // The risk-free rate of the problem opened, which the tables do not show: saved with it and
   // offered to the analysis window.
   std::string FRiskFree;
+  // The opened problem's limits and order, which the window keeps without showing them.
+  ProblemLimits FLimits;
+  ProblemOrder FOrder;
   // The weights and the risk of the last run, for copying the result at full precision.
   std::vector<Extended> FLastWeights;
   Extended FLastRisk = 0;

@@ -110,16 +110,16 @@ TBoundedCheck CheckBoundedAnswer(const std::vector<Extended>& weights,
   check.returnResidual = ret.Value() - target;
   check.returnBound = (2 * count + 10) * kUnitRoundoff * largestReturn;
   if (!finite) {
-    check.status = TBoundedCheckStatus::kNotFinite;
+    check.status = TBoundedCheckStatus::NotFinite;
     return check;
   }
   check.multiplierViolation = MultiplierViolation(weights, cov, returns, lower, upper);
   if (check.boundExcess > 0.0L) {
-    check.status = TBoundedCheckStatus::kBoundsMissed;
+    check.status = TBoundedCheckStatus::BoundsMissed;
   } else if (!(std::fabs(check.sumResidual) <= check.sumBound)) {
-    check.status = TBoundedCheckStatus::kSumMissed;
+    check.status = TBoundedCheckStatus::SumMissed;
   } else if (!(std::fabs(check.returnResidual) <= check.returnBound)) {
-    check.status = TBoundedCheckStatus::kReturnMissed;
+    check.status = TBoundedCheckStatus::ReturnMissed;
   }
   return check;
 }

@@ -14,15 +14,15 @@
 namespace kelvora {
 
 enum class TBoundedCheckStatus : std::uint8_t {
-  kMet,
-  kNotFinite,     // a weight is infinite or not a number
-  kBoundsMissed,  // a weight lies outside [lower, upper] (no tolerance: bounds are exact)
-  kSumMissed,     // |sum w - 1| exceeds its rounding bound
-  kReturnMissed,  // |mu'w - E| exceeds its rounding bound
+  Met,
+  NotFinite,     // a weight is infinite or not a number
+  BoundsMissed,  // a weight lies outside [lower, upper] (no tolerance: bounds are exact)
+  SumMissed,     // |sum w - 1| exceeds its rounding bound
+  ReturnMissed,  // |mu'w - E| exceeds its rounding bound
 };
 
 struct TBoundedCheck {
-  TBoundedCheckStatus status = TBoundedCheckStatus::kMet;
+  TBoundedCheckStatus status = TBoundedCheckStatus::Met;
   Extended sumResidual = 0.0L;     // sum w - 1
   Extended sumBound = 0.0L;        // what rounding alone can leave of it
   Extended returnResidual = 0.0L;  // mu'w - E
@@ -36,7 +36,7 @@ struct TBoundedCheck {
   // bounds, relative to the largest covariance. For the answer's reader (tests, reports).
   Extended multiplierViolation = 0.0L;
 
-  bool Met() const { return status == TBoundedCheckStatus::kMet; }
+  bool Met() const { return status == TBoundedCheckStatus::Met; }
 };
 
 // Expects: n = weights.size() = returns.size() = lower.size() = upper.size() >= 1 and `cov`

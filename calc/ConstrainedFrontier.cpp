@@ -234,19 +234,15 @@ std::vector<MovingLimit> Fixed(const std::vector<Extended>& values) {
 // A limit that starts clear of the start's value `at` and reaches `limit` at t = 1. Started
 // right at `at`, every limit the start breaks would bind at t = 0 at once; from a margin away
 // they arrive one by one.
-Extended Margin(Extended at) {
-  return 0.25L * (1.0L + std::fabs(at));
-}
-
-MovingLimit LowerFrom(Extended limit, Extended at) {
+MovingLimit LowerFrom(Extended limit, Extended at, Extended margin) {
   if (!std::isfinite(limit)) return {limit, 0.0L};
-  const Extended start = std::min(limit, at - Margin(at));
+  const Extended start = std::min(limit, at - margin * (1.0L + std::fabs(at)));
   return {start, limit - start};
 }
 
-MovingLimit UpperFrom(Extended limit, Extended at) {
+MovingLimit UpperFrom(Extended limit, Extended at, Extended margin) {
   if (!std::isfinite(limit)) return {limit, 0.0L};
-  const Extended start = std::max(limit, at + Margin(at));
+  const Extended start = std::max(limit, at + margin * (1.0L + std::fabs(at)));
   return {start, limit - start};
 }
 
@@ -278,33 +274,54 @@ void ConstrainedSolver::SolveWalks(const std::atomic<bool>& stop) {
     return;
   }
   const std::vector<Extended> start = walk.WeightsAt(0.0L);
-  std::vector<MovingLimit> lower(n_), upper(n_), gLower, gUpper;
-  for (std::uint32_t j = 0; j < n_; ++j) {
-    lower[j] = LowerFrom(lower_[j], start[j]);
-    upper[j] = UpperFrom(upper_[j], start[j]);
-  }
-  for (std::size_t g = 0; g < members.size(); ++g) {
-    Extended sum = 0.0L;
-    for (const std::uint32_t j : members[g]) sum += start[j];
-    gLower.push_back(LowerFrom(groupLower[g], sum));
-    gUpper.push_back(UpperFrom(groupUpper[g], sum));
-  }
-  walk.SetLimits(std::move(lower), std::move(upper), std::move(gLower), std::move(gUpper));
-  walk.ComputeSegment();
   const std::uint64_t limit = EventLimit(n_, members.size());
-  Extended t = 0.0L;
-  for (std::uint64_t events = 0;; ++events) {
-    if (Stopped(stop)) return Fail(ConstrainedStatus::Stopped);
-    if (events > limit) return Fail(ConstrainedStatus::NumericalBreakdown);
-    const WalkEvent event = walk.NextEvent(t);
-    if (event.kind == WalkEvent::Kind::None || event.t >= 1.0L) break;
-    t = event.t;
-    if (!walk.Apply(event)) return Fail(ConstrainedStatus::NotPositiveDefinite);
-    if (!walk.ComputeSegment() && !walk.ReleaseForEvent(event)) {
-      frontier_.infeasibility = {InfeasibleKind::General, walk.Held()};
-      return Fail(ConstrainedStatus::Infeasible);
+  // Follows the optimum while the limits move in from `margin` away; false with the state
+  // where no portfolio met them.
+  const auto approach = [&](Extended margin, ActiveSetWalk& moving) -> ConstrainedStatus {
+    std::vector<MovingLimit> lower(n_), upper(n_), gLower, gUpper;
+    for (std::uint32_t j = 0; j < n_; ++j) {
+      lower[j] = LowerFrom(lower_[j], start[j], margin);
+      upper[j] = UpperFrom(upper_[j], start[j], margin);
+    }
+    for (std::size_t g = 0; g < members.size(); ++g) {
+      Extended sum = 0.0L;
+      for (const std::uint32_t j : members[g]) sum += start[j];
+      gLower.push_back(LowerFrom(groupLower[g], sum, margin));
+      gUpper.push_back(UpperFrom(groupUpper[g], sum, margin));
+    }
+    moving.SetLimits(std::move(lower), std::move(upper), std::move(gLower), std::move(gUpper));
+    moving.ComputeSegment();
+    Extended t = 0.0L;
+    for (std::uint64_t events = 0;; ++events) {
+      if (Stopped(stop)) return ConstrainedStatus::Stopped;
+      if (events > limit) return ConstrainedStatus::NumericalBreakdown;
+      const WalkEvent event = moving.NextEvent(t);
+      if (event.kind == WalkEvent::Kind::None || event.t >= 1.0L) return ConstrainedStatus::Solved;
+      t = event.t;
+      if (!moving.Apply(event)) return ConstrainedStatus::NotPositiveDefinite;
+      if (!moving.ComputeSegment() && !moving.ReleaseForEvent(event)) {
+        return ConstrainedStatus::Infeasible;
+      }
+    }
+  };
+  // Limits that arrive together can leave the walk a degenerate state it cannot leave by one
+  // release; limits that start elsewhere arrive in another order. Contradicting limits stop
+  // every approach.
+  ActiveSetWalk first = walk;
+  ConstrainedStatus reached = approach(0.25L, first);
+  if (reached == ConstrainedStatus::Infeasible) {
+    frontier_.infeasibility = {InfeasibleKind::General, first.Held()};
+    for (const Extended margin : {0.7L, 0.07L, 2.0L}) {
+      ActiveSetWalk again = walk;
+      reached = approach(margin, again);
+      if (reached != ConstrainedStatus::Infeasible) {
+        first = std::move(again);
+        break;
+      }
     }
   }
+  if (reached != ConstrainedStatus::Solved) return Fail(reached);
+  walk = std::move(first);
   walk.SetLimits(Fixed(lower_), Fixed(upper_), Fixed(groupLower), Fixed(groupUpper));
   walk.RebuildHeld();
   if (!walk.ComputeSegment()) {

@@ -37,18 +37,18 @@ std::string ResidualText(Extended value) {
 std::string MissedText(const TBoundedCheck& check) {
   std::string what;
   switch (check.status) {
-    case TBoundedCheckStatus::kNotFinite:
+    case TBoundedCheckStatus::NotFinite:
       what = "вес не является конечным числом";
       break;
-    case TBoundedCheckStatus::kBoundsMissed:
+    case TBoundedCheckStatus::BoundsMissed:
       what = "вес бумаги " + std::to_string(check.boundSecurity + 1) + " выходит за [0; 1] на " +
              ResidualText(check.boundExcess);
       break;
-    case TBoundedCheckStatus::kSumMissed:
+    case TBoundedCheckStatus::SumMissed:
       what = "сумма весов отличается от 1 на " + ResidualText(check.sumResidual);
       break;
-    case TBoundedCheckStatus::kReturnMissed:
-    case TBoundedCheckStatus::kMet:
+    case TBoundedCheckStatus::ReturnMissed:
+    case TBoundedCheckStatus::Met:
       what = "доходность портфеля отличается от целевой на " + ResidualText(check.returnResidual);
       break;
   }

@@ -80,8 +80,12 @@ class ProblemCsvParser {
                                        return std::string("целевая доходность");
                                      }).front());
     ReadRiskFree(file);
-    ReadLimitRows(problem, file.lines.limits);
-    ReadOrderRows(file);
+    // Limit rows and order rows may come in either order (the writer puts prices first).
+    for (std::size_t before = table_.rows.size() + 1; before != next_;) {
+      before = next_;
+      ReadLimitRows(problem, file.lines.limits);
+      ReadOrderRows(file);
+    }
     ExpectEnd();
     return file;
   }

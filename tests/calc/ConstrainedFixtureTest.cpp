@@ -19,7 +19,7 @@
 namespace kelvora::test {
 namespace {
 
-const std::atomic<bool> noStop{false};
+const std::atomic<bool> kNoStop{false};
 constexpr Extended kInf = std::numeric_limits<Extended>::infinity();
 constexpr Extended kTolerance = 1e-15L;
 
@@ -126,7 +126,7 @@ class ConstrainedHandSolved : public ::testing::TestWithParam<HandCase> {};
 TEST_P(ConstrainedHandSolved, WeightsRangeAndBindingLimits) {
   const HandCase& c = GetParam();
   ConstrainedSolver solver(c.n, Returns(c.n), Identity(c.n), c.limits);
-  const ConstrainedFrontier& frontier = solver.Solve(noStop);
+  const ConstrainedFrontier& frontier = solver.Solve(kNoStop);
   ASSERT_EQ(frontier.status, ConstrainedStatus::Solved);
   EXPECT_TRUE(LongNear(frontier.minReturn, c.minReturn, kTolerance) ||
               frontier.minReturn == c.minReturn);
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ConstrainedHandSolved, ::testing::ValuesIn(kC
 TEST(ConstrainedCorners, SimultaneousEventsShareOneCorner) {
   ConstrainedSolver solver(4, Returns(4), Identity(4),
                            Bounds({-0.2L, -0.2L, -0.2L, -0.2L}, {}, {{{2, 3}, -kInf, 1.1L}}));
-  const ConstrainedFrontier& frontier = solver.Solve(noStop);
+  const ConstrainedFrontier& frontier = solver.Solve(kNoStop);
   ASSERT_EQ(frontier.status, ConstrainedStatus::Solved);
   const std::vector<ConstrainedCorner>& corners = frontier.byReturn;
   ASSERT_GE(corners.size(), 3u);
@@ -233,7 +233,7 @@ class ConstrainedRefusal : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(ConstrainedRefusal, NamesTheContradiction) {
   const RefusalCase& c = GetParam();
   ConstrainedSolver solver(3, Returns(3), Identity(3), c.limits);
-  const ConstrainedFrontier& frontier = solver.Solve(noStop);
+  const ConstrainedFrontier& frontier = solver.Solve(kNoStop);
   ASSERT_EQ(frontier.status, ConstrainedStatus::Infeasible);
   EXPECT_EQ(frontier.infeasibility.kind, c.kind);
   if (c.kind != InfeasibleKind::General) {
@@ -272,7 +272,7 @@ TEST(ConstrainedInput, InvalidLimitsAndMatricesAreRefusedWithWhere) {
   };
   for (const Case& c : cases) {
     ConstrainedSolver solver(3, Returns(3), c.sigma, c.limits);
-    const ConstrainedFrontier& frontier = solver.Solve(noStop);
+    const ConstrainedFrontier& frontier = solver.Solve(kNoStop);
     EXPECT_EQ(frontier.status, c.status);
     if (c.status == ConstrainedStatus::InvalidLimits) {
       EXPECT_EQ(frontier.invalidLimit, c.where);
@@ -307,11 +307,11 @@ TEST(ConstrainedLongOnly, LongOnlyLimitsGiveTheLongOnlyBits) {
   std::vector<Extended> mu(n);
   for (Extended& m : mu) m = 0.05L + 0.1L * std::fabs(normal(random));
   LongOnlySolver longOnly(n, mu, sigma);
-  ASSERT_EQ(longOnly.Solve(noStop).status, LongOnlyStatus::Solved);
+  ASSERT_EQ(longOnly.Solve(kNoStop).status, LongOnlyStatus::Solved);
   for (const WeightLimits& limits :
        {Bounds(Weights(n, 0.0L), Weights(n, 1.0L)), Bounds(Weights(n, 0.0L), {})}) {
     ConstrainedSolver solver(n, mu, sigma, limits);
-    const ConstrainedFrontier& frontier = solver.Solve(noStop);
+    const ConstrainedFrontier& frontier = solver.Solve(kNoStop);
     ASSERT_EQ(frontier.status, ConstrainedStatus::Solved);
     const std::vector<const CornerPortfolio*> corners = longOnly.Frontier().ByReturn();
     ASSERT_EQ(frontier.byReturn.size(), corners.size());

@@ -34,7 +34,7 @@ bool ReadNumber(std::istream& in, Extended& value, Extended absent = 0) {
 }  // namespace
 
 int main() {
-  constexpr Extended inf = std::numeric_limits<Extended>::infinity();
+  constexpr Extended kInf = std::numeric_limits<Extended>::infinity();
   const std::atomic<bool> noStop{false};
   std::cout << std::setprecision(21);
   try {
@@ -50,15 +50,15 @@ int main() {
       bool complete = ReadNumber(std::cin, target);
       for (Extended& m : mu) complete = complete && ReadNumber(std::cin, m);
       for (Extended& s : sigma) complete = complete && ReadNumber(std::cin, s);
-      for (Extended& l : limits.lower) complete = complete && ReadNumber(std::cin, l, -inf);
-      for (Extended& u : limits.upper) complete = complete && ReadNumber(std::cin, u, inf);
+      for (Extended& l : limits.lower) complete = complete && ReadNumber(std::cin, l, -kInf);
+      for (Extended& u : limits.upper) complete = complete && ReadNumber(std::cin, u, kInf);
       Extended groups = 0;
       complete = complete && ReadNumber(std::cin, groups);
       for (int g = 0; complete && g < static_cast<int>(groups); ++g) {
         kelvora::WeightGroup& group = limits.groups.emplace_back();
         Extended members = 0;
-        complete = ReadNumber(std::cin, group.lower, -inf) &&
-                   ReadNumber(std::cin, group.upper, inf) && ReadNumber(std::cin, members);
+        complete = ReadNumber(std::cin, group.lower, -kInf) &&
+                   ReadNumber(std::cin, group.upper, kInf) && ReadNumber(std::cin, members);
         for (int k = 0; complete && k < static_cast<int>(members); ++k) {
           Extended member = 0;
           complete = ReadNumber(std::cin, member);

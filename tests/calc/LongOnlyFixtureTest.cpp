@@ -19,7 +19,7 @@
 namespace kelvora::test {
 namespace {
 
-const std::atomic<bool> noStop{false};
+const std::atomic<bool> kNoStop{false};
 
 using Weights = std::vector<Extended>;
 using Indices = std::vector<std::uint32_t>;
@@ -180,7 +180,7 @@ class LongOnlyFixture : public ::testing::TestWithParam<FixtureCase> {};
 TEST_P(LongOnlyFixture, CornersAndTargetsMatchTheHandSolution) {
   const FixtureCase& c = GetParam();
   LongOnlySolver solver(c.problem.Count(), c.problem.mu, c.problem.sigma);
-  const LongOnlyFrontier& frontier = solver.Solve(noStop);
+  const LongOnlyFrontier& frontier = solver.Solve(kNoStop);
   ASSERT_EQ(frontier.status, LongOnlyStatus::Solved) << LongOnlyMessage(frontier);
   EXPECT_TRUE(LongOnlyMessage(frontier).empty());
   ExpectCorners(frontier.efficient, c.efficient, "efficient", c.problem);
@@ -203,7 +203,7 @@ TEST_P(LongOnlyFixture, CornersAndTargetsMatchTheHandSolution) {
 TEST_P(LongOnlyFixture, TargetAtACornerGivesTheCornerItself) {
   const FixtureCase& c = GetParam();
   LongOnlySolver solver(c.problem.Count(), c.problem.mu, c.problem.sigma);
-  const LongOnlyFrontier& frontier = solver.Solve(noStop);
+  const LongOnlyFrontier& frontier = solver.Solve(kNoStop);
   ASSERT_EQ(frontier.status, LongOnlyStatus::Solved);
   for (const CornerPortfolio* corner : frontier.ByReturn()) {
     const LongOnlyPortfolio p = solver.PortfolioAt(corner->ret);
@@ -237,7 +237,7 @@ TEST(LongOnlyTwoSecurities, ClosedForm) {
   const std::vector<Extended> mu = {0.5L, 2.5L};
   for (const Case& c : cases) {
     LongOnlySolver solver(2, mu, c.sigma);
-    ASSERT_EQ(solver.Solve(noStop).status, LongOnlyStatus::Solved);
+    ASSERT_EQ(solver.Solve(kNoStop).status, LongOnlyStatus::Solved);
     const CornerPortfolio& mv = solver.Frontier().efficient.back();
     EXPECT_TRUE(LongNear(mv.weights[0], c.mvWeight1, 1e-17L));
     EXPECT_TRUE(LongNear(mv.ret, solver.Frontier().inefficient.back().ret, 1e-17L));
@@ -258,7 +258,7 @@ TEST(LongOnlyTwoSecurities, ClosedForm) {
 // One security: the frontier is a single point and only its own return is reachable.
 TEST(LongOnlyOneSecurity, SinglePoint) {
   LongOnlySolver solver(1, {0.07L}, {0.01L});
-  ASSERT_EQ(solver.Solve(noStop).status, LongOnlyStatus::Solved);
+  ASSERT_EQ(solver.Solve(kNoStop).status, LongOnlyStatus::Solved);
   EXPECT_EQ(solver.Frontier().ByReturn().size(), 1u);
   const LongOnlyPortfolio p = solver.PortfolioAt(0.07L);
   ASSERT_EQ(p.status, LongOnlyStatus::Solved);
@@ -269,7 +269,7 @@ TEST(LongOnlyOneSecurity, SinglePoint) {
 // All returns equal: every corner is the long-only minimum-variance portfolio.
 TEST(LongOnlyEqualReturns, AllTiedGivesTheMinimumVariancePortfolio) {
   LongOnlySolver solver(3, {1, 1, 1}, {1, 0, 0, 0, 4, 0, 0, 0, 4});
-  ASSERT_EQ(solver.Solve(noStop).status, LongOnlyStatus::Solved);
+  ASSERT_EQ(solver.Solve(kNoStop).status, LongOnlyStatus::Solved);
   const LongOnlyPortfolio p = solver.PortfolioAt(1);
   ASSERT_EQ(p.status, LongOnlyStatus::Solved);
   ExpectWeights(p.weights, {4.0L / 6, 1.0L / 6, 1.0L / 6}, "all tied");
@@ -281,7 +281,7 @@ TEST_F(LongOnlyRefusal, TargetOutOfRangeNamesTheRangeWithTheLocaleSeparator) {
   const std::vector<Extended> mu = {0.5L, 2.25L};
   const std::vector<Extended> sigma = {1, 0, 0, 1};
   for (const Extended target : {0.49L, 2.2500001L, std::nanl("")}) {
-    const LongOnlyPortfolio p = SolveLongOnly(2, mu, sigma, target, noStop);
+    const LongOnlyPortfolio p = SolveLongOnly(2, mu, sigma, target, kNoStop);
     EXPECT_EQ(p.status, LongOnlyStatus::TargetOutOfRange);
     EXPECT_EQ(LongOnlyMessage(p),
               "Доходность портфеля вне диапазона [0.5; 2.25], достижимого без коротких продаж");
@@ -290,7 +290,7 @@ TEST_F(LongOnlyRefusal, TargetOutOfRangeNamesTheRangeWithTheLocaleSeparator) {
     EXPECT_TRUE(p.weights.empty());
   }
   SetLocale("ru_RU.UTF-8", nullptr, nullptr);
-  EXPECT_EQ(LongOnlyMessage(SolveLongOnly(2, {1.0L / 3, 2}, sigma, 3, noStop)),
+  EXPECT_EQ(LongOnlyMessage(SolveLongOnly(2, {1.0L / 3, 2}, sigma, 3, kNoStop)),
             "Доходность портфеля вне диапазона [0,3333333333; 2], достижимого без коротких продаж");
 }
 
@@ -313,7 +313,7 @@ TEST_F(LongOnlyRefusal, CovarianceRefusedWithItsReason) {
       {{1, 0, 0, 0, -1, 0, 0, 0, 1}, LongOnlyStatus::NotPositiveDefinite, notPd},
   };
   for (const Case& c : cases) {
-    const LongOnlyPortfolio p = SolveLongOnly(3, {1, 2, 3}, c.sigma, 2, noStop);
+    const LongOnlyPortfolio p = SolveLongOnly(3, {1, 2, 3}, c.sigma, 2, kNoStop);
     EXPECT_EQ(p.status, c.status);
     EXPECT_EQ(LongOnlyMessage(p), c.message);
     EXPECT_TRUE(p.weights.empty());
@@ -324,15 +324,15 @@ TEST(LongOnlyInput, RoundingLevelAsymmetryIsAccepted) {
   const Extended off = 0.3L;
   const Extended nudged = off * (1 + 1e-15L);
   LongOnlySolver solver(2, {1, 2}, {1, off, nudged, 1});
-  EXPECT_EQ(solver.Solve(noStop).status, LongOnlyStatus::Solved);
+  EXPECT_EQ(solver.Solve(kNoStop).status, LongOnlyStatus::Solved);
 }
 
 TEST(LongOnlyInput, InvalidSizesAndValuesAreRefused) {
   const Extended inf = std::numeric_limits<Extended>::infinity();
-  EXPECT_EQ(SolveLongOnly(0, {}, {}, 0, noStop).status, LongOnlyStatus::InvalidSize);
-  EXPECT_EQ(SolveLongOnly(2, {1, 2}, {1, 0, 0}, 1, noStop).status, LongOnlyStatus::InvalidSize);
-  EXPECT_EQ(SolveLongOnly(2, {1, inf}, {1, 0, 0, 1}, 1, noStop).status, LongOnlyStatus::NotFinite);
-  EXPECT_EQ(SolveLongOnly(2, {1, 2}, {1, std::nanl(""), 0, 1}, 1, noStop).status,
+  EXPECT_EQ(SolveLongOnly(0, {}, {}, 0, kNoStop).status, LongOnlyStatus::InvalidSize);
+  EXPECT_EQ(SolveLongOnly(2, {1, 2}, {1, 0, 0}, 1, kNoStop).status, LongOnlyStatus::InvalidSize);
+  EXPECT_EQ(SolveLongOnly(2, {1, inf}, {1, 0, 0, 1}, 1, kNoStop).status, LongOnlyStatus::NotFinite);
+  EXPECT_EQ(SolveLongOnly(2, {1, 2}, {1, std::nanl(""), 0, 1}, 1, kNoStop).status,
             LongOnlyStatus::NotFinite);
 }
 
@@ -347,7 +347,7 @@ TEST(LongOnlyStop, SetFlagStopsWithoutAResult) {
 
 TEST(LongOnlyText, FrontierTsvListsTheCornersByReturn) {
   LongOnlySolver solver(3, kLeaving.mu, kLeaving.sigma);
-  solver.Solve(noStop);
+  solver.Solve(kNoStop);
   EXPECT_EQ(FrontierTsv(solver.Frontier(), ',', 6),
             "1\t1\t1\t0\t0\n"
             "1,5\t0,707107\t0,5\t0,5\t0\n"

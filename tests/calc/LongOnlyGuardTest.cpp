@@ -20,7 +20,7 @@
 namespace kelvora::test {
 namespace {
 
-const std::atomic<bool> noStop{false};
+const std::atomic<bool> kNoStop{false};
 
 using Weights = std::vector<Extended>;
 
@@ -44,21 +44,21 @@ TEST(BoundedCheck, RefusesWhatMissesAConstraintBeyondRoundingAndNoMore) {
   const Weights zero = {0, 0};
   const Weights upper = {1, 1};
   const CheckCase cases[] = {
-      {"exact", {0.25L, 0.75L}, 0.175L, zero, TBoundedCheckStatus::kMet, 0},
+      {"exact", {0.25L, 0.75L}, 0.175L, zero, TBoundedCheckStatus::Met, 0},
       // 0.1 and 0.9 are not binary fractions: rounding alone, within the bound.
-      {"rounded", {0.1L, 1 - 0.1L}, 0.1L * 0.1L + 0.9L * 0.2L, zero, TBoundedCheckStatus::kMet, 0},
-      {"sum", {0.25L, 0.75L + 1e-15L}, 0.175L, zero, TBoundedCheckStatus::kSumMissed, 0},
-      {"return", {0.25L, 0.75L}, 0.175L + 1e-15L, zero, TBoundedCheckStatus::kReturnMissed, 0},
+      {"rounded", {0.1L, 1 - 0.1L}, 0.1L * 0.1L + 0.9L * 0.2L, zero, TBoundedCheckStatus::Met, 0},
+      {"sum", {0.25L, 0.75L + 1e-15L}, 0.175L, zero, TBoundedCheckStatus::SumMissed, 0},
+      {"return", {0.25L, 0.75L}, 0.175L + 1e-15L, zero, TBoundedCheckStatus::ReturnMissed, 0},
       // Bounds are exact: the least excess counts.
-      {"negative", {-1e-30L, 1 + 1e-30L}, 0.2L, zero, TBoundedCheckStatus::kBoundsMissed, 0},
-      {"above", {0.0L, 1.0L + 0x1p-63L}, 0.2L, zero, TBoundedCheckStatus::kBoundsMissed, 1},
-      {"general lower", {0.25L, 0.75L}, 0.175L, {0.3L, 0}, TBoundedCheckStatus::kBoundsMissed, 0},
-      {"not a number", {kNaN, 0.75L}, 0.175L, zero, TBoundedCheckStatus::kNotFinite, 0},
+      {"negative", {-1e-30L, 1 + 1e-30L}, 0.2L, zero, TBoundedCheckStatus::BoundsMissed, 0},
+      {"above", {0.0L, 1.0L + 0x1p-63L}, 0.2L, zero, TBoundedCheckStatus::BoundsMissed, 1},
+      {"general lower", {0.25L, 0.75L}, 0.175L, {0.3L, 0}, TBoundedCheckStatus::BoundsMissed, 0},
+      {"not a number", {kNaN, 0.75L}, 0.175L, zero, TBoundedCheckStatus::NotFinite, 0},
   };
   for (const CheckCase& c : cases) {
     const TBoundedCheck check = CheckBoundedAnswer(c.weights, cov, mu, c.target, c.lower, upper);
     EXPECT_EQ(check.status, c.status) << c.name;
-    if (c.status == TBoundedCheckStatus::kBoundsMissed) {
+    if (c.status == TBoundedCheckStatus::BoundsMissed) {
       EXPECT_EQ(check.boundSecurity, c.boundSecurity) << c.name;
       EXPECT_GT(check.boundExcess, 0.0L) << c.name;
     }
@@ -176,7 +176,7 @@ TEST(LongOnlySingular, PerfectlyCorrelatedSecuritiesMeetTheTarget) {
   };
   for (const SingularCase& c : cases) {
     const auto n = static_cast<std::uint32_t>(c.mu.size());
-    const LongOnlyPortfolio p = SolveLongOnly(n, c.mu, c.cov, c.target, noStop);
+    const LongOnlyPortfolio p = SolveLongOnly(n, c.mu, c.cov, c.target, kNoStop);
     ASSERT_EQ(p.status, LongOnlyStatus::Solved) << c.name << ": " << LongOnlyMessage(p);
     EXPECT_TRUE(p.check.Met()) << c.name;
     EXPECT_TRUE(LongNear(p.ret, c.target, 1e-18L)) << c.name;
@@ -199,7 +199,7 @@ TEST(LongOnlyFrontierRows, NearDuplicatesGiveEachCornerOnce) {
                        0.009799488178766901L, 0.009799488276761782L, -0.01058916244036063L,
                        -0.01058916244036063L, -0.01058916244036063L, 0.01304782431344797L};
   LongOnlySolver solver(3, mu, cov);
-  const LongOnlyFrontier& frontier = solver.Solve(noStop);
+  const LongOnlyFrontier& frontier = solver.Solve(kNoStop);
   ASSERT_EQ(frontier.status, LongOnlyStatus::Solved) << LongOnlyMessage(frontier);
   const std::vector<const CornerPortfolio*> corners = frontier.ByReturn();
   // {1}, the minimum-variance {1, 3}, {2, 3}, {3}.

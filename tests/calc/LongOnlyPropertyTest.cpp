@@ -27,7 +27,7 @@
 namespace kelvora::test {
 namespace {
 
-const std::atomic<bool> noStop{false};
+const std::atomic<bool> kNoStop{false};
 
 using Matrix = Eigen::Matrix<Extended, Eigen::Dynamic, Eigen::Dynamic>;
 using Vector = Eigen::Matrix<Extended, Eigen::Dynamic, 1>;
@@ -187,7 +187,7 @@ TEST_P(LongOnlyProperties, OptimalAtCornersAndBetween) {
   const Generated g = Generate(c);
   std::vector<Extended> mu(g.mu.data(), g.mu.data() + g.mu.size());
   LongOnlySolver solver(c.n, mu, ToStd(g.sigma));
-  const LongOnlyFrontier& frontier = solver.Solve(noStop);
+  const LongOnlyFrontier& frontier = solver.Solve(kNoStop);
   ASSERT_EQ(frontier.status, LongOnlyStatus::Solved) << LongOnlyMessage(frontier);
 
   // Rounding in the corner walk grows with Sigma's condition and with N.
@@ -260,7 +260,7 @@ TEST(LongOnlyNearDuplicates, OneRowPerPortfolioAndEveryTargetMet) {
     g.mu(1) = g.mu(0) * (1 + 1e-12L);
     std::vector<Extended> mu(g.mu.data(), g.mu.data() + g.mu.size());
     LongOnlySolver solver(n, mu, ToStd(g.sigma));
-    const LongOnlyFrontier& frontier = solver.Solve(noStop);
+    const LongOnlyFrontier& frontier = solver.Solve(kNoStop);
     ASSERT_EQ(frontier.status, LongOnlyStatus::Solved) << LongOnlyMessage(frontier);
     const auto corners = frontier.ByReturn();
     EXPECT_EQ(corners.front()->ret, frontier.minReturn) << "seed " << seed;

@@ -20,7 +20,7 @@
 
 namespace {
 
-const std::atomic<bool> noStop{false};
+const std::atomic<bool> kNoStop{false};
 
 using kelvora::Extended;
 
@@ -50,7 +50,7 @@ int main() {
         return 2;
       }
       const kelvora::LongOnlyPortfolio p =
-          kelvora::SolveLongOnly(n, std::move(mu), std::move(sigma), target, noStop);
+          kelvora::SolveLongOnly(n, std::move(mu), std::move(sigma), target, kNoStop);
       if (p.status != kelvora::LongOnlyStatus::Solved) {
         std::cout << "refused " << static_cast<int>(p.status) << ' ' << kelvora::LongOnlyMessage(p)
                   << '\n';

@@ -396,11 +396,18 @@ class ProblemFilesTest : public QObject {
 
   void savedProblemOpensAgainTheSame() {
     QFETCH(QString, name);
-    // The risk-free rate, which the tables do not show, is kept with the problem.
+    // The risk-free rate, weight limits, prices and lots, which the tables do not show, are
+    // kept with the problem.
     Problem problem = NumberedProblem(4, true);
     problem.riskFree = "0,05";
+    problem.limits.lower = {"0", "", "0,1", ""};
+    problem.limits.upper = {"0,5", "0,5", "", "1"};
+    problem.limits.groups = {{"Акции", "", "0,6", {1, 2}}};
+    problem.order.prices = {"271,9", "6850", "100", "5"};
+    problem.order.lots = {"10", "1", "1", "1"};
     QVERIFY(WriteProblem(PathOf("named.csv"), problem, ProblemFormat::Csv));
-    QVERIFY(window->OpenProblemFile(PathOf("named.csv")));
+    QVERIFY2(window->OpenProblemFile(PathOf("named.csv")),
+             reporter.messages.empty() ? "" : reporter.messages.back().text.c_str());
     window->sgCovTable->SetCells(3, 2, QStringLiteral(" 0,7"));
     window->veEffect->SetCells(1, 4, QStringLiteral("0,25"));
     const TShown expected = [&] {
@@ -410,7 +417,10 @@ class ProblemFilesTest : public QObject {
     }();
     QVERIFY(window->SaveProblemFile(PathOf(name)));
     std::ifstream saved(PathOf(name).toStdString(), std::ios::binary);
-    QCOMPARE(ReadProblemFile(saved, ',').problem.riskFree, std::string("0,05"));
+    const Problem reread = ReadProblemFile(saved, ',').problem;
+    QCOMPARE(reread.riskFree, std::string("0,05"));
+    QVERIFY(reread.limits == problem.limits);
+    QVERIFY(reread.order == problem.order);
 
     window->sePn->SetValue(2);
     window->btnClear->Click();
