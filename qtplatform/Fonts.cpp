@@ -11,13 +11,13 @@ constexpr int kDefaultPixelSize = 11;
 }  // namespace
 
 void LoadApplicationFonts() {
-  static const bool loaded = [] {
+  static const bool kLoaded = [] {
     // Offscreen rendering does not always see the system's font configuration.
     for (const char* file : {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf"})
       QFontDatabase::addApplicationFont(QString::fromLatin1(kFontDir) + QLatin1String(file));
     return true;
   }();
-  (void)loaded;
+  (void)kLoaded;
   QApplication::setFont(SansFont(kDefaultPixelSize));
 }
 

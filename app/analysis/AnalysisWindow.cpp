@@ -373,8 +373,8 @@ void AnalysisWindow::FillTable(const AnalysisData& analysis) {
                       Cell(Number(SharpeRatio(analysis.returns[i], risk, *rate))));
     }
   }
-  const auto summary = [this, rate, kSharpeColumn](int row, const QString& name,
-                                                   const std::optional<FrontierPoint>& p) {
+  const auto summary = [this, rate](int row, const QString& name,
+                                    const std::optional<FrontierPoint>& p) {
     table_->setItem(row, 0, Cell(name));
     if (!p) return;
     table_->setItem(row, 1, Cell(Number(p->ret)));

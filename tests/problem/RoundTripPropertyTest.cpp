@@ -32,12 +32,12 @@ class TProblemGenerator {
 
   // Never empty and never a row label, as the window names its securities.
   std::string Name() {
-    static const std::vector<std::string> pieces = {
+    static const std::vector<std::string> kPieces = {
         "A", "Акции", " ",    "\"",  ",",   ";",         "\n", "\r\n",     "\t",
         "ё", "Ltd.",  "\"\"", "0,5", "1.5", "Облигации", "#",  "\xC2\xA0", "'"};
     std::string name;
     const int count = Uniform(1, 6);
-    for (int k = 0; k < count; ++k) name += pieces[static_cast<std::size_t>(Uniform(0, 17))];
+    for (int k = 0; k < count; ++k) name += kPieces[static_cast<std::size_t>(Uniform(0, 17))];
     return name;
   }
 
