@@ -17,6 +17,7 @@
 #include "app/analysis/AnalysisWindow.h"
 #include "app/analysis/PurchaseView.h"
 #include "calc/LongOnlyFrontier.h"
+#include "platform/DecimalSeparator.h"
 
 using namespace kelvora;
 
@@ -51,7 +52,7 @@ AnalysisData ThreeSecurities(Extended target) {
   const LongOnlyPortfolio p = solver.PortfolioAt(target);
   if (p.status == LongOnlyStatus::Solved)
     data.longOnlyAtTarget = LongOnlyCornerPoint{p.ret, p.risk, p.weights};
-  data.prices = {"271.9", "6850", "100"};
+  data.prices = {std::string("271") + DecimalSeparator() + "9", "6850", "100"};
   data.lots = {"10", "1", "1"};
   return data;
 }
@@ -78,7 +79,10 @@ class PurchaseViewTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { setenv("LC_ALL", "C", 1); }
+  // The screenshot is taken in the locale it is run in.
+  void initTestCase() {
+    if (std::getenv("KELVORA_SCREENSHOT") == nullptr) setenv("LC_ALL", "C", 1);
+  }
 
   // Targets 102 272.73, 95 454.55 and 102 272.73 of 300 000: 37 lots of 2719, 14 of 6850 and
   // 1023 of 100 cost 298 803 (the least deviation, checked by brute force in the library's
@@ -232,6 +236,21 @@ class PurchaseViewTest : public QObject {
       ++named;
     }
     QCOMPARE(named, 7);  // budget, answer, compose, two tables, copy, save
+  }
+
+  // With KELVORA_SCREENSHOT=FILE (under Xvfb) the window on this tab is saved for the README.
+  void Screenshot() {
+    const char* path = std::getenv("KELVORA_SCREENSHOT");
+    if (path == nullptr) QSKIP("KELVORA_SCREENSHOT not set");
+    AnalysisWindow window;
+    window.resize(760, 560);
+    window.show();
+    window.ShowAnalysis(ThreeSecurities(0.15L));
+    window.Tabs()->setCurrentWidget(window.Purchase());
+    window.Purchase()->Budget()->setText(QStringLiteral("300000"));
+    ComposeAndWait(*window.Purchase());
+    QTest::qWait(200);
+    QVERIFY(window.grab().save(QString::fromLocal8Bit(path)));
   }
 };
 
