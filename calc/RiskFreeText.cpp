@@ -35,6 +35,11 @@ std::string RiskFreeRefusalText(const RiskFreePortfolio& refused, RiskFreeQuesti
       return "Нет касательного портфеля: безрисковая ставка " + Number(asked, separator) +
              " не ниже наибольшей доходности " + limit + ", достижимой " +
              (constrained ? "при ограничениях" : "без коротких продаж");
+    case RiskFreeStatus::RateNotBelowTailVertex:
+      return "Нет касательного портфеля: ограничения не ограничивают доходность сверху, а "
+             "безрисковая ставка " +
+             Number(asked, separator) + " не ниже " + limit +
+             "; коэффициент Шарпа растёт с доходностью без наибольшего значения";
     case RiskFreeStatus::RiskBelowMinimum:
       return "Нет решения: риск " + Number(asked, separator) +
              " ниже наименьшего достижимого риска " + limit;
