@@ -67,6 +67,13 @@ std::string RisklessSecuritiesText(const RiskFreeSetting& setting, char separato
          Number(*setting.rate, separator);
 }
 
+std::string RisklessWithLimitsText(const RiskFreeSetting& setting) {
+  return (setting.split.riskless.size() == 1 ? "бумага " : "бумаги ") +
+         SecurityList(setting.split.riskless) +
+         " без риска (нулевые дисперсия и ковариации) не решаются с ограничениями долей: "
+         "задайте ставку --risk-free или строкой «riskfree R» и уберите их из задачи";
+}
+
 std::string RiskFreeReportText(const RiskFreePortfolio& answer, RiskFreeQuestion question,
                                const RiskFreeSetting& setting, char separator) {
   std::string text = question == RiskFreeQuestion::Tangency
