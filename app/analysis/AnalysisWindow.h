@@ -12,13 +12,14 @@
 #include "app/analysis/AnalysisData.h"
 #include "app/analysis/AnalysisViews.h"
 #include "app/analysis/RiskFreeView.h"
+#include "app/analysis/SecurityLabels.h"
 
 class QChart;
 class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
-class QGraphicsSimpleTextItem;
+class QXYSeries;
 
 namespace kelvora {
 
@@ -58,6 +59,9 @@ class AnalysisWindow : public QWidget {
   bool ViewsPending() const;
   RiskFreePanel* RiskFree() const { return riskFree_; }
   const RiskFreeView& RiskFreeShown() const { return riskFreeView_; }
+  AnalysisChartView* ChartView() const { return view_; }
+  const SecurityLabels& Labels() const { return labels_; }
+  QLabel* Pointer() const { return pointer_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -71,7 +75,7 @@ class AnalysisWindow : public QWidget {
   void FillTable(const AnalysisData& analysis);
   void ShowViews(std::shared_ptr<const AnalysisViewsData> views);
   void PlaceSecurityLabels();
-  void ShowPointUnderPointer(const QPointF& point, bool state);
+  void ShowPointUnderPointer(const QXYSeries* series, const QPointF& point, bool state);
   void AskSaveChart();
   void AskSaveTable();
   void RestorePlace();
@@ -94,7 +98,7 @@ class AnalysisWindow : public QWidget {
   AnalysisData analysis_;
   RiskFreeView riskFreeView_;
   AnalysisCurves curves_;
-  std::vector<QGraphicsSimpleTextItem*> labels_;
+  SecurityLabels labels_;
 };
 
 }  // namespace kelvora
