@@ -28,6 +28,7 @@
 #include "app/analysis/ChartLegend.h"
 #include "app/analysis/CompositionView.h"
 #include "app/analysis/ContributionView.h"
+#include "app/analysis/PurchaseView.h"
 #include "app/analysis/RiskFreePanel.h"
 #include "app/analysis/RiskFreeSeries.h"
 #include "app/analysis/ViewExport.h"
@@ -154,6 +155,8 @@ void AnalysisWindow::CreateControls() {
   tabs_->addTab(view_, QStringLiteral("Граница"));
   tabs_->addTab(composition_, QStringLiteral("Состав по границе"));
   tabs_->addTab(contribution_, QStringLiteral("Вклад в риск"));
+  purchase_ = new PurchaseView(this);
+  tabs_->addTab(purchase_, QStringLiteral("Покупка"));
   viewsJob_ = new AnalysisViewsJob(this);
   connect(viewsJob_, &AnalysisViewsJob::Ready, this,
           [this](std::shared_ptr<const AnalysisViewsData> views) { ShowViews(std::move(views)); });
@@ -201,6 +204,7 @@ void AnalysisWindow::ShowAnalysis(const AnalysisData& analysis) {
     riskFree_->RateEdit()->setText(Text(analysis.riskFree));
   }
   Refresh();
+  purchase_->ShowAnalysis(analysis);
 }
 
 void AnalysisWindow::Refresh() {
@@ -414,6 +418,7 @@ void AnalysisWindow::ShowPointUnderPointer(const QXYSeries* series, const QPoint
 bool AnalysisWindow::SaveChart(const QString& path) {
   if (tabs_->currentWidget() == composition_) return composition_->Save(path);
   if (tabs_->currentWidget() == contribution_) return contribution_->Save(path);
+  if (tabs_->currentWidget() == purchase_) return purchase_->Save(path);
   return SaveChartImage(view_, path, windowTitle());
 }
 

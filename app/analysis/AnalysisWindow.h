@@ -27,6 +27,7 @@ class AnalysisChartView;
 class AnalysisViewsJob;
 class CompositionView;
 class ContributionView;
+class PurchaseView;
 class RiskFreePanel;
 
 class AnalysisWindow : public QWidget {
@@ -58,6 +59,7 @@ class AnalysisWindow : public QWidget {
   // Whether the views of the last run are still being computed.
   bool ViewsPending() const;
   RiskFreePanel* RiskFree() const { return riskFree_; }
+  PurchaseView* Purchase() const { return purchase_; }
   const RiskFreeView& RiskFreeShown() const { return riskFreeView_; }
   AnalysisChartView* ChartView() const { return view_; }
   const SecurityLabels& Labels() const { return labels_; }
@@ -95,6 +97,7 @@ class AnalysisWindow : public QWidget {
   ContributionView* contribution_ = nullptr;
   AnalysisViewsJob* viewsJob_ = nullptr;
   RiskFreePanel* riskFree_ = nullptr;
+  PurchaseView* purchase_ = nullptr;
   AnalysisData analysis_;
   RiskFreeView riskFreeView_;
   AnalysisCurves curves_;

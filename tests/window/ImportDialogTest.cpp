@@ -151,6 +151,14 @@ class ImportDialogTest : public QObject {
     VerifyTables(w, 12);
     QCOMPARE(w.edEE->text(), QStringLiteral("0,17"));
     QCOMPARE(w.veWeigth->Cells(1, 1), w.ZeroText());
+    // The last prices belong to the problem now: its file keeps them for an order.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("imported.txt"));
+    QVERIFY(w.SaveProblemFile(path));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(saved.readAll());
+    QVERIFY2(text.contains(QStringLiteral("\nprice 132 143\n")), qPrintable(text));
   }
 
   void CancelChangesNothing() {
