@@ -15,14 +15,10 @@ std::vector<Extended> Times(const EfficientBranch& branch, std::span<const Exten
   return y;
 }
 
-}  // namespace
-
-SegmentQuadratic SegmentVariance(const EfficientBranch& branch, std::size_t k) {
+// The quadratic of a + t d.
+SegmentQuadratic Along(const EfficientBranch& branch, std::span<const Extended> a,
+                       std::span<const Extended> d) {
   const std::uint32_t n = branch.count;
-  const std::span<const Extended> a = branch.corners[k].weights;
-  const std::span<const Extended> b = branch.corners[k + 1].weights;
-  std::vector<Extended> d(n);
-  for (std::uint32_t i = 0; i < n; ++i) d[i] = b[i] - a[i];
   const std::vector<Extended> va = Times(branch, a);
   const std::vector<Extended> vd = Times(branch, d);
   SegmentQuadratic quadratic;
@@ -30,6 +26,27 @@ SegmentQuadratic SegmentVariance(const EfficientBranch& branch, std::size_t k) {
   quadratic.q = Dot(a.data(), vd.data(), n);
   quadratic.s = Dot(d.data(), vd.data(), n);
   return quadratic;
+}
+
+}  // namespace
+
+SegmentQuadratic SegmentVariance(const EfficientBranch& branch, std::size_t k) {
+  const std::span<const Extended> a = branch.corners[k].weights;
+  const std::span<const Extended> b = branch.corners[k + 1].weights;
+  std::vector<Extended> d(branch.count);
+  for (std::uint32_t i = 0; i < branch.count; ++i) d[i] = b[i] - a[i];
+  return Along(branch, a, d);
+}
+
+SegmentQuadratic TailVariance(const EfficientBranch& branch) {
+  return Along(branch, branch.corners.back().weights, branch.tail);
+}
+
+std::vector<Extended> TailWeights(const EfficientBranch& branch, Extended t) {
+  const std::span<const Extended> a = branch.corners.back().weights;
+  std::vector<Extended> w(branch.count);
+  for (std::uint32_t i = 0; i < branch.count; ++i) w[i] = a[i] + t * branch.tail[i];
+  return w;
 }
 
 std::vector<Extended> SegmentWeights(const EfficientBranch& branch, std::size_t k, Extended t) {

@@ -22,12 +22,18 @@ struct BranchCorner {
 };
 
 // The efficient branch by increasing return: from the minimum-variance corner (first) to the
-// highest return (last). The corners' weights are not owned.
+// highest return (last), or on along a tail where limits leave the return unbounded. The
+// corners' weights and the tail are not owned.
 struct EfficientBranch {
   std::uint32_t count = 0;
   // V, count x count, row-major; not owned.
   std::span<const Extended> cov;
   std::vector<BranchCorner> corners;
+  // Beyond the last corner the weights are last + t tail for a return t above it, without
+  // end; empty where the branch ends at its last corner.
+  std::span<const Extended> tail;
+
+  bool Unbounded() const { return !tail.empty(); }
 };
 
 struct SegmentQuadratic {
@@ -43,6 +49,12 @@ SegmentQuadratic SegmentVariance(const EfficientBranch& branch, std::size_t k);
 
 // wa + t (wb - wa) for the segment from corner k to corner k + 1.
 std::vector<Extended> SegmentWeights(const EfficientBranch& branch, std::size_t k, Extended t);
+
+// The quadratic along the tail, t the return above the last corner.
+SegmentQuadratic TailVariance(const EfficientBranch& branch);
+
+// last + t tail.
+std::vector<Extended> TailWeights(const EfficientBranch& branch, Extended t);
 
 // w'V w.
 Extended PortfolioVariance(const EfficientBranch& branch, std::span<const Extended> weights);

@@ -25,6 +25,11 @@ enum class RiskFreeStatus : std::uint8_t {
   // Constrained: the rate is not below the highest attainable return (`limit`): no portfolio
   // earns more than the riskless asset.
   RateNotBelowMaximumReturn,
+  // Constrained, the limits leaving the return unbounded: the rate is not below `limit`, the
+  // return where the branch's last, unending stretch (a hyperbola) has its vertex. The Sharpe
+  // ratio then only grows towards the slope of that stretch's asymptote and has no largest
+  // value.
+  RateNotBelowTailVertex,
   // The risk asked for is below the least attainable one (`limit`).
   RiskBelowMinimum,
   // The tangency portfolio needs a rate: none was given and no security is riskless.

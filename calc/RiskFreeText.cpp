@@ -35,6 +35,11 @@ std::string RiskFreeRefusalText(const RiskFreePortfolio& refused, RiskFreeQuesti
       return "Нет касательного портфеля: безрисковая ставка " + Number(asked, separator) +
              " не ниже наибольшей доходности " + limit + ", достижимой " +
              (constrained ? "при ограничениях" : "без коротких продаж");
+    case RiskFreeStatus::RateNotBelowTailVertex:
+      return "Нет касательного портфеля: ограничения не ограничивают доходность сверху, а "
+             "безрисковая ставка " +
+             Number(asked, separator) + " не ниже " + limit +
+             "; коэффициент Шарпа растёт с доходностью без наибольшего значения";
     case RiskFreeStatus::RiskBelowMinimum:
       return "Нет решения: риск " + Number(asked, separator) +
              " ниже наименьшего достижимого риска " + limit;
@@ -60,6 +65,13 @@ std::string RisklessSecuritiesText(const RiskFreeSetting& setting, char separato
          SecurityList(setting.split.riskless) +
          " без риска (нулевые дисперсия и ковариации): безрисковая ставка " +
          Number(*setting.rate, separator);
+}
+
+std::string RisklessWithLimitsText(const RiskFreeSetting& setting) {
+  return (setting.split.riskless.size() == 1 ? "бумага " : "бумаги ") +
+         SecurityList(setting.split.riskless) +
+         " без риска (нулевые дисперсия и ковариации) не решаются с ограничениями долей: "
+         "задайте ставку --risk-free или строкой «riskfree R» и уберите их из задачи";
 }
 
 std::string RiskFreeReportText(const RiskFreePortfolio& answer, RiskFreeQuestion question,

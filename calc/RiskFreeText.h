@@ -20,6 +20,9 @@ std::string RiskFreeRefusalText(const RiskFreePortfolio& refused, RiskFreeQuesti
 // «бумаги 2, 5 без риска: …» when the problem has riskless securities, else empty.
 std::string RisklessSecuritiesText(const RiskFreeSetting& setting, char separator);
 
+// Why riskless securities and weight limits are not answered together, naming the securities.
+std::string RisklessWithLimitsText(const RiskFreeSetting& setting);
+
 // What the answer is: its return, risk, Sharpe ratio (when there is a rate) and riskless share.
 std::string RiskFreeReportText(const RiskFreePortfolio& answer, RiskFreeQuestion question,
                                const RiskFreeSetting& setting, char separator);

@@ -24,22 +24,29 @@ struct SegmentPeak {
   Extended ratio = -std::numeric_limits<Extended>::infinity();
 };
 
-// The largest Sharpe ratio on one segment: (e0 + t dE) / sqrt(p + 2qt + st^2) is stationary
-// where (dE p - e0 q) + t (dE q - e0 s) = 0, once at most; the ends cover the rest.
-SegmentPeak PeakOnSegment(const SegmentQuadratic& quadratic, Extended e0, Extended dE) {
+// The largest Sharpe ratio on one segment, t in [0, end]: (e0 + t dE) / sqrt(p + 2qt + st^2)
+// is stationary where (dE p - e0 q) + t (dE q - e0 s) = 0, once at most; the ends cover the
+// rest.
+SegmentPeak PeakOnSegment(const SegmentQuadratic& quadratic, Extended e0, Extended dE,
+                          Extended end) {
   SegmentPeak peak;
   const auto consider = [&](Extended t) {
     const Extended ratio = Ratio(e0 + t * dE, quadratic.Variance(t));
     if (ratio > peak.ratio) peak = {t, ratio};
   };
   consider(0.0L);
-  consider(1.0L);
+  if (std::isfinite(end)) consider(end);
   const Extended denominator = dE * quadratic.q - e0 * quadratic.s;
   if (denominator != 0.0L) {
     const Extended t = (e0 * quadratic.q - dE * quadratic.p) / denominator;
-    if (t > 0.0L && t < 1.0L) consider(t);
+    if (t > 0.0L && t < end) consider(t);
   }
   return peak;
+}
+
+// Where the tail's hyperbola has its vertex: the return of least variance along its line.
+Extended TailVertex(const EfficientBranch& branch, const SegmentQuadratic& tail) {
+  return branch.corners.back().ret - tail.q / tail.s;
 }
 
 // The segments (by their lower corner) next to every corner ranked near the best.
@@ -101,7 +108,18 @@ RiskFreePortfolio TangencyOnBranch(const EfficientBranch& branch, Extended rate,
     result.status = RiskFreeStatus::NoFrontier;
     return result;
   }
-  if (!(rate < corners.back().ret)) {
+  SegmentQuadratic tail;
+  if (branch.Unbounded()) {
+    // The branch ends along a hyperbola, whose asymptote the frontier never rises above: from
+    // a rate at or above its vertex the ratio only approaches that asymptote's slope.
+    tail = TailVariance(branch);
+    const Extended vertex = TailVertex(branch, tail);
+    if (!(tail.s > 0.0L) || !(rate < vertex)) {
+      result.status = RiskFreeStatus::RateNotBelowTailVertex;
+      result.limit = vertex;
+      return result;
+    }
+  } else if (!(rate < corners.back().ret)) {
     result.status = RiskFreeStatus::RateNotBelowMaximumReturn;
     result.limit = corners.back().ret;
     return result;
@@ -114,12 +132,23 @@ RiskFreePortfolio TangencyOnBranch(const EfficientBranch& branch, Extended rate,
       if (!search[k]) continue;
       if (stop.load(std::memory_order_relaxed)) return result;
       const Extended dE = corners[k + 1].ret - corners[k].ret;
-      const SegmentPeak peak = PeakOnSegment(SegmentVariance(branch, k), corners[k].ret - rate, dE);
+      const SegmentPeak peak =
+          PeakOnSegment(SegmentVariance(branch, k), corners[k].ret - rate, dE, 1.0L);
       if (peak.ratio > best.ratio) {
         best = peak;
         bestSegment = k;
       }
     }
+  }
+  SegmentPeak beyond;
+  if (branch.Unbounded()) {
+    beyond = PeakOnSegment(tail, corners.back().ret - rate, 1.0L,
+                           std::numeric_limits<Extended>::infinity());
+  }
+  if (beyond.ratio > best.ratio && beyond.t > 0.0L) {
+    result.weights = TailWeights(branch, beyond.t);
+    result.ret = corners.back().ret + beyond.t;
+  } else if (corners.size() > 1) {
     result.weights = SegmentWeights(branch, bestSegment, best.t);
     const Extended lower = corners[bestSegment].ret;
     const Extended upper = corners[bestSegment + 1].ret;

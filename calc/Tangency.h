@@ -30,8 +30,10 @@ RiskFreePortfolio TangencyOfBasis(const FrontierBasis& basis, Extended rate);
 // weights; the stored risks good enough to rank corners). Returns the portfolio of the largest
 // Sharpe ratio on the branch, interpolated exactly between two corners, its risk computed from
 // its weights; a corner where the branch ends or bends is answer enough when the ratio peaks
-// there. Fails with NoFrontier (no corners), RateNotBelowMaximumReturn when no portfolio
-// returns more than r (limit the highest return), Stopped once `stop` is set.
+// there, and so is a point of an unbounded tail. Fails with NoFrontier (no corners),
+// RateNotBelowMaximumReturn when no portfolio returns more than r (limit the highest return),
+// RateNotBelowTailVertex for a tail whose ratio has no largest value from r (limit the
+// tail's vertex return), Stopped once `stop` is set.
 RiskFreePortfolio TangencyOnBranch(const EfficientBranch& branch, Extended rate,
                                    const std::atomic<bool>& stop);
 

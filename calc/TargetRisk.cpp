@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace kelvora {
@@ -32,9 +33,9 @@ std::size_t BracketingSegment(const EfficientBranch& branch, Extended risk, Exte
   return k;
 }
 
-// The t in [0, 1] where p + 2qt + st^2 reaches `variance`, the larger root, written so that
+// The t in [0, end] where p + 2qt + st^2 reaches `variance`, the larger root, written so that
 // neither form cancels.
-Extended RootOnSegment(const SegmentQuadratic& quadratic, Extended variance) {
+Extended RootOnSegment(const SegmentQuadratic& quadratic, Extended variance, Extended end) {
   const Extended rise = variance - quadratic.p;
   const Extended root = std::sqrt(std::fmax(quadratic.q * quadratic.q + quadratic.s * rise, 0.0L));
   Extended t = 0.0L;
@@ -44,7 +45,7 @@ Extended RootOnSegment(const SegmentQuadratic& quadratic, Extended variance) {
   } else if (quadratic.s > 0.0L) {
     t = (root - quadratic.q) / quadratic.s;
   }
-  return std::clamp(t, 0.0L, 1.0L);
+  return std::clamp(t, 0.0L, end);
 }
 
 }  // namespace
@@ -100,10 +101,18 @@ RiskFreePortfolio TargetRiskOnBranch(const EfficientBranch& branch, Extended ris
     return CornerAnswer(branch, 0);
   const Extended variance = risk * risk;
   if (PortfolioVariance(branch, corners.back().weights) <= variance) {
-    return CornerAnswer(branch, corners.size() - 1);
+    if (!branch.Unbounded()) return CornerAnswer(branch, corners.size() - 1);
+    // Along the tail the variance grows without end: some return beyond reaches S.
+    const Extended t =
+        RootOnSegment(TailVariance(branch), variance, std::numeric_limits<Extended>::infinity());
+    result.weights = TailWeights(branch, t);
+    result.ret = corners.back().ret + t;
+    result.risk = std::sqrt(std::fmax(PortfolioVariance(branch, result.weights), 0.0L));
+    result.status = RiskFreeStatus::Solved;
+    return result;
   }
   const std::size_t k = BracketingSegment(branch, risk, variance);
-  const Extended t = RootOnSegment(SegmentVariance(branch, k), variance);
+  const Extended t = RootOnSegment(SegmentVariance(branch, k), variance, 1.0L);
   result.weights = SegmentWeights(branch, k, t);
   const Extended lower = corners[k].ret;
   const Extended upper = corners[k + 1].ret;

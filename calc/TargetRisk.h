@@ -30,7 +30,8 @@ inline constexpr Extended kRiskAtMinimumSlack = 64.0L * 0x1p-64L;
 RiskFreePortfolio TargetRiskOfBasis(const FrontierBasis& basis, Extended risk);
 
 // Expects: the efficient branch of a constrained frontier. Returns the branch's portfolio of
-// risk S, exact between two corners, or the highest-return corner when its risk is below S;
+// risk S, exact between two corners or along an unbounded tail, or the highest-return corner
+// when its risk is below S and the branch ends there;
 // risk computed from the weights. Fails with NoFrontier (no corners), RiskBelowMinimum (limit
 // the minimum-variance corner's risk), Stopped once `stop` is set.
 RiskFreePortfolio TargetRiskOnBranch(const EfficientBranch& branch, Extended risk,

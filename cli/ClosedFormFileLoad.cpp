@@ -52,6 +52,10 @@ class TClosedFormFileLoader final : public IProblemTextRows {
     }
   }
 
+  void RiskFree(std::string text, std::int64_t /*line*/) override {
+    file_.riskFree = std::move(text);
+  }
+
   ClosedFormFile Take() { return std::move(file_); }
 
  private:

@@ -29,6 +29,8 @@ struct ClosedFormFile {
   int count = 0;
   std::string targetReturn;
   std::int64_t targetReturnLine = 0;
+  // The risk-free rate's text (empty without a riskfree line), for the answer's Sharpe ratio.
+  std::string riskFree;
   // V and m as read; unset where a text did not read (then `failure` says where first).
   std::unique_ptr<ClosedFormBuffers> buffers;
   std::optional<ClosedFormFileFailure> failure;

@@ -12,6 +12,7 @@
 #include "calc/ConstrainedFrontier.h"
 #include "calc/ConstrainedText.h"
 #include "calc/RiskContributions.h"
+#include "cli/RiskFreeMode.h"
 #include "cli/SolveCommand.h"
 #include "cli/SolveContributions.h"
 #include "platform/NumberText.h"
@@ -144,12 +145,7 @@ std::string WithMember(std::string json, const std::string& member) {
   return json.substr(0, end > 0 ? end - 1 : end) + ",\n  " + member + "\n}\n";
 }
 
-struct Solved {
-  std::optional<ConstrainedSolver> solver;
-  std::vector<std::string> groups;
-  Extended target = 0.0L;
-  std::vector<Extended> cov;
-};
+using Solved = ConstrainedSolved;
 
 // Reads the numbers and the limits and solves; false with the reason on `err` (and `exit`).
 bool SolveProblem(const Problem& problem, char separator, bool withTarget, Solved& solved,
@@ -181,8 +177,13 @@ bool SolveProblem(const Problem& problem, char separator, bool withTarget, Solve
 
 }  // namespace
 
+bool SolveConstrainedProblem(const Problem& problem, char separator, bool withTarget,
+                             ConstrainedSolved& solved, std::ostream& err, int& exit) {
+  return SolveProblem(problem, separator, withTarget, solved, err, exit);
+}
+
 int RunConstrained(const Problem& problem, char separator, ResultOutputFormat format,
-                   std::ostream& out, std::ostream& err) {
+                   std::ostream& out, std::ostream& err, std::optional<Extended> rate) {
   Solved solved;
   int exit = kExitSolved;
   if (!SolveProblem(problem, separator, true, solved, err, exit)) return exit;
@@ -198,6 +199,7 @@ int RunConstrained(const Problem& problem, char separator, ResultOutputFormat fo
                             RowMajorCovariance(solved.cov, solved.solver->Count()));
   std::string text = ResultOutputText(portfolio.weights, portfolio.risk, contributions,
                                       problem.names, format, separator);
+  text = WithPlainSharpe(std::move(text), format, portfolio.ret, portfolio.risk, rate, separator);
   if (format == ResultOutputFormat::Tsv) text += BindingTsv(portfolio.binding, solved.groups);
   if (format == ResultOutputFormat::Json) {
     text = WithMember(text, "\"binding\": " + BindingJson(portfolio.binding, solved.groups));

@@ -4,12 +4,14 @@
 #include <cmath>
 #include <optional>
 
+#include "calc/ConstrainedBranch.h"
 #include "calc/LongOnlyBranch.h"
 #include "calc/LongOnlyFrontier.h"
 #include "calc/LongOnlyText.h"
 #include "calc/ResultFormat.h"
 #include "calc/RiskFreeSetting.h"
 #include "calc/RiskFreeText.h"
+#include "cli/ConstrainedMode.h"
 #include "cli/SolveCommand.h"
 #include "cli/SolveContributions.h"
 #include "problem/ProblemValues.h"
@@ -47,6 +49,7 @@ std::string WithSharpe(std::string output, ResultOutputFormat format, Extended s
                        char separator) {
   switch (format) {
     case ResultOutputFormat::Text:
+      if (std::isfinite(sharpe)) output += "sharpe\t" + ResultNumberText(sharpe, separator) + '\n';
       break;
     case ResultOutputFormat::Tsv:
       output += "sharpe\t\t" + (std::isfinite(sharpe) ? RawNumberText(sharpe) : "nan") + '\t' +
@@ -62,6 +65,20 @@ std::string WithSharpe(std::string output, ResultOutputFormat format, Extended s
   return output;
 }
 
+std::optional<Extended> PlainAnswerRate(const TSolveOptions& options, const std::string& fileRate,
+                                        char separator) {
+  if (options.riskFree) return options.riskFree;
+  Problem rated;
+  rated.riskFree = fileRate;
+  return ReadRiskFreeRate(rated, separator);
+}
+
+std::string WithPlainSharpe(std::string output, ResultOutputFormat format, Extended ret,
+                            Extended risk, std::optional<Extended> rate, char separator) {
+  if (!rate) return output;
+  return WithSharpe(std::move(output), format, SharpeRatio(ret, risk, *rate), separator);
+}
+
 int RunRiskFree(const TSolveOptions& options, const Problem& problem, char separator,
                 std::ostream& out, std::ostream& err) {
   ProblemValues values = ReadMatrixValues(problem, separator);
@@ -73,7 +90,20 @@ int RunRiskFree(const TSolveOptions& options, const Problem& problem, char separ
                     options.tangency ? setting.rate.value_or(0.0L) : *options.targetRisk};
   const std::atomic<bool> stop{false};
   RiskFreePortfolio answer;
-  if (options.longOnly) {
+  if (options.constrained) {
+    // The limits hold for every security, the riskless ones too: their weights are no free
+    // share on the capital market line, and their zero rows leave V without a factor.
+    if (setting.HasRiskless()) {
+      err << kCommandName << ": " << RisklessWithLimitsText(setting) << '\n';
+      return kExitNoSolution;
+    }
+    ConstrainedSolved solved;
+    int exit = kExitSolved;
+    if (!SolveConstrainedProblem(problem, separator, false, solved, err, exit)) return exit;
+    const EfficientBranch branch =
+        ConstrainedEfficientBranch(solved.solver->Frontier(), n, setting.riskyCov);
+    answer = AnswerOnBranch(setting, branch, asked.question, asked.value, stop);
+  } else if (options.longOnly) {
     const auto risky = static_cast<std::uint32_t>(setting.split.risky.size());
     LongOnlySolver solver(risky, setting.riskyReturns, setting.riskyCov);
     const LongOnlyFrontier& frontier = solver.Solve(std::atomic<bool>{false});
@@ -88,7 +118,7 @@ int RunRiskFree(const TSolveOptions& options, const Problem& problem, char separ
     answer = AnswerUnconstrained(setting, asked.question, asked.value, stop);
   }
   if (answer.status != RiskFreeStatus::Solved) {
-    return Refuse(answer, asked, false, separator, err);
+    return Refuse(answer, asked, options.constrained, separator, err);
   }
   const std::string note = RisklessSecuritiesText(setting, separator);
   if (!note.empty()) err << kCommandName << ": " << note << '\n';

@@ -156,7 +156,8 @@ SolveMethod MethodOf(const TSolveOptions& options) {
 // V is kept through the solve where the output needs it: the contributions, the composition.
 TSolvedAnswer SolveLoaded(ClosedFormBuffers& buffers, std::optional<Extended> target,
                           char separator, const std::vector<std::string>& names,
-                          const TSolveOptions& options, std::ostream& err) {
+                          const TSolveOptions& options, std::optional<Extended> rate,
+                          std::ostream& err) {
   const Extended targetReturn = target ? *target : MinimumVarianceTarget(buffers, separator, err);
   const bool keep = options.composition || options.output != ResultOutputFormat::Text;
   std::optional<KeptStorageCovariance> kept;
@@ -190,8 +191,9 @@ TSolvedAnswer SolveLoaded(ClosedFormBuffers& buffers, std::optional<Extended> ta
   }
   const RiskContributions contributions =
       kept ? ContributionsOf(result.weights, kept->Cell()) : RiskContributions{};
-  return {ResultOutputText(result.weights, result.risk, contributions, names, options.output,
-                           separator),
+  return {WithPlainSharpe(ResultOutputText(result.weights, result.risk, contributions, names,
+                                           options.output, separator),
+                          options.output, targetReturn, result.risk, rate, separator),
           exitCode};
 }
 
@@ -203,13 +205,20 @@ int RunModeInto(const TSolveOptions& options, const Problem& problem, char separ
     if (options.constrained && options.composition)
       return RunConstrainedComposition(problem, separator, options.points, out, err);
     if (options.constrained) {
-      return options.frontier ? RunConstrainedFrontier(problem, separator, options.output, out, err)
-                              : RunConstrained(problem, separator, options.output, out, err);
+      if (options.frontier)
+        return RunConstrainedFrontier(problem, separator, options.output, out, err);
+      if (!options.RiskFreeAsked()) {
+        return RunConstrained(problem, separator, options.output, out, err,
+                              PlainAnswerRate(options, problem.riskFree, separator));
+      }
     }
     if (options.longOnly && options.composition)
       return RunLongOnlyComposition(problem, separator, options.points, out, err);
     if (options.RiskFreeAsked()) return RunRiskFree(options, problem, separator, out, err);
-    if (options.longOnly) return RunLongOnly(problem, separator, options.output, out, err);
+    if (options.longOnly) {
+      return RunLongOnly(problem, separator, options.output, out, err,
+                         PlainAnswerRate(options, problem.riskFree, separator));
+    }
     return RunFrontier(problem, separator, options.output, out, err);
   } catch (const EProblemValueError& error) {
     throw TCommandFailure{kExitBadInput, error.what()};
@@ -222,7 +231,8 @@ int RunReadMode(const TSolveOptions& options, const ProblemFile& file, char sepa
                 std::ostream& out, std::ostream& err) {
   const std::optional<Extended> target =
       ReadTargetReturn(file.problem.targetReturn, file.lines.targetReturn, separator);
-  if (!target && options.constrained && !options.frontier && !options.composition) {
+  if (!target && options.constrained && !options.frontier && !options.composition &&
+      !options.RiskFreeAsked()) {
     throw TCommandFailure{kExitBadInput, "строка " + std::to_string(file.lines.targetReturn) +
                                              ": задача не задаёт целевую доходность, а "
                                              "--constrained решает только для заданной"};
@@ -244,6 +254,16 @@ int RunMode(const TSolveOptions& options, std::istream& input, char separator, s
   return RunReadMode(options, ReadProblemFile(input, separator), separator, out, err);
 }
 
+// The rate of the answer's Sharpe ratio: --risk-free or the file's riskfree line.
+std::optional<Extended> AnswerRate(const TSolveOptions& options, const std::string& fileRate,
+                                   char separator) {
+  try {
+    return PlainAnswerRate(options, fileRate, separator);
+  } catch (const EProblemValueError& error) {
+    throw TCommandFailure{kExitBadInput, error.what()};
+  }
+}
+
 // A table: read whole, then loaded once, its findings quoting its texts.
 TSolvedAnswer SolveTable(ProblemFile& file, char separator, const TSolveOptions& options,
                          std::ostream& err) {
@@ -258,8 +278,9 @@ TSolvedAnswer SolveTable(ProblemFile& file, char separator, const TSolveOptions&
   WriteFindings(
       DiagnoseStorage(buffers.Storage(), file.problem, separator, ChecksBeforeSolving(count)), err);
   const std::vector<std::string> names = std::move(file.problem.names);
+  const std::optional<Extended> rate = AnswerRate(options, file.problem.riskFree, separator);
   file = {};
-  return SolveLoaded(buffers, targetReturn, separator, names, options, err);
+  return SolveLoaded(buffers, targetReturn, separator, names, options, rate, err);
 }
 
 // A text file: loaded row by row straight into the solver's storage, so that a large problem
@@ -273,7 +294,8 @@ TSolvedAnswer SolveText(ClosedFormFile& file, char separator, const TSolveOption
   }
   const ClosedFormStorage storage = file.buffers->Storage();
   WriteFindings(DiagnoseStorage(storage, separator, ChecksBeforeSolving(file.count)), err);
-  return SolveLoaded(*file.buffers, targetReturn, separator, {}, options, err);
+  const std::optional<Extended> rate = AnswerRate(options, file.riskFree, separator);
+  return SolveLoaded(*file.buffers, targetReturn, separator, {}, options, rate, err);
 }
 
 // What the order is made of, read before the answer's solve consumes the problem.

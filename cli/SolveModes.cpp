@@ -8,6 +8,7 @@
 #include "calc/LongOnlyText.h"
 #include "calc/ResultFormat.h"
 #include "cli/ResultOutput.h"
+#include "cli/RiskFreeMode.h"
 #include "cli/SolveCommand.h"
 #include "cli/SolveContributions.h"
 #include "problem/ProblemValues.h"
@@ -105,7 +106,7 @@ int RunCheck(const Problem& problem, char separator, std::ostream& out) {
 }
 
 int RunLongOnly(const Problem& problem, char separator, ResultOutputFormat format,
-                std::ostream& out, std::ostream& err) {
+                std::ostream& out, std::ostream& err, std::optional<Extended> rate) {
   Extended target = 0;
   std::vector<Extended> cov;
   LongOnlySolver solver = MakeLongOnlySolver(problem, separator, &target,
@@ -123,8 +124,9 @@ int RunLongOnly(const Problem& problem, char separator, ResultOutputFormat forma
   const RiskContributions contributions =
       cov.empty() ? RiskContributions{}
                   : ContributionsOf(portfolio.weights, RowMajorCovariance(cov, solver.Count()));
-  out << ResultOutputText(portfolio.weights, portfolio.risk, contributions, problem.names, format,
-                          separator)
+  out << WithPlainSharpe(ResultOutputText(portfolio.weights, portfolio.risk, contributions,
+                                          problem.names, format, separator),
+                         format, portfolio.ret, portfolio.risk, rate, separator)
       << std::flush;
   return kExitSolved;
 }

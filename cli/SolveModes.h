@@ -4,6 +4,7 @@
 // with --check, or as warnings before the answer), the long-only portfolio (--long-only) and
 // the corner portfolios of the long-only frontier (--frontier).
 
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -44,8 +45,9 @@ int RunCheck(const Problem& problem, char separator, std::ostream& out);
 // the weights and risk (ResultOutputText) or the corners (FrontierOutputText) written to `out`
 // in `format`, or 3 with the reason on `err`. A long-only answer re-solved because it missed
 // its constraints says so on `err`, with by how much it had missed.
+// With a `rate`, the answer carries its Sharpe ratio (WithSharpe).
 int RunLongOnly(const Problem& problem, char separator, ResultOutputFormat format,
-                std::ostream& out, std::ostream& err);
+                std::ostream& out, std::ostream& err, std::optional<Extended> rate = std::nullopt);
 int RunFrontier(const Problem& problem, char separator, ResultOutputFormat format,
                 std::ostream& out, std::ostream& err);
 

@@ -142,9 +142,6 @@ TSolveOptions ParseSolveOptions(const std::vector<std::string>& arguments) {
     throw EUsageError("--composition несовместимо с --check и --frontier");
   }
   // The other answers would take the rate without a word and print nothing of it.
-  if (options.riskFree && !options.RiskFreeAsked()) {
-    throw EUsageError("--risk-free задаёт ставку для --tangency или --target-risk");
-  }
   if (options.tangency && options.targetRisk) {
     throw EUsageError("--tangency и --target-risk несовместимы");
   }
@@ -155,9 +152,8 @@ TSolveOptions ParseSolveOptions(const std::vector<std::string>& arguments) {
   if (options.allocate && (options.check || options.frontier || options.composition)) {
     throw EUsageError("--allocate несовместимо с --check, --frontier и --composition");
   }
-  if (options.constrained && (options.check || options.longOnly || options.RiskFreeAsked())) {
-    throw EUsageError(
-        "--constrained несовместимо с --check, --long-only, --tangency и --target-risk");
+  if (options.constrained && (options.check || options.longOnly)) {
+    throw EUsageError("--constrained несовместимо с --check и --long-only");
   }
   return options;
 }

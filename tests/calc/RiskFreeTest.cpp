@@ -1,16 +1,19 @@
 // The tangency portfolio and the portfolio at a target risk on problems solved by hand (two and
-// three securities), unconstrained and long-only, with the degenerate cases each answer has;
-// the riskless securities set aside and the capital market line.
+// three securities), unconstrained, long-only and under weight limits, with the degenerate
+// cases each answer has; the riskless securities set aside and the capital market line.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "calc/CapitalMarketLine.h"
+#include "calc/ConstrainedBranch.h"
+#include "calc/ConstrainedFrontier.h"
 #include "calc/FrontierBasis.h"
 #include "calc/LongOnlyBranch.h"
 #include "calc/LongOnlyFrontier.h"
@@ -307,6 +310,103 @@ TEST_P(HandSolved, MatchesTheHandSolution) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RiskFree, HandSolved, ::testing::ValuesIn(HandCases()),
+                         [](const auto& param) { return param.param.name; });
+
+// Under weight limits (kMu3, kSigma3, r = 0.06). With the third security kept from shorting
+// alone, the branch ends along the tail where it is out and the first two are unbounded: the
+// tangency lies on that tail, the two securities' own, (9, 14, 0) / 23, and from a rate at or
+// above their minimum-variance return E0 the Sharpe ratio only approaches the tail's
+// asymptote (refused, naming E0). With no shorts and at most half in the second, that limit
+// binds and the third comes back in: on the face w2 = 1/2, w3 = x the ratio
+// (0.09 - 0.05 x) / sqrt(0.0325 - 0.04 x + 0.08 x^2) peaks at x = 7/248, between two corners.
+struct LimitedCase {
+  std::string name;
+  WeightLimits limits;
+  Question question;
+  Extended value;  // the rate, or the risk
+  RiskFreeStatus status;
+  Weights weights;  // expected when solved
+  Extended ret;     // expected when solved
+  Extended risk;    // expected when solved; the limit named otherwise
+};
+
+RiskFreePortfolio Answer(const LimitedCase& c) {
+  const std::atomic<bool> stop{false};
+  ConstrainedSolver solver(3, kMu3, kSigma3, c.limits);
+  const EfficientBranch branch = ConstrainedEfficientBranch(solver.Solve(stop), 3, kSigma3);
+  return c.question == Question::Tangency ? TangencyOnBranch(branch, c.value, stop)
+                                          : TargetRiskOnBranch(branch, c.value, stop);
+}
+
+std::vector<LimitedCase> LimitedCases() {
+  constexpr Extended kNone = std::numeric_limits<Extended>::infinity();
+  const WeightLimits thirdLong{{-kNone, -kNone, 0}, {}, {}};
+  const WeightLimits halfInSecond{{0, 0, 0}, {kNone, 0.5L, kNone}, {}};
+  const Extended x = 7.0L / 248;
+  return {
+      {"TangencyOnTheTail",
+       thirdLong,
+       Question::Tangency,
+       0.06L,
+       RiskFreeStatus::Solved,
+       {9.0L / 23, 14.0L / 23, 0},
+       3.7L / 23,
+       std::sqrt(20.88L) / 23},
+      {"RateAboveTheTailVertex",
+       thirdLong,
+       Question::Tangency,
+       0.14L,
+       RiskFreeStatus::RateNotBelowTailVertex,
+       {},
+       0,
+       kE0},
+      {"TargetRiskOnTheTail",
+       thirdLong,
+       Question::TargetRisk,
+       std::sqrt(0.0592L),
+       RiskFreeStatus::Solved,
+       {0.2L, 0.8L, 0},
+       0.18L,
+       std::sqrt(0.0592L)},
+      {"TangencyBetweenCorners",
+       halfInSecond,
+       Question::Tangency,
+       0.06L,
+       RiskFreeStatus::Solved,
+       {0.5L - x, 0.5L, x},
+       0.15L - 0.05L * x,
+       std::sqrt(0.0325L - 0.04L * x + 0.08L * x * x)},
+      {"RateAtTheHighestReturn",
+       halfInSecond,
+       Question::Tangency,
+       0.15L,
+       RiskFreeStatus::RateNotBelowMaximumReturn,
+       {},
+       0,
+       0.15L},
+  };
+}
+
+class LimitedHandSolved : public ::testing::TestWithParam<LimitedCase> {};
+
+TEST_P(LimitedHandSolved, MatchesTheHandSolution) {
+  constexpr Extended kLimitedTolerance = 1e-14L;
+  const LimitedCase& c = GetParam();
+  const RiskFreePortfolio answer = Answer(c);
+  ASSERT_EQ(answer.status, c.status);
+  if (c.status != RiskFreeStatus::Solved) {
+    EXPECT_TRUE(LongNear(answer.limit, c.risk, kLimitedTolerance));
+    return;
+  }
+  ASSERT_EQ(answer.weights.size(), c.weights.size());
+  for (std::size_t i = 0; i < c.weights.size(); ++i) {
+    EXPECT_TRUE(LongNear(answer.weights[i], c.weights[i], kLimitedTolerance)) << "weight " << i + 1;
+  }
+  EXPECT_TRUE(LongNear(answer.ret, c.ret, kLimitedTolerance));
+  EXPECT_TRUE(LongNear(answer.risk, c.risk, kLimitedTolerance));
+}
+
+INSTANTIATE_TEST_SUITE_P(RiskFree, LimitedHandSolved, ::testing::ValuesIn(LimitedCases()),
                          [](const auto& param) { return param.param.name; });
 
 // The minimum risk a refusal names, asked for again, is the minimum-variance portfolio: near

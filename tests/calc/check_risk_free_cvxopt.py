@@ -4,14 +4,16 @@
 Usage: check_risk_free_cvxopt.py TOOL
 
 Generated problems (fixed seed; N = 2 .. 40, eigenvalues over up to three decades, some
-returns rounded so that several are equal), each asked unconstrained and long-only, solved all
-with TOOL (kelvora_risk_free_weights) and each with cvxopt:
+returns rounded so that several are equal), each asked unconstrained and long-only, and
+problems with weight limits (bounds and groups, as the constrained check makes them), solved
+all with TOOL (kelvora_risk_free_weights) and each with cvxopt:
 
 - the tangency portfolio at rate r, by the usual change of variables: minimise y'Sigma y
-  subject to (mu - r 1)'y = 1 (and y >= 0 long-only); w = y / 1'y.
+  subject to (mu - r 1)'y = 1 (and y >= 0 long-only; with limits l <= w <= u and the groups'
+  limits, which hold for y = k w as l k <= y <= u k, 1'y = k, k >= 0); w = y / 1'y.
 - the portfolio at target risk S: TOOL's return E is taken to cvxopt, whose least-variance
-  portfolio at E (w >= 0 long-only) must have TOOL's weights, and TOOL's risk must be S (or,
-  long-only with S above the riskiest corner, the highest return max mu).
+  portfolio at E (w >= 0 long-only, or within the limits) must have TOOL's weights, and TOOL's
+  risk must be S (or, with S above the riskiest corner, the highest attainable return).
 
 Where cvxopt reports an optimal solution, every weight must agree to 1e-7. Fails when any does
 not, when TOOL refuses a problem that has an answer, or when cvxopt converges on too few.
@@ -23,7 +25,10 @@ import sys
 import numpy as np
 from cvxopt import matrix, solvers
 
+import constrained_problems as limited
+
 PROBLEMS = 160
+LIMITED_PROBLEMS = 80
 TOLERANCE = 1e-7
 RISK_TOLERANCE = 1e-12
 MIN_CONVERGED = 0.8
@@ -114,28 +119,92 @@ def questions(rng):
     return asked
 
 
-def problem_text(question, long_only, n, x, mu, sigma):
-    numbers = [str(question), "1" if long_only else "0", str(n), repr(x)]
+def limited_minimum(problem):
+    """The least-variance portfolio within the limits: (risk, return)."""
+    n, mu, sigma = problem[0], problem[1], problem[2]
+    g, h = limited.inequalities(problem)
+    options()
+    result = solvers.qp(matrix(2.0 * sigma), matrix(np.zeros(n)), matrix(g) if len(h) else None,
+                        matrix(h) if len(h) else None, matrix(np.ones((1, n))),
+                        matrix(np.array([1.0])))
+    if result["status"] != "optimal":
+        return None
+    w = np.array(result["x"]).ravel()
+    return float(np.sqrt(w @ sigma @ w)), float(mu @ w)
+
+
+def limited_questions(rng):
+    """Tangency and target-risk questions on problems with limits (kind 2)."""
+    asked = []
+    while len(asked) < LIMITED_PROBLEMS:
+        problem = limited.generate(rng)
+        minimum = limited_minimum(problem)
+        # Problems whose highest return cvxopt cannot find would leave a target risk unchecked.
+        if minimum is None or limited.extreme_return(problem, 1) == "failed":
+            continue
+        n, mu, sigma = problem[0], problem[1], problem[2]
+        if rng.uniform() < 0.5:
+            rate = minimum[1] - rng.uniform(0.002, 0.05)
+            asked.append((0, 2, n, float(rate), mu, sigma, problem))
+        else:
+            risk = minimum[0] * rng.uniform(1.0001, 3.0)
+            asked.append((1, 2, n, float(risk), mu, sigma, problem))
+    return asked
+
+
+def peer_limited_tangency(problem, rate):
+    """The change of variables with the limits made homogeneous in (y, k)."""
+    n, mu, sigma = problem[0], problem[1], problem[2]
+    g, h = limited.inequalities(problem)
+    rows = np.hstack([g, -h.reshape(-1, 1)]) if len(h) else np.zeros((0, n + 1))
+    rows = np.vstack([rows, np.append(np.zeros(n), -1.0)])
+    p = np.zeros((n + 1, n + 1))
+    p[:n, :n] = 2.0 * sigma
+    a = np.vstack([np.append(mu - rate, 0.0), np.append(np.ones(n), -1.0)])
+    options()
+    try:
+        result = solvers.qp(matrix(p), matrix(np.zeros(n + 1)), matrix(rows),
+                            matrix(np.zeros(len(rows))), matrix(a), matrix(np.array([1.0, 0.0])))
+    except (ArithmeticError, ValueError):
+        return None
+    if result["status"] != "optimal":
+        return None
+    x = np.array(result["x"]).ravel()
+    return x[:n] / x[n]
+
+
+def problem_text(question, kind, n, x, mu, sigma, problem=None):
+    numbers = [str(question), str(int(kind)), str(n), repr(x)]
     numbers += [repr(float(v)) for v in mu] + [repr(float(v)) for v in sigma.ravel()]
+    if problem is not None:
+        numbers += limited.limit_words(problem)
     return " ".join(numbers) + "\n"
 
 
 def check(index, asked, fields):
-    question, long_only, n, x, mu, sigma = asked
+    question, kind_number, n, x, mu, sigma = asked[:6]
+    problem = asked[6] if len(asked) > 6 else None
+    long_only = kind_number == 1
     kind = ("tangency" if question == 0 else "target risk") + (
-        " long-only" if long_only else "")
+        " long-only" if long_only else " with limits" if problem is not None else "")
     if fields[0] != "solved":
         return "problem %d (%s, N = %d) refused: %s" % (index, kind, n, " ".join(fields)), None
     ours = np.array([float(v) for v in fields[1:n + 1]])
     ret, risk = float(fields[n + 1]), float(fields[n + 2])
     if question == 0:
-        peer = peer_tangency(n, mu, sigma, x, long_only)
+        peer = (peer_limited_tangency(problem, x) if problem is not None else
+                peer_tangency(n, mu, sigma, x, long_only))
     else:
         at_top = long_only and abs(ret - float(mu.max())) <= 1e-15
+        if problem is not None:
+            # The highest return within the limits, as cvxopt's linear program finds it.
+            top = limited.extreme_return(problem, 1)
+            at_top = isinstance(top, float) and abs(ret - top) <= 1e-9
         if not at_top and abs(risk - x) > RISK_TOLERANCE * x:
             return "problem %d (%s, N = %d): risk %.17g, asked %.17g" % (
                 index, kind, n, risk, x), None
-        peer = peer_at_return(n, mu, sigma, ret, long_only)
+        peer = (limited.solve_qp(problem, ret) if problem is not None else
+                peer_at_return(n, mu, sigma, ret, long_only))
     if peer is None:
         return None, None
     difference = float(np.max(np.abs(ours - peer)))
@@ -151,6 +220,7 @@ def main():
         return 2
     rng = np.random.default_rng(20261217)
     asked = questions(rng)
+    asked += limited_questions(np.random.default_rng(20261218))
     run = subprocess.run([sys.argv[1]], input="".join(problem_text(*a) for a in asked),
                          capture_output=True, text=True, check=False)
     if run.returncode != 0:

@@ -313,7 +313,8 @@ std::vector<Row> Rows() {
        ExpectCornersJson},
       {"TangencyText", Program::Solve, WithForm(mode("--tangency"), "text"), kTwoWithRate, 0,
        [](const std::string& out) {
-         EXPECT_EQ(out, "1\t0.4285714286\n2\t0.5714285714\nrisk\t0.1916629695\n");
+         EXPECT_EQ(out,
+                   "1\t0.4285714286\n2\t0.5714285714\nrisk\t0.1916629695\nsharpe\t0.5590169944\n");
        }},
       {"TangencyTsv", Program::Solve, WithForm(mode("--tangency"), "tsv"), kTwoWithRate, 0,
        [](const std::string& out) {

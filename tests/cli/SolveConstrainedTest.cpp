@@ -95,7 +95,7 @@ TEST(SolveConstrainedTest, RefusalsSayWhyWithTheirExitCodes) {
       {{"--constrained", "--long-only"},
        ThreeSecurities("2", ""),
        kExitBadInput,
-       "--constrained несовместимо с --check, --long-only, --tangency и --target-risk"},
+       "--constrained несовместимо с --check и --long-only"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = c.options;
