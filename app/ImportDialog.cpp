@@ -1,6 +1,7 @@
 // The import dialog: preview, choices and the estimate they give; and the way to it from a
 // file the user picks.
 #include "ImportDialog.h"
+#include "app/analysis/BacktestWindow.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <new>
 
+#include "app/analysis/BacktestWindow.h"
 #include "estimate/EstimateError.h"
 #include "estimate/Frequency.h"
 #include "estimate/HistoryInput.h"
@@ -174,6 +176,10 @@ void ImportDialog::CreateControls() {
                      "fillButton", "Заполнить таблицы");
   cancelButton = Named(buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole),
                        "cancelButton", "Отмена");
+  backtestButton = Named(
+      buttons->addButton(QStringLiteral("Проверка на истории…"), QDialogButtonBox::ActionRole),
+      "backtestButton", "Проверка правил на истории цен");
+  connect(backtestButton, &QPushButton::clicked, this, [this] { OpenBacktest(); });
   fillButton->setDefault(true);
   connect(buttons, &QDialogButtonBox::accepted, this, [this] {
     if (readError_.empty() && result_.status == EstimateStatus::Estimated) accept();
@@ -404,6 +410,16 @@ void ImportDialog::ShowSummary() {
   const char* mend = shrinkBox->isChecked() ? "" : "; включите «Сжатие Ледуа–Вольфа»";
   ShowWarning(report.singular ? Capitalised(SingularCovarianceText(report)) + mend : std::string());
   fillButton->setEnabled(true);
+  backtestButton->setEnabled(true);
+}
+
+void ImportDialog::OpenBacktest() {
+  if (!history_ || result_.status != EstimateStatus::Estimated) return;
+  BacktestHistory backtest = BacktestHistoryOf(*history_, Options());
+  if (backtest.check.status != EstimateStatus::Estimated) return;
+  auto* window = new BacktestWindow(std::move(backtest), history_->names, this);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
 }
 
 void ImportDialog::ShowWarning(const std::string& message) {
@@ -419,6 +435,7 @@ void ImportDialog::ShowError(const std::string& message) {
   errorLabel->setText(QString::fromStdString(message));
   errorLabel->show();
   fillButton->setEnabled(false);
+  backtestButton->setEnabled(false);
 }
 
 HistoryOffer OfferHistoryImport(QWidget* parent, std::string_view text, const QString& fileName,

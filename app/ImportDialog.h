@@ -66,6 +66,9 @@ class ImportDialog : public QDialog {
   QLabel* errorLabel = nullptr;
   QPushButton* fillButton = nullptr;
   QPushButton* cancelButton = nullptr;
+  // «Проверка на истории…»: the rules replayed over this history with these choices, in a
+  // window of its own (app/analysis/BacktestWindow.h) that closes with the dialog.
+  QPushButton* backtestButton = nullptr;
 
  private:
   void CreateControls();
@@ -81,6 +84,7 @@ class ImportDialog : public QDialog {
   void Update();
   void ShowSummary();
   void ShowError(const std::string& message);
+  void OpenBacktest();
   // Shows `message` above the buttons; hides the line when it is empty.
   void ShowWarning(const std::string& message);
 
