@@ -47,7 +47,8 @@ ActiveSetWalk::ActiveSetWalk(std::uint32_t n, const std::vector<Extended>& cov,
       scratch_(3 * static_cast<std::size_t>(n)),
       multiplierValue_(n),
       multiplierRate_(n),
-      multiplierScale_(n) {
+      multiplierScale_(n),
+      rateBound_(n) {
   products_.assign(static_cast<std::size_t>(productCount_) * n, 0.0L);
   for (std::uint32_t g = 0; g < groupCount_; ++g) {
     for (const std::uint32_t j : groups[g]) member_[g * n_ + j] = 1;
@@ -314,7 +315,7 @@ void ActiveSetWalk::Multiplier(std::uint32_t j, Extended& c, Extended& d, Extend
     const Extended sigma = row[p];
     c += sigma * alpha_[p];
     d += sigma * beta_[p];
-    scale += std::fabs(sigma) * (std::fabs(beta_[p]) + betaScale_[p]);
+    scale += std::fabs(sigma) * rateBound_[p];
   }
   for (std::size_t t = 0; t < rows_.size(); ++t) {
     if (!InRow(rows_[t], j)) continue;
@@ -324,8 +325,15 @@ void ActiveSetWalk::Multiplier(std::uint32_t j, Extended& c, Extended& d, Extend
   }
 }
 
+void ActiveSetWalk::RateBounds() const {
+  for (std::uint32_t p = 0; p < FreeCount(); ++p) {
+    rateBound_[p] = std::fabs(beta_[p]) + betaScale_[p];
+  }
+}
+
 void ActiveSetWalk::HeldMultipliers() const {
   if (multipliersKnown_) return;
+  RateBounds();
   for (std::uint32_t j = 0; j < n_; ++j) {
     if (side_[j] != WalkSide::Free) {
       Multiplier(j, multiplierValue_[j], multiplierRate_[j], multiplierScale_[j]);
@@ -513,6 +521,7 @@ bool ActiveSetWalk::KeepsSign(const WalkEvent& event) const {
   Extended scale = 0.0L;
   if (event.kind == WalkEvent::Kind::SecurityBinds) {
     Extended c = 0.0L;
+    RateBounds();
     Multiplier(event.index, c, d, scale);
   } else {
     for (std::size_t r = 1; r < rows_.size(); ++r) {

@@ -113,10 +113,13 @@ class ActiveSetWalk {
 
   bool AddFree(std::uint32_t j);
   void RemoveFree(std::uint32_t p, Extended heldValue, Extended heldRate);
-  // (Sigma w)(j) - t sign mu(j) - (A' gamma)(j) = c + t d for a held security j.
+  // (Sigma w)(j) - t sign mu(j) - (A' gamma)(j) = c + t d for a held security j. Expects
+  // RateBounds on the current segment.
   void Multiplier(std::uint32_t j, Extended& c, Extended& d, Extended& scale) const;
   // Every held security's multiplier on the current segment, computed once a segment.
   void HeldMultipliers() const;
+  // |beta| plus its rounding scale for each free position, which Multiplier's scale weighs.
+  void RateBounds() const;
   // The value and rate of a group's summed weight on the current segment.
   void GroupSum(std::uint32_t g, Extended& value, Extended& rate, Extended& scale) const;
   MovingLimit HeldLimit(std::uint32_t j) const;
@@ -159,6 +162,7 @@ class ActiveSetWalk {
   // multipliersKnown_ (ComputeSegment clears it: the segment's trials need no more than one).
   mutable std::vector<Extended> multiplierValue_, multiplierRate_, multiplierScale_;
   mutable bool multipliersKnown_ = false;
+  mutable std::vector<Extended> rateBound_;
   // The last event's subject may not undo it at the next: rounding can put its reverse at
   // the very same t, and the walk would cycle.
   WalkEvent last_;
