@@ -1,6 +1,7 @@
 // The whole constrained frontier, every corner of both branches: at N = 100 with bounds and
-// ten overlapping groups (goal: under 30 ms), and at N = 1000 with bounds alone (goal: faster
-// than the long-only frontier at N = 1000, bench_long_only).
+// ten overlapping groups (goal: under 30 ms), and at N = 1000 with bounds alone, every weight
+// at most 5/N or at most 0.05 (goal: under 4 s, faster than the long-only frontier at
+// N = 1000, bench_long_only).
 
 #include <benchmark/benchmark.h>
 
@@ -22,9 +23,10 @@ struct Problem {
 };
 
 // The factor model of bench_long_only, with limits a real mandate might set: every weight
-// in [0, 5/N] (at most five times the equal weight), or a short of 1/N; and groups of about
-// a tenth of the securities each, overlapping, each at most 1.5 times its equal share.
-Problem MakeProblem(std::uint32_t n, std::uint32_t groups, bool shorts) {
+// in [0, 5/N] (at most five times the equal weight) or in [0, cap] for a cap given, or a short
+// of 1/N; and groups of about a tenth of the securities each, overlapping, each at most 1.5
+// times its equal share.
+Problem MakeProblem(std::uint32_t n, std::uint32_t groups, bool shorts, Extended cap) {
   constexpr std::uint32_t kFactors = 5;
   std::mt19937_64 random(n + groups);
   std::normal_distribution<double> normal;
@@ -45,7 +47,7 @@ Problem MakeProblem(std::uint32_t n, std::uint32_t groups, bool shorts) {
   }
   const Extended equal = 1.0L / n;
   p.limits.lower.assign(n, shorts ? -equal : 0.0L);
-  p.limits.upper.assign(n, 5 * equal);
+  p.limits.upper.assign(n, cap > 0.0L ? cap : 5 * equal);
   for (std::uint32_t g = 0; g < groups; ++g) {
     WeightGroup group;
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -63,7 +65,9 @@ using bench::ThreadSeconds;
 void BM_ConstrainedFrontier(benchmark::State& state) {
   const auto n = static_cast<std::uint32_t>(state.range(0));
   const auto groups = static_cast<std::uint32_t>(state.range(1));
-  const Problem problem = MakeProblem(n, groups, state.range(2) != 0);
+  // The fourth argument: the cap in hundredths, 0 for 5/N.
+  const Problem problem =
+      MakeProblem(n, groups, state.range(2) != 0, static_cast<Extended>(state.range(3)) / 100);
   std::size_t corners = 0;
   for (auto _ : state) {
     ConstrainedSolver solver(n, problem.mu, problem.sigma, problem.limits);
@@ -79,9 +83,10 @@ void BM_ConstrainedFrontier(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ConstrainedFrontier)
-    ->Args({100, 10, 0})
-    ->Args({100, 10, 1})
-    ->Args({1000, 0, 0})
+    ->Args({100, 10, 0, 0})
+    ->Args({100, 10, 1, 0})
+    ->Args({1000, 0, 0, 0})
+    ->Args({1000, 0, 0, 5})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -37,13 +37,18 @@ ActiveSetWalk::ActiveSetWalk(std::uint32_t n, const std::vector<Extended>& cov,
       groupSide_(groups.size(), WalkSide::Free),
       position_(n, kNone),
       inverse_(static_cast<std::size_t>(n) * n),
+      freeColumns_(static_cast<std::size_t>(n) * n),
       heldValue_(n, 0.0L),
       heldRate_(n, 0.0L),
       productCount_(4 + groupCount_),
       alpha_(n),
       beta_(n),
       betaScale_(n),
-      scratch_(3 * static_cast<std::size_t>(n)) {
+      scratch_(3 * static_cast<std::size_t>(n)),
+      multiplierValue_(n),
+      multiplierRate_(n),
+      multiplierScale_(n),
+      rateBound_(n) {
   products_.assign(static_cast<std::size_t>(productCount_) * n, 0.0L);
   for (std::uint32_t g = 0; g < groupCount_; ++g) {
     for (const std::uint32_t j : groups[g]) member_[g * n_ + j] = 1;
@@ -81,9 +86,11 @@ void ActiveSetWalk::SetLimits(std::vector<MovingLimit> lower, std::vector<Moving
   groupLower_ = std::move(groupLower);
   groupUpper_ = std::move(groupUpper);
   last_ = {};
+  multipliersKnown_ = false;
 }
 
 void ActiveSetWalk::RebuildHeld() {
+  multipliersKnown_ = false;
   std::fill(heldValue_.begin(), heldValue_.end(), 0.0L);
   std::fill(heldRate_.begin(), heldRate_.end(), 0.0L);
   for (std::uint32_t j = 0; j < n_; ++j) {
@@ -113,7 +120,8 @@ bool ActiveSetWalk::AddFree(std::uint32_t j) {
   const std::uint32_t k = FreeCount();
   Extended* const u = scratch_.data();
   Extended* const v = u + n_;
-  for (std::uint32_t c = 0; c < k; ++c) u[c] = Cov(free_[c], j);
+  const Extended* const column = FreeColumns(j);
+  for (std::uint32_t c = 0; c < k; ++c) u[c] = column[c];
   Extended uv = 0.0L;
   for (std::uint32_t r = 0; r < k; ++r) {
     Extended x = 0.0L;
@@ -152,6 +160,7 @@ bool ActiveSetWalk::AddFree(std::uint32_t j) {
     S(r, k) = S(k, r) = -vr;
   }
   S(k, k) = 1.0L / d;
+  for (std::uint32_t i = 0; i < n_; ++i) FreeColumns(i)[k] = Cov(i, j);
   free_.push_back(j);
   position_[j] = k;
   side_[j] = WalkSide::Free;
@@ -189,6 +198,7 @@ void ActiveSetWalk::RemoveFree(std::uint32_t p, Extended heldValue, Extended hel
     for (std::uint32_t r = 0; r < k; ++r) S(r, p) = S(r, last);
     S(p, p) = S(last, last);
     for (std::uint32_t r = 0; r < productCount_; ++r) Product(r)[p] = Product(r)[last];
+    for (std::uint32_t i = 0; i < n_; ++i) FreeColumns(i)[p] = FreeColumns(i)[last];
     free_[p] = free_[last];
     position_[free_[p]] = p;
   }
@@ -201,6 +211,7 @@ void ActiveSetWalk::RemoveFree(std::uint32_t p, Extended heldValue, Extended hel
 //   w_F = t sign S mu_F - S h_F + sum gamma_t P(t),
 // where gamma solves (A S A') gamma = rhs - A_held w_held + A S h_F - t sign A S mu_F.
 bool ActiveSetWalk::ComputeSegment() {
+  multipliersKnown_ = false;
   const std::uint32_t k = FreeCount();
   rows_.assign(1, -1);
   for (std::uint32_t g = 0; g < groupCount_; ++g) {
@@ -296,15 +307,15 @@ bool ActiveSetWalk::ComputeSegment() {
 
 void ActiveSetWalk::Multiplier(std::uint32_t j, Extended& c, Extended& d, Extended& scale) const {
   const std::uint32_t k = FreeCount();
-  const Extended* const row = cov_.data() + static_cast<std::size_t>(j) * n_;
+  const Extended* const row = FreeColumns(j);
   c = heldValue_[j];
   d = heldRate_[j] - sign_ * returns_[j];
   scale = std::fabs(heldRate_[j]) + std::fabs(sign_ * returns_[j]);
   for (std::uint32_t p = 0; p < k; ++p) {
-    const Extended sigma = row[free_[p]];
+    const Extended sigma = row[p];
     c += sigma * alpha_[p];
     d += sigma * beta_[p];
-    scale += std::fabs(sigma) * (std::fabs(beta_[p]) + betaScale_[p]);
+    scale += std::fabs(sigma) * rateBound_[p];
   }
   for (std::size_t t = 0; t < rows_.size(); ++t) {
     if (!InRow(rows_[t], j)) continue;
@@ -312,6 +323,23 @@ void ActiveSetWalk::Multiplier(std::uint32_t j, Extended& c, Extended& d, Extend
     d -= gamma1_[t];
     scale += std::fabs(gamma1_[t]) + gammaScale_[t];
   }
+}
+
+void ActiveSetWalk::RateBounds() const {
+  for (std::uint32_t p = 0; p < FreeCount(); ++p) {
+    rateBound_[p] = std::fabs(beta_[p]) + betaScale_[p];
+  }
+}
+
+void ActiveSetWalk::HeldMultipliers() const {
+  if (multipliersKnown_) return;
+  RateBounds();
+  for (std::uint32_t j = 0; j < n_; ++j) {
+    if (side_[j] != WalkSide::Free) {
+      Multiplier(j, multiplierValue_[j], multiplierRate_[j], multiplierScale_[j]);
+    }
+  }
+  multipliersKnown_ = true;
 }
 
 void ActiveSetWalk::GroupSum(std::uint32_t g, Extended& value, Extended& rate,
@@ -370,13 +398,12 @@ WalkEvent ActiveSetWalk::NextEvent(Extended t) const {
       }
     }
   }
+  HeldMultipliers();
   for (std::uint32_t j = 0; j < n_; ++j) {
     if (side_[j] == WalkSide::Free) continue;
-    Extended c = 0.0L;
-    Extended d = 0.0L;
-    Extended scale = 0.0L;
-    Multiplier(j, c, d, scale);
-    if (!Significant(d, scale)) continue;
+    const Extended c = multiplierValue_[j];
+    const Extended d = multiplierRate_[j];
+    if (!Significant(d, multiplierScale_[j])) continue;
     // At a lower bound the multiplier stays >= 0, at an upper one <= 0.
     if (side_[j] == WalkSide::Lower && d < 0.0L) {
       consider(WalkEvent::Kind::SecurityFrees, j, WalkSide::Free, c, d);
@@ -422,6 +449,7 @@ WalkEvent ActiveSetWalk::NextEvent(Extended t) const {
 
 bool ActiveSetWalk::Apply(const WalkEvent& event) {
   last_ = event;
+  multipliersKnown_ = false;
   switch (event.kind) {
     case WalkEvent::Kind::SecurityBinds: {
       side_[event.index] = event.side;
@@ -493,6 +521,7 @@ bool ActiveSetWalk::KeepsSign(const WalkEvent& event) const {
   Extended scale = 0.0L;
   if (event.kind == WalkEvent::Kind::SecurityBinds) {
     Extended c = 0.0L;
+    RateBounds();
     Multiplier(event.index, c, d, scale);
   } else {
     for (std::size_t r = 1; r < rows_.size(); ++r) {
@@ -549,13 +578,10 @@ Extended ActiveSetWalk::VarianceAt(Extended t) const {
     }
     variance += (gamma0_[r] + t * gamma1_[r]) * rowSum;
   }
+  HeldMultipliers();
   for (std::uint32_t j = 0; j < n_; ++j) {
     if (side_[j] == WalkSide::Free) continue;
-    Extended c = 0.0L;
-    Extended d = 0.0L;
-    Extended scale = 0.0L;
-    Multiplier(j, c, d, scale);
-    variance += (c + t * d) * weights[j];
+    variance += (multiplierValue_[j] + t * multiplierRate_[j]) * weights[j];
   }
   return std::max(variance, 0.0L);
 }

@@ -57,6 +57,7 @@ class ActiveSetWalk {
   void SetSlopeSign(int sign) {
     sign_ = static_cast<Extended>(sign);
     last_ = {};
+    multipliersKnown_ = false;
   }
 
   // Recomputes the covariances with the held weights from scratch (after SetLimits moved a
@@ -100,6 +101,9 @@ class ActiveSetWalk {
   Extended& S(std::uint32_t r, std::uint32_t c) { return inverse_[r * n_ + c]; }
   Extended S(std::uint32_t r, std::uint32_t c) const { return inverse_[r * n_ + c]; }
   Extended Cov(std::uint32_t i, std::uint32_t j) const { return cov_[i * n_ + j]; }
+  // Sigma(j, F) by position, read straight through memory.
+  Extended* FreeColumns(std::uint32_t j) { return freeColumns_.data() + j * n_; }
+  const Extended* FreeColumns(std::uint32_t j) const { return freeColumns_.data() + j * n_; }
   Extended* Product(std::uint32_t r) { return products_.data() + r * n_; }
   const Extended* Product(std::uint32_t r) const { return products_.data() + r * n_; }
   Extended RightHand(std::uint32_t r, std::uint32_t j) const;
@@ -109,8 +113,13 @@ class ActiveSetWalk {
 
   bool AddFree(std::uint32_t j);
   void RemoveFree(std::uint32_t p, Extended heldValue, Extended heldRate);
-  // (Sigma w)(j) - t sign mu(j) - (A' gamma)(j) = c + t d for a held security j.
+  // (Sigma w)(j) - t sign mu(j) - (A' gamma)(j) = c + t d for a held security j. Expects
+  // RateBounds on the current segment.
   void Multiplier(std::uint32_t j, Extended& c, Extended& d, Extended& scale) const;
+  // Every held security's multiplier on the current segment, computed once a segment.
+  void HeldMultipliers() const;
+  // |beta| plus its rounding scale for each free position, which Multiplier's scale weighs.
+  void RateBounds() const;
   // The value and rate of a group's summed weight on the current segment.
   void GroupSum(std::uint32_t g, Extended& value, Extended& rate, Extended& scale) const;
   MovingLimit HeldLimit(std::uint32_t j) const;
@@ -134,6 +143,8 @@ class ActiveSetWalk {
   std::vector<std::uint32_t> free_;
   std::vector<std::uint32_t> position_;
   std::vector<Extended> inverse_;
+  // n_ x n_: row j holds Sigma(j, F) by position (the first FreeCount() values).
+  std::vector<Extended> freeColumns_;
   // Sigma times the held weights, split into the value and the rate in t.
   std::vector<Extended> heldValue_, heldRate_;
   // S times the free part of each right-hand vector: returns, ones, groups, then the two
@@ -147,6 +158,11 @@ class ActiveSetWalk {
   std::vector<std::int32_t> rows_;
   std::vector<Extended> gamma0_, gamma1_, gammaScale_;
   std::vector<Extended> scratch_;
+  // The held multipliers c + t d and their rounding scales by security, valid while
+  // multipliersKnown_ (ComputeSegment clears it: the segment's trials need no more than one).
+  mutable std::vector<Extended> multiplierValue_, multiplierRate_, multiplierScale_;
+  mutable bool multipliersKnown_ = false;
+  mutable std::vector<Extended> rateBound_;
   // The last event's subject may not undo it at the next: rounding can put its reverse at
   // the very same t, and the walk would cycle.
   WalkEvent last_;

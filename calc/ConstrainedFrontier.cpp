@@ -385,11 +385,13 @@ void ConstrainedSolver::SolveWalks(const std::atomic<bool>& stop) {
   }
   if (status != ConstrainedStatus::Solved) return Fail(status);
   frontier_.status = ConstrainedStatus::Solved;
-  frontier_.maxReturn =
-      frontier_.efficientTail.unbounded ? kInfinity : frontier_.efficient.back().ret;
-  frontier_.minReturn =
-      frontier_.inefficientTail.unbounded ? -kInfinity : frontier_.inefficient.back().ret;
   OrderByReturn();
+  // The ends are the outermost corners once both branches are merged: where a branch's last
+  // corner is the other's first portfolio, the merged one keeps the return further out.
+  frontier_.maxReturn =
+      frontier_.efficientTail.unbounded ? kInfinity : frontier_.byReturn.back().ret;
+  frontier_.minReturn =
+      frontier_.inefficientTail.unbounded ? -kInfinity : frontier_.byReturn.front().ret;
 }
 
 // Both branches by return from the lowest corner up, each portfolio once: corners that are one
