@@ -10,7 +10,6 @@
 #include "calc/ResultFormat.h"
 #include "problem/Problem.h"
 #include "problem/TextBlock.h"
-#include "qtplatform/KeyEvents.h"
 #include "qtplatform/MaskEdit.h"
 #include "qtplatform/StaticText.h"
 #include "qtplatform/StringGrid.h"
@@ -20,13 +19,6 @@ namespace kelvora {
 namespace {
 
 constexpr const char* kPasteCaption = "Вставка";
-
-bool IsCopyKey(int key, Qt::KeyboardModifiers shift) {
-  return IsCtrlLetter(key, shift, Qt::Key_C, 0x0421);
-}
-bool IsPasteKey(int key, Qt::KeyboardModifiers shift) {
-  return IsCtrlLetter(key, shift, Qt::Key_V, 0x041C);
-}
 
 bool Holds(const QWidget* table, const QWidget* focus) {
   return focus != nullptr && (focus == table || table->isAncestorOf(focus));
@@ -48,13 +40,12 @@ QString TextOf(const std::string& text) {
 }  // namespace
 
 void TfrmMain::BindClipboardEvents() {
-  const TKeyEvent formKeys = OnKeyDown;
-  OnKeyDown = [this, formKeys](TObject* sender, int& key, Qt::KeyboardModifiers shift) {
-    if (formKeys) formKeys(sender, key, shift);
-    if (key != 0 && ClipboardKeyDown(key, shift)) key = 0;
-  };
   auto* copyResult = new QAction(QStringLiteral("Копировать результат"), this);
   copyResult->setObjectName(QStringLiteral("actCopyResult"));
+  copyResult->setShortcuts(
+      {QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_C),
+       QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | static_cast<Qt::Key>(0x0421))});
+  copyResult->setShortcutContext(Qt::WindowShortcut);
   connect(copyResult, &QAction::triggered, this, [this] { CopyResult(); });
   for (QWidget* control : {static_cast<QWidget*>(veWeigth), veWeigth->focusProxy(),
                            static_cast<QWidget*>(stMinRisk)}) {
@@ -63,36 +54,49 @@ void TfrmMain::BindClipboardEvents() {
   }
 }
 
-// Ctrl+C and Ctrl+V in the input tables, Ctrl+C in the weights list. An open cell editor
-// keeps its own copy of part of its text and its paste of a single field.
-bool TfrmMain::ClipboardKeyDown(int key, Qt::KeyboardModifiers shift) {
-  const bool copy = IsCopyKey(key, shift);
-  const bool paste = IsPasteKey(key, shift);
-  if (!copy && !paste) return false;
+// Ctrl+C in the input tables copies cells, in the weights list the result. An open cell
+// editor keeps its own copy of part of its text.
+bool TfrmMain::CopyKey() {
   const QWidget* focus = QApplication::focusWidget();
   if (Holds(veWeigth, focus)) {
-    if (copy) CopyResult();
-    return copy;
-  }
-  TStringGrid* table = Holds(sgCovTable, focus) ? sgCovTable
-                       : Holds(veEffect, focus) ? static_cast<TStringGrid*>(veEffect)
-                                                : nullptr;
-  if (table == nullptr) return false;
-  const auto* editor = qobject_cast<const QLineEdit*>(table->InplaceEditor());
-  const bool inEditor = editor != nullptr && editor == focus;
-  if (copy) {
-    if (inEditor && editor->hasSelectedText() && editor->selectedText() != editor->text())
-      return false;
-    CopyCells(table);
+    CopyResult();
     return true;
   }
-  if (inEditor) {
+  TStringGrid* table = FocusedTable(focus);
+  if (table == nullptr) return false;
+  auto* editor = qobject_cast<QLineEdit*>(table->InplaceEditor());
+  if (editor != nullptr && editor == focus && editor->hasSelectedText() &&
+      editor->selectedText() != editor->text()) {
+    editor->copy();
+    return false;
+  }
+  CopyCells(table);
+  return true;
+}
+
+// Ctrl+V in the input tables pastes a block; an open cell editor takes a single field.
+bool TfrmMain::PasteKey() {
+  const QWidget* focus = QApplication::focusWidget();
+  TStringGrid* table = FocusedTable(focus);
+  if (table == nullptr) return false;
+  auto* editor = qobject_cast<QLineEdit*>(table->InplaceEditor());
+  if (editor != nullptr && editor == focus) {
     const QString text = QApplication::clipboard()->text();
     const TextBlockResult parsed = ParseTextBlock(text.toStdString(), FZeroText.at(1).toLatin1());
-    if (IsOneField(parsed, text)) return PasteIntoEditor(*table, parsed, text);
+    if (IsOneField(parsed, text)) {
+      if (PasteIntoEditor(*table, parsed, text)) return true;
+      editor->paste();
+      return false;
+    }
   }
   PasteCells(table);
   return true;
+}
+
+TStringGrid* TfrmMain::FocusedTable(const QWidget* focus) const {
+  if (Holds(sgCovTable, focus)) return sgCovTable;
+  if (Holds(veEffect, focus)) return veEffect;
+  return nullptr;
 }
 
 // A masked editor takes the field as typed, a number with the window's separator; an editor

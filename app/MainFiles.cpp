@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSaveFile>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTimer>
 #include <fstream>
@@ -29,7 +30,6 @@
 #include "problem/TableProblem.h"
 #include "qtplatform/Application.h"
 #include "qtplatform/Edit.h"
-#include "qtplatform/KeyEvents.h"
 #include "qtplatform/SpeedButton.h"
 #include "qtplatform/SpinEdit.h"
 #include "qtplatform/StaticText.h"
@@ -85,35 +85,26 @@ QString TfrmMain::LastProblemPath() {
 }
 
 void TfrmMain::BindFileEvents() {
-  btnOpen->OnClick = MakeNotifyEvent(this, &TfrmMain::btnOpenClick);
-  btnSave->OnClick = MakeNotifyEvent(this, &TfrmMain::btnSaveClick);
+  connect(btnOpen, &QAbstractButton::clicked, this, &TfrmMain::btnOpenClick);
+  connect(btnSave, &QAbstractButton::clicked, this, &TfrmMain::btnSaveClick);
   // What was typed is kept before the box of an exception that escaped an event's handling.
   TApplication::SetExceptionRescue([this] { (void)SaveLastProblem(); });
   setAcceptDrops(true);
   // A path dropped on the target return would land in it as text.
   edEE->setAcceptDrops(false);
-  // Ctrl+O and Ctrl+S from anywhere in the window, as the buttons would.
-  const TKeyEvent formKeys = OnKeyDown;
-  OnKeyDown = [this, formKeys](TObject* sender, int& key, Qt::KeyboardModifiers shift) {
-    if (formKeys) formKeys(sender, key, shift);
-    TSpeedButton* const button = IsCtrlLetter(key, shift, Qt::Key_O, 0x0429)   ? btnOpen
-                                 : IsCtrlLetter(key, shift, Qt::Key_S, 0x042B) ? btnSave
-                                                                               : nullptr;
-    if (button == nullptr) return;
-    key = 0;
-    if (button->isEnabled()) button->Click();
-  };
 }
 
 // With a last problem kept, a menu offers it next to the file dialog, saying when it was
 // kept: a problem that could not be kept since leaves no doubt that this one is older.
-void TfrmMain::btnOpenClick(TObject* /*Sender*/) {
+void TfrmMain::btnOpenClick() {
   const QFileInfo lastProblem(LastProblemPath());
   if (lastProblem.exists()) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("mnOpen"));
     QAction* fromFile = menu.addAction(QStringLiteral("Открыть файл…"));
+    fromFile->setShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_O));
     QAction* last = menu.addAction(LastProblemCaption(lastProblem.lastModified()));
+    last->setShortcut(QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_O));
     const QAction* chosen = menu.exec(btnOpen->mapToGlobal(QPoint(0, btnOpen->height())));
     if (chosen == last) {
       OpenLastProblem();
@@ -121,6 +112,10 @@ void TfrmMain::btnOpenClick(TObject* /*Sender*/) {
     }
     if (chosen != fromFile) return;
   }
+  OpenFromFileDialog();
+}
+
+void TfrmMain::OpenFromFileDialog() {
   const QString path = QFileDialog::getOpenFileName(this, QString::fromUtf8(kOpenCaption),
                                                     LastFolder(), kFileFilter);
   if (path.isEmpty()) return;
@@ -128,7 +123,7 @@ void TfrmMain::btnOpenClick(TObject* /*Sender*/) {
   OpenProblemFile(path);
 }
 
-void TfrmMain::btnSaveClick(TObject* /*Sender*/) {
+void TfrmMain::btnSaveClick() {
   // The dialog adds the suffix itself, so that its own overwrite question sees the final
   // name; the suffix follows the type as soon as it is chosen, for the dialog matches the
   // typed name against the folder's files while it is typed.
@@ -264,9 +259,10 @@ QString TfrmMain::WriteProblem(const QString& path) {
 // The sizes change once; the spin edit is set without its row-by-row resize.
 void TfrmMain::ResizeTables(int count) {
   const int old = sgCovTable->RowCount() - 1;
-  const TNotifyEvent change = std::exchange(sePn->OnChange, TNotifyEvent());
-  sePn->SetValue(count);
-  sePn->OnChange = change;
+  {
+    const QSignalBlocker quiet(sePn);
+    sePn->SetValue(count);
+  }
   sgCovTable->SetRowCount(count + 1);
   sgCovTable->SetColCount(count + 1);
   veEffect->SetRowCount(count + 1);

@@ -49,7 +49,7 @@ void TfrmMain::CreateImportButton() {
   btnImport->setAccessibleName(text);
   btnImport->setAccessibleDescription(
       QStringLiteral("Оценить доходности и ковариации по истории цен из файла CSV"));
-  SetHint(btnImport, text);
+  SetHint(btnImport, text + QStringLiteral(" (Ctrl+I)"));
   SetShowHint(btnImport, true);
   connect(btnImport, &QToolButton::clicked, this, [this] {
     if (Calculator() != nullptr) return;

@@ -1,18 +1,19 @@
-// The window's keys: Esc and the run keys anywhere, the filters of the security count and the
-// target return.
-#include <algorithm>
+// The window's keys: actions for Esc, the run keys, the file keys and the clipboard keys,
+// each in both keyboard layouts; the filters of the security count and the target return.
+#include <QAction>
+#include <QFileInfo>
+#include <QKeySequence>
 
 #include "MainUnit.h"
 #include "platform/DecimalSeparator.h"
 #include "qtplatform/Edit.h"
 #include "qtplatform/SpeedButton.h"
-#include "qtplatform/SpinEdit.h"
+#include "qtplatform/ValueListEditor.h"
 
 namespace kelvora {
 namespace {
 
 constexpr char16_t kBackspace = 8;
-constexpr int kPageStep = 10;
 
 // Only ASCII digits: QChar::isDigit would also let other scripts' digits into the number.
 bool IsAsciiDigit(QChar key) {
@@ -23,64 +24,94 @@ bool IsSeparatorKey(QChar key) {
   return key == u'.' || key == u',';
 }
 
-// F9 and Ctrl+Enter (either Enter key) start and stop a run from anywhere in the window.
-bool IsRunKey(int key, Qt::KeyboardModifiers shift) {
-  const Qt::KeyboardModifiers held = shift & ~Qt::KeypadModifier;
-  if (key == Qt::Key_F9) return held == Qt::NoModifier;
-  return (key == Qt::Key_Return || key == Qt::Key_Enter) && held == Qt::ControlModifier;
+// Ctrl with a Latin letter and with the Russian layout's letter on the same key, so that the
+// key works in either layout.
+QList<QKeySequence> CtrlLetter(Qt::Key latin, char16_t cyrillic) {
+  return {QKeySequence(Qt::ControlModifier | latin),
+          QKeySequence(Qt::ControlModifier | static_cast<Qt::Key>(cyrillic))};
+}
+
+QList<QKeySequence> CtrlShiftLetter(Qt::Key latin, char16_t cyrillic) {
+  const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+  return {QKeySequence(ctrlShift | latin),
+          QKeySequence(ctrlShift | static_cast<Qt::Key>(cyrillic))};
+}
+
+// A window action: its keys reach it from every control of the window (an open cell editor
+// included), and it is found by its object name.
+QAction* AddWindowAction(QWidget* window, const char* name, const QString& text,
+                         const QList<QKeySequence>& keys) {
+  auto* action = new QAction(text, window);
+  action->setObjectName(QLatin1String(name));
+  action->setShortcuts(keys);
+  action->setShortcutContext(Qt::WindowShortcut);
+  window->addAction(action);
+  return action;
 }
 
 }  // namespace
 
-// Previews every key of the window. Esc closes it (not consumed). A run key clicks btnGo
-// when btnGo takes clicks, so it starts and stops exactly as the button does; it is consumed
-// either way, so that a cell editor never sees it.
-void TfrmMain::FormKeyDown(TObject* /*Sender*/, int& Key, Qt::KeyboardModifiers Shift) {
-  if (Key == Qt::Key_Escape) {
-    close();
-  } else if (IsRunKey(Key, Shift)) {
-    Key = 0;
-    if (btnGo->isEnabled()) btnGo->Click();
-  }
-}
-
-// The window's key preview (Esc) and the spin edit's own arrow step have run before this.
-// A changed value raises sePnChange, so the tables are resized before this returns. The
-// bounds are read from the control at each key.
-void TfrmMain::sePnKeyDown(TObject* /*Sender*/, int& Key, Qt::KeyboardModifiers /*Shift*/) {
-  switch (Key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      Key = 0;
-      break;
-    case Qt::Key_PageUp:
-      sePn->SetValue(std::min(sePn->Value() + kPageStep, sePn->MaxValue()));
-      Key = 0;
-      break;
-    case Qt::Key_PageDown:
-      sePn->SetValue(std::max(sePn->Value() - kPageStep, sePn->MinValue()));
-      Key = 0;
-      break;
-    // Not consumed: the edit still moves its caret.
-    case Qt::Key_End:
-      sePn->SetValue(sePn->MaxValue());
-      break;
-    case Qt::Key_Home:
-      sePn->SetValue(sePn->MinValue());
-      break;
-    default:
-      break;
-  }
+// Esc closes the window. F9 and Ctrl+Enter (either Enter key) click btnGo when it takes
+// clicks, so a run starts and stops exactly as from the button; the other buttons' keys do
+// the same for theirs. Ctrl+C and Ctrl+V copy and paste in the tables; elsewhere the focused
+// control keeps them. F6 brings the focus to the weights list, which Tab passes by.
+void TfrmMain::BindWindowKeys() {
+  const auto clickWhenEnabled = [](TSpeedButton* button) {
+    return [button] {
+      if (button->isEnabled()) button->click();
+    };
+  };
+  connect(AddWindowAction(this, "actClose", QStringLiteral("Закрыть"), {Qt::Key_Escape}),
+          &QAction::triggered, this, &QWidget::close);
+  connect(
+      AddWindowAction(this, "actRun", QStringLiteral("Начать/прервать вычисления"),
+                      {QKeySequence(Qt::Key_F9), QKeySequence(Qt::ControlModifier | Qt::Key_Return),
+                       QKeySequence(Qt::ControlModifier | Qt::Key_Enter)}),
+      &QAction::triggered, this, clickWhenEnabled(btnGo));
+  // Ctrl+O goes to the file dialog at once; the last problem has its own key.
+  connect(AddWindowAction(this, "actOpen", QStringLiteral("Открыть задачу…"),
+                          CtrlLetter(Qt::Key_O, 0x0429)),
+          &QAction::triggered, this, [this] {
+            if (btnOpen->isEnabled()) OpenFromFileDialog();
+          });
+  connect(AddWindowAction(this, "actOpenLast", QStringLiteral("Открыть последнюю задачу"),
+                          CtrlShiftLetter(Qt::Key_O, 0x0429)),
+          &QAction::triggered, this, [this] {
+            if (btnOpen->isEnabled() && QFileInfo::exists(LastProblemPath())) OpenLastProblem();
+          });
+  connect(AddWindowAction(this, "actClear", QStringLiteral("Очистить таблицы"),
+                          {QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Delete)}),
+          &QAction::triggered, this, clickWhenEnabled(btnClear));
+  connect(AddWindowAction(this, "actMirror", QStringLiteral("Изменить режим автоустановки"),
+                          CtrlLetter(Qt::Key_M, 0x042C)),
+          &QAction::triggered, this, clickWhenEnabled(btnDepend));
+  connect(AddWindowAction(this, "actImport", QStringLiteral("Импорт истории цен…"),
+                          CtrlLetter(Qt::Key_I, 0x0428)),
+          &QAction::triggered, this, [this] {
+            if (btnImport->isEnabled()) btnImport->click();
+          });
+  connect(AddWindowAction(this, "actWeights", QStringLiteral("Веса ценных бумаг"),
+                          {QKeySequence(Qt::Key_F6)}),
+          &QAction::triggered, this, [this] { veWeigth->setFocus(Qt::ShortcutFocusReason); });
+  connect(AddWindowAction(this, "actSave", QStringLiteral("Сохранить задачу…"),
+                          CtrlLetter(Qt::Key_S, 0x042B)),
+          &QAction::triggered, this, clickWhenEnabled(btnSave));
+  connect(
+      AddWindowAction(this, "actCopy", QStringLiteral("Копировать"), CtrlLetter(Qt::Key_C, 0x0421)),
+      &QAction::triggered, this, [this] { CopyKey(); });
+  connect(
+      AddWindowAction(this, "actPaste", QStringLiteral("Вставить"), CtrlLetter(Qt::Key_V, 0x041C)),
+      &QAction::triggered, this, [this] { PasteKey(); });
 }
 
 // The count changes only by stepping, never by typing.
-void TfrmMain::sePnKeyPress(TObject* /*Sender*/, QChar& Key) {
-  Key = QChar(0);
+QChar TfrmMain::sePnKeyPress(QChar /*Key*/) const {
+  return QChar(0);
 }
 
 // Backspace, one decimal separator (kept as typed) and digits up to the zero text's length;
 // a digit may still replace a selection. Everything else, signs included, is refused.
-void TfrmMain::edEEKeyPress(TObject* /*Sender*/, QChar& Key) {
+QChar TfrmMain::edEEKeyPress(QChar Key) const {
   const QString text = edEE->text();
   bool accepted = false;
   if (Key == QChar(kBackspace)) {
@@ -90,7 +121,7 @@ void TfrmMain::edEEKeyPress(TObject* /*Sender*/, QChar& Key) {
   } else if (IsAsciiDigit(Key)) {
     accepted = text.length() < FZeroText.length() || edEE->hasSelectedText();
   }
-  if (!accepted) Key = QChar(0);
+  return accepted ? Key : QChar(0);
 }
 
 }  // namespace kelvora

@@ -148,10 +148,10 @@ void TfrmMain::ShowRunError(const std::string& text) {
   Reporter().ShowError(kErrorCaption, text);
 }
 
-void TfrmMain::btnClick(TObject* Sender) {
-  if (Sender == static_cast<TObject*>(btnClear)) {
+void TfrmMain::btnClick(QAbstractButton* Sender) {
+  if (Sender == btnClear) {
     ClearTables();
-  } else if (Sender == static_cast<TObject*>(btnGo)) {
+  } else if (Sender == btnGo) {
     if (FRun->Calculator() != nullptr) {
       StopCalculation();
     } else {

@@ -20,7 +20,7 @@ QString WithoutBlanks(QString text) {
 // views and screen readers hear of one change a table (row by row, a screen reader that had
 // read the cells took minutes over N = 100). Nothing yields to the event loop in between: a
 // click or a key that arrives meanwhile is handled after the resize, on tables of one size.
-void TfrmMain::sePnChange(TObject* /*Sender*/) {
+void TfrmMain::sePnChange() {
   const int old = sgCovTable->RowCount() - 1;
   const int count = sePn->Value();
   sePn->setEnabled(false);
@@ -61,19 +61,17 @@ void TfrmMain::ClearResult() {
 
 // A variance has no sign and one integer digit; a covariance may take a sign instead of its
 // second integer digit.
-void TfrmMain::sgCovTableGetEditMask(TObject* /*Sender*/, int ACol, int ARow, QString& Value) {
-  Value = (ACol != ARow ? QStringLiteral("!#") : QStringLiteral("!")) + FZeroText +
-          QStringLiteral(";1;_");
+QString TfrmMain::sgCovTableGetEditMask(int ACol, int ARow) const {
+  return (ACol != ARow ? QStringLiteral("!#") : QStringLiteral("!")) + FZeroText +
+         QStringLiteral(";1;_");
 }
 
-void TfrmMain::veEffectGetEditMask(TObject* /*Sender*/, int /*ACol*/, int /*ARow*/,
-                                   QString& Value) {
-  Value = QStringLiteral("!0") + FZeroText + QStringLiteral(";1;_");
+QString TfrmMain::veEffectGetEditMask(int /*ACol*/, int /*ARow*/) const {
+  return QStringLiteral("!0") + FZeroText + QStringLiteral(";1;_");
 }
 
-// A write from code raises no edit-text event, so mirroring never chains.
-void TfrmMain::sgCovTableSetEditText(TObject* /*Sender*/, int ACol, int ARow,
-                                     const QString& Value) {
+// A write from code emits no editTextSet, so mirroring never chains.
+void TfrmMain::sgCovTableSetEditText(int ACol, int ARow, const QString& Value) {
   if (btnDepend->Down() && ACol != ARow) sgCovTable->SetCells(ARow, ACol, Value);
 }
 

@@ -4,6 +4,7 @@
 #include "ScreenReaderNames.h"
 
 #include <QBoxLayout>
+#include <QButtonGroup>
 #include <QGuiApplication>
 #include <QStyle>
 #include <algorithm>
@@ -163,7 +164,8 @@ void TfrmMain::CreateParamsPanel() {
   btnClear = Place(new TSpeedButton(pnParams), "btnClear", {10, 15, 40, 40});
   btnClear->SetFlat(true);
   btnClear->SetGlyph(LoadBitmapResource(QStringLiteral("glyphClear")), 2);
-  Describe(btnClear, QStringLiteral("Очистить таблицы"), QStringLiteral("Очистить таблицы"), true);
+  Describe(btnClear, QStringLiteral("Очистить таблицы"),
+           QStringLiteral("Очистить таблицы (Ctrl+Shift+Delete)"), true);
 
   Label1 = Place(new TLabel(QStringLiteral("Число ценных бумаг:"), pnParams), "Label1",
                  {243, 16, 108, 13});
@@ -171,12 +173,12 @@ void TfrmMain::CreateParamsPanel() {
 
   btnDepend = Place(new TSpeedButton(pnParams), "btnDepend", {365, 34, 20, 22});
   btnDepend->SetFlat(true);
-  btnDepend->SetGroupIndex(1);
-  btnDepend->SetAllowAllUp(true);
-  btnDepend->SetDown(true);
+  // Stays down until clicked again: a toggle of its own, in no exclusive group.
+  btnDepend->setCheckable(true);
+  btnDepend->setChecked(true);
   btnDepend->SetGlyph(LoadBitmapResource(QStringLiteral("glyphDepend")), 1);
   Describe(btnDepend, QStringLiteral("Изменить режим автоустановки"),
-           QStringLiteral("Изменить режим автоустановки"), true);
+           QStringLiteral("Изменить режим автоустановки (Ctrl+M)"), true);
 
   sePn = Place(new TCSpinEdit(pnParams), "sePn", {240, 34, 120, 22});
   sePn->setCursor(Qt::SizeVerCursor);
@@ -199,8 +201,8 @@ void TfrmMain::CreateParamsPanel() {
   btnOpen->SetIconGlyph(QIcon::fromTheme(QStringLiteral("document-open"),
                                          style()->standardIcon(QStyle::SP_DialogOpenButton)),
                         {22, 22});
-  Describe(btnOpen, QStringLiteral("Открыть задачу…"), QStringLiteral("Открыть задачу… (Ctrl+O)"),
-           true);
+  Describe(btnOpen, QStringLiteral("Открыть задачу…"),
+           QStringLiteral("Открыть задачу… (Ctrl+O; последнюю — Ctrl+Shift+O)"), true);
   btnSave = Place(new TSpeedButton(pnParams), "btnSave", {424, 20, 30, 30});
   btnSave->SetFlat(true);
   btnSave->SetIconGlyph(QIcon::fromTheme(QStringLiteral("document-save"),
@@ -252,7 +254,8 @@ void TfrmMain::CreateResultColumn() {
   infoPalette.setColor(QPalette::Base, InfoColor());
   veWeigth->setPalette(infoPalette);
   Describe(veWeigth, QStringLiteral("Веса ценных бумаг"),
-           QStringLiteral("Вычисленные удельные веса ценных бумаг"));
+           QStringLiteral("Вычисленные удельные веса ценных бумаг (F6; копировать результат — "
+                          "Ctrl+Shift+C)"));
 
   gbMinRisk = Place(new TGroupBox(QStringLiteral(" Минимальный риск "), gbResultTable), "gbMinRisk",
                     {1, 296, 145, 56});
@@ -318,32 +321,28 @@ void TfrmMain::SetTabOrder() {
 }
 
 void TfrmMain::BindEvents() {
-  OnCreate = MakeNotifyEvent(this, &TfrmMain::FormCreate);
-  OnDestroy = MakeNotifyEvent(this, &TfrmMain::FormDestroy);
-  OnKeyDown = MakeKeyEvent(this, &TfrmMain::FormKeyDown);
-  SetKeyPreview(true);
+  connect(this, &TForm::created, this, &TfrmMain::FormCreate);
+  connect(this, &TForm::destroying, this, &TfrmMain::FormDestroy);
 
-  sePn->OnChange = MakeNotifyEvent(this, &TfrmMain::sePnChange);
-  sePn->OnKeyDown = MakeKeyEvent(this, &TfrmMain::sePnKeyDown);
-  sePn->OnKeyPress = MakeKeyPressEvent(this, &TfrmMain::sePnKeyPress);
-  btnGo->OnClick = MakeNotifyEvent(this, &TfrmMain::btnClick);
-  btnClear->OnClick = MakeNotifyEvent(this, &TfrmMain::btnClick);
-  edEE->OnKeyPress = MakeKeyPressEvent(this, &TfrmMain::edEEKeyPress);
-  sgCovTable->OnGetEditMask = [this](TObject* sender, int col, int row, QString& value) {
-    sgCovTableGetEditMask(sender, col, row, value);
-  };
-  sgCovTable->OnSetEditText = [this](TObject* sender, int col, int row, const QString& value) {
-    sgCovTableSetEditText(sender, col, row, value);
-  };
-  veEffect->OnGetEditMask = [this](TObject* sender, int col, int row, QString& value) {
-    veEffectGetEditMask(sender, col, row, value);
-  };
+  connect(sePn, &QSpinBox::valueChanged, this, &TfrmMain::sePnChange);
+  sePn->SetCharFilter([this](QChar key) { return sePnKeyPress(key); });
+  // btnGo and btnClear share one handler, which tells them apart by the button clicked.
+  auto* runButtons = new QButtonGroup(this);
+  runButtons->setExclusive(false);
+  runButtons->addButton(btnGo);
+  runButtons->addButton(btnClear);
+  connect(runButtons, &QButtonGroup::buttonClicked, this, &TfrmMain::btnClick);
+  edEE->SetCharFilter([this](QChar key) { return edEEKeyPress(key); });
+  sgCovTable->SetEditMasks([this](int col, int row) { return sgCovTableGetEditMask(col, row); });
+  connect(sgCovTable, &TStringGrid::editTextSet, this, &TfrmMain::sgCovTableSetEditText);
+  veEffect->SetEditMasks([this](int col, int row) { return veEffectGetEditMask(col, row); });
+  BindWindowKeys();
   BindRunEvents();
   BindFileEvents();
   BindClipboardEvents();
 }
 
-void TfrmMain::FormCreate(TObject* /*Sender*/) {
+void TfrmMain::FormCreate() {
   FZeroText = QStringLiteral("0") + QLatin1Char(DecimalSeparator()) + QStringLiteral("00000");
   sgCovTable->SetCells(0, 0, QStringLiteral("Бумаги"));
   sgCovTable->SetColCount(sgCovTable->RowCount());
@@ -365,7 +364,7 @@ void TfrmMain::FormCreate(TObject* /*Sender*/) {
 
   SetStatus(QStringLiteral("Остановлен"));
   btnGo->SetGlyph(LoadBitmapResource(QStringLiteral("bmpBtnRun")), 2);
-  btnClear->Click();
+  btnClear->click();
 }
 
 void TfrmMain::SetStatus(const QString& text) {
@@ -373,7 +372,7 @@ void TfrmMain::SetStatus(const QString& text) {
   SetHint(animCalc, text);
 }
 
-void TfrmMain::FormDestroy(TObject* /*Sender*/) {
+void TfrmMain::FormDestroy() {
   FRun->Stop();
 }
 

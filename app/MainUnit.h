@@ -6,6 +6,7 @@
 // the minimum risk and unlock them again. Closing the window (Esc from anywhere) only asks a
 // running calculation to stop. Its boxes and calculators come from the services it is given.
 
+#include <QAbstractButton>
 #include <QString>
 #include <QToolButton>
 #include <istream>
@@ -75,18 +76,16 @@ class TfrmMain : public TForm {
   TSpeedButton* btnOpen = nullptr;
   TSpeedButton* btnSave = nullptr;
 
-  // Event handlers, bound to the controls by name.
-  void FormCreate(TObject* Sender);
-  void sePnChange(TObject* Sender);
-  void FormKeyDown(TObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
-  void btnClick(TObject* Sender);
-  void sgCovTableGetEditMask(TObject* Sender, int ACol, int ARow, QString& Value);
-  void FormDestroy(TObject* Sender);
-  void sePnKeyDown(TObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
-  void sePnKeyPress(TObject* Sender, QChar& Key);
-  void veEffectGetEditMask(TObject* Sender, int ACol, int ARow, QString& Value);
-  void sgCovTableSetEditText(TObject* Sender, int ACol, int ARow, const QString& Value);
-  void edEEKeyPress(TObject* Sender, QChar& Key);
+  // Event handlers, connected to the controls' signals by name.
+  void FormCreate();
+  void sePnChange();
+  void btnClick(QAbstractButton* Sender);
+  QString sgCovTableGetEditMask(int ACol, int ARow) const;
+  void FormDestroy();
+  QChar sePnKeyPress(QChar Key) const;
+  QString veEffectGetEditMask(int ACol, int ARow) const;
+  void sgCovTableSetEditText(int ACol, int ARow, const QString& Value);
+  QChar edEEKeyPress(QChar Key) const;
 
   // The analysis window's button (F3); added beside the window's original controls.
   QWidget* btnAnalysis = nullptr;
@@ -109,8 +108,10 @@ class TfrmMain : public TForm {
   // The problem kept in the user's data folder when the window was last closed.
   static QString LastProblemPath();
   bool OpenLastProblem();
-  void btnOpenClick(TObject* Sender);
-  void btnSaveClick(TObject* Sender);
+  void btnOpenClick();
+  // The file dialog, then the problem chosen (Ctrl+O, or the button's menu entry).
+  void OpenFromFileDialog();
+  void btnSaveClick();
 
   // The clipboard (MainClipboard.cpp): the selected cells of an input table as tab-separated
   // text; a pasted block written at the table's selection (growing N to fit), or refused with
@@ -165,7 +166,11 @@ class TfrmMain : public TForm {
   void ShowLastAnalysis();
   void BindFileEvents();
   void BindClipboardEvents();
-  bool ClipboardKeyDown(int key, Qt::KeyboardModifiers shift);
+  void BindWindowKeys();  // MainKeys.cpp
+  // Ctrl+C and Ctrl+V in a table; false when the focused cell editor keeps the key.
+  bool CopyKey();
+  bool PasteKey();
+  TStringGrid* FocusedTable(const QWidget* focus) const;
   bool PasteIntoEditor(TStringGrid& table, const TextBlockResult& parsed, const QString& text);
   // Sets N and resizes the three tables in one step, new cells holding the zero text.
   void ResizeTables(int count);

@@ -8,11 +8,9 @@
 #include <QWidget>
 #include <vector>
 
-#include "platform/NotifyEvent.h"
-
 namespace kelvora {
 
-class TAnimate : public QWidget, public TObject {
+class TAnimate : public QWidget {
  public:
   explicit TAnimate(QWidget* parent = nullptr);
 

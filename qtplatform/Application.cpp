@@ -37,29 +37,6 @@ QString TApplication::Title() {
 }
 
 namespace {
-// Main thread only: key presses are delivered there.
-quint64 gKeyPressesDelivered = 0;
-quint64 gKeyPressDelivery = 0;
-
-// Numbers one delivery of a key press, and restores the outer one when a handler's own
-// press, sent from inside another, is done.
-class TKeyPressScope {
- public:
-  TKeyPressScope() : FOuter(gKeyPressDelivery) { gKeyPressDelivery = ++gKeyPressesDelivered; }
-  ~TKeyPressScope() { gKeyPressDelivery = FOuter; }
-  TKeyPressScope(const TKeyPressScope&) = delete;
-  TKeyPressScope& operator=(const TKeyPressScope&) = delete;
-
- private:
-  quint64 FOuter;
-};
-}  // namespace
-
-quint64 TApplication::KeyPressDelivery() {
-  return gKeyPressDelivery;
-}
-
-namespace {
 std::function<void()>& ExceptionRescue() {
   static std::function<void()> rescue;
   return rescue;
@@ -85,8 +62,6 @@ void TApplication::SetExceptionRescue(std::function<void()> rescue) {
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {
-    if (event->type() != QEvent::KeyPress) return QApplication::notify(receiver, event);
-    const TKeyPressScope delivery;
     return QApplication::notify(receiver, event);
   } catch (...) {
     RescueAndShowCurrentException();

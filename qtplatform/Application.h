@@ -18,12 +18,6 @@ class TApplication : public QApplication {
   static void SetTitle(const QString& title);
   static QString Title();
 
-  // The key press being delivered: a new number for each press that notify is handed, kept
-  // while Qt passes the press from a widget that ignores it on to its parents (all inside
-  // that one call). Event filters that see every step tell a step from a new press by it,
-  // even when the new press reuses the old one's memory and timestamp. 0 outside a press.
-  static quint64 KeyPressDelivery();
-
   // Run first when an exception escapes the handling of an event, before its box is shown:
   // the window keeps what was typed while the exception may still hold up anything else.
   // Whatever it throws is ignored. Empty: none.

@@ -17,15 +17,14 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
 void TEdit::InsertAsTyped(const QString& text) {
   for (const QChar c : text) {
     if (!c.isPrint()) continue;
-    QChar key = c;
-    if (OnKeyPress) OnKeyPress(this, key);
+    const QChar key = FCharFilter ? FCharFilter(c) : c;
     if (!key.isNull()) insert(QString(key));
   }
 }
 
 QMenu* TEdit::CreateContextMenu() {
   QMenu* menu = createStandardContextMenu();
-  if (!OnKeyPress) return menu;
+  if (!FCharFilter) return menu;
   // The paste entry is the one connected to paste() (by name in Qt's own code).
   for (QAction* action : menu->actions()) {
     if (!disconnect(action, SIGNAL(triggered()), this, SLOT(paste())) &&
@@ -38,7 +37,7 @@ QMenu* TEdit::CreateContextMenu() {
 }
 
 void TEdit::keyPressEvent(QKeyEvent* event) {
-  if (OnKeyPress && event->matches(QKeySequence::Paste)) {
+  if (FCharFilter && event->matches(QKeySequence::Paste)) {
     if (!isReadOnly()) InsertAsTyped(QGuiApplication::clipboard()->text());
     event->accept();
     return;
@@ -47,8 +46,7 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
     return;
   }
-  FilterTypedCharacter(event, this, OnKeyPress,
-                       [this](QKeyEvent* e) { QLineEdit::keyPressEvent(e); });
+  FilterTypedCharacter(event, FCharFilter, [this](QKeyEvent* e) { QLineEdit::keyPressEvent(e); });
 }
 
 void TEdit::contextMenuEvent(QContextMenuEvent* event) {
@@ -61,7 +59,7 @@ void TEdit::contextMenuEvent(QContextMenuEvent* event) {
 // A middle click pastes the selection clipboard where the platform has one.
 void TEdit::mouseReleaseEvent(QMouseEvent* event) {
   QClipboard* clipboard = QGuiApplication::clipboard();
-  if (OnKeyPress && event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
+  if (FCharFilter && event->button() == Qt::MiddleButton && clipboard->supportsSelection()) {
     if (!isReadOnly()) {
       deselect();
       InsertAsTyped(clipboard->text(QClipboard::Selection));
@@ -73,7 +71,7 @@ void TEdit::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TEdit::dropEvent(QDropEvent* event) {
-  if (!OnKeyPress || !event->mimeData()->hasText()) {
+  if (!FCharFilter || !event->mimeData()->hasText()) {
     QLineEdit::dropEvent(event);
     return;
   }

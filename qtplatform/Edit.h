@@ -1,29 +1,28 @@
 #pragma once
 
-// A one-line text edit whose typed characters pass OnKeyPress first. Text that would reach it
-// otherwise (paste from its menu or keys, a middle click, a drop) passes OnKeyPress too, one
-// character at a time as if typed, so that a filter cannot be got round.
+// A one-line text edit whose typed characters pass its character filter first. Text that would
+// reach it otherwise (paste from its menu or keys, a middle click, a drop) passes the filter
+// too, one character at a time as if typed, so that the filter cannot be got round.
 
 #include <QLineEdit>
 
 #include "KeyEvents.h"
-#include "platform/NotifyEvent.h"
 
 class QMenu;
 
 namespace kelvora {
 
-class TEdit : public QLineEdit, public TObject {
+class TEdit : public QLineEdit {
  public:
   explicit TEdit(QWidget* parent = nullptr);
 
-  TKeyPressEvent OnKeyPress;
+  void SetCharFilter(CharFilter filter) { FCharFilter = std::move(filter); }
 
-  // The context menu, Qt's standard one with its paste going through OnKeyPress; the caller
+  // The context menu, Qt's standard one with its paste going through the filter; the caller
   // owns it.
   QMenu* CreateContextMenu();
   // Inserts the printable characters of `text` at the caret (replacing the selection) as if
-  // each were typed: each passes OnKeyPress, which may refuse or replace it.
+  // each were typed: each passes the filter, which may refuse or replace it.
   void InsertAsTyped(const QString& text);
 
  protected:
@@ -31,6 +30,9 @@ class TEdit : public QLineEdit, public TObject {
   void contextMenuEvent(QContextMenuEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+
+ private:
+  CharFilter FCharFilter;
 };
 
 }  // namespace kelvora

@@ -105,9 +105,24 @@ bool TGridCellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
   return true;
 }
 
+namespace {
+// Ctrl+С and Ctrl+М: the Russian layout's letters on the C and V keys.
+bool IsCyrillicCopyOrPaste(const QKeyEvent& key) {
+  return key.modifiers() == Qt::ControlModifier && (key.key() == 0x0421 || key.key() == 0x041C);
+}
+}  // namespace
+
 // Tab in the editor moves to the next cell; with Ctrl it leaves the table. Losing the focus
-// hands the editor's text back.
+// hands the editor's text back. Copy and paste keys and Esc are not claimed by the editor, so
+// that a window's shortcut for them, where there is one, comes first (Esc then cancels the
+// edit only where no shortcut takes it).
 bool TGridCellDelegate::eventFilter(QObject* editor, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste) ||
+        key->key() == Qt::Key_Escape || IsCyrillicCopyOrPaste(*key))
+      return true;
+  }
   bool forward = true;
   if (event->type() == QEvent::KeyPress &&
       TGridView::IsLeaveKey(*static_cast<QKeyEvent*>(event), forward)) {

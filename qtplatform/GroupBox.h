@@ -6,11 +6,9 @@
 #include <QColor>
 #include <QGroupBox>
 
-#include "platform/NotifyEvent.h"
-
 namespace kelvora {
 
-class TGroupBox : public QGroupBox, public TObject {
+class TGroupBox : public QGroupBox {
  public:
   explicit TGroupBox(const QString& caption, QWidget* parent = nullptr);
 

@@ -5,18 +5,16 @@
 
 namespace kelvora {
 namespace {
-// Our own properties, so that Qt's status tips and tooltips do not act on their own.
-constexpr const char* kHintProperty = "kelvoraHint";
 constexpr const char* kShowHintProperty = "kelvoraShowHint";
 }  // namespace
 
 void SetHint(QWidget* control, const QString& hint) {
-  control->setProperty(kHintProperty, hint);
+  control->setStatusTip(hint);
   if (ShowHint(control)) control->setToolTip(hint);
 }
 
 QString Hint(const QWidget* control) {
-  return control->property(kHintProperty).toString();
+  return control->statusTip();
 }
 
 void SetShowHint(QWidget* control, bool show) {
@@ -26,15 +24,6 @@ void SetShowHint(QWidget* control, bool show) {
 
 bool ShowHint(const QWidget* control) {
   return control->property(kShowHintProperty).toBool();
-}
-
-QString HintUnder(const QWidget* control) {
-  for (const QWidget* w = control; w != nullptr; w = w->parentWidget()) {
-    const QString hint = Hint(w);
-    if (!hint.isEmpty()) return hint;
-    if (w->isWindow()) break;
-  }
-  return {};
 }
 
 }  // namespace kelvora

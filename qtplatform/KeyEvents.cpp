@@ -6,15 +6,10 @@ bool TypesCharacter(const QKeyEvent& event) {
   return !event.text().isEmpty() && event.key() != Qt::Key_Escape && event.key() != Qt::Key_Delete;
 }
 
-bool IsCtrlLetter(int key, Qt::KeyboardModifiers shift, Qt::Key latin, int cyrillic) {
-  return shift == Qt::ControlModifier && (key == latin || key == cyrillic);
-}
-
-void FilterTypedCharacter(QKeyEvent* event, TObject* sender, const TKeyPressEvent& onKeyPress,
+void FilterTypedCharacter(QKeyEvent* event, const CharFilter& filter,
                           const std::function<void(QKeyEvent*)>& forward) {
   const QChar typed = event->text().at(0);
-  QChar key = typed;
-  if (onKeyPress) onKeyPress(sender, key);
+  const QChar key = filter ? filter(typed) : typed;
   if (key.isNull()) {
     event->accept();
     return;

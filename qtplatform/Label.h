@@ -4,11 +4,9 @@
 
 #include <QLabel>
 
-#include "platform/NotifyEvent.h"
-
 namespace kelvora {
 
-class TLabel : public QLabel, public TObject {
+class TLabel : public QLabel {
  public:
   explicit TLabel(const QString& caption, QWidget* parent = nullptr);
 };

@@ -6,13 +6,11 @@
 #include <QColor>
 #include <QFrame>
 
-#include "platform/NotifyEvent.h"
-
 namespace kelvora {
 
 enum class TBevel { bvNone, bvLowered };
 
-class TPanel : public QFrame, public TObject {
+class TPanel : public QFrame {
  public:
   explicit TPanel(QWidget* parent = nullptr);
 

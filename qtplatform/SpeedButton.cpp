@@ -22,11 +22,11 @@ QPixmap GlyphCell(const QImage& bitmap, int cell, int cellWidth) {
 
 }  // namespace
 
-TSpeedButton::TSpeedButton(QWidget* parent) : QAbstractButton(parent) {
+TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent) {
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_Hover);
-  // Our own click path keeps the order: group rules, then OnClick.
-  connect(this, &QAbstractButton::clicked, this, [this] { Click(); });
+  // Repaints as the pointer enters and leaves; the painting is our own.
+  setAutoRaise(true);
 }
 
 void TSpeedButton::SetGlyph(const QImage& bitmap, int numGlyphs) {
@@ -51,57 +51,14 @@ QPixmap TSpeedButton::CurrentGlyph() const {
   return FEnabledGlyph;
 }
 
-void TSpeedButton::SetGroupIndex(int index) {
-  FGroupIndex = index;
-  setCheckable(index != 0);
-  setChecked(FDown);
-}
-
-void TSpeedButton::SetDown(bool down) {
-  if (FDown == down) return;
-  FDown = down;
-  if (isCheckable()) setChecked(down);
-  if (down) RaiseOthersInGroup();
-  update();
-}
-
-void TSpeedButton::RaiseOthersInGroup() {
-  if (FGroupIndex == 0 || parentWidget() == nullptr) return;
-  // Not findChildren: without a meta-object of its own, it would take any QToolButton (the
-  // panel has plain ones) for a speed button.
-  for (QObject* child : parentWidget()->children()) {
-    auto* other = dynamic_cast<TSpeedButton*>(child);
-    if (other != nullptr && other != this && other->FGroupIndex == FGroupIndex) {
-      other->SetDown(false);
-    }
-  }
-}
-
-void TSpeedButton::Click() {
-  if (FGroupIndex != 0) SetDown(FDown && FAllowAllUp ? false : true);
-  RaiseEvent(OnClick, this);
-}
-
 QSize TSpeedButton::sizeHint() const {
   return {23, 22};
 }
 
-void TSpeedButton::enterEvent(QEnterEvent* event) {
-  FHovered = true;
-  update();
-  QAbstractButton::enterEvent(event);
-}
-
-void TSpeedButton::leaveEvent(QEvent* event) {
-  FHovered = false;
-  update();
-  QAbstractButton::leaveEvent(event);
-}
-
 // A flat button draws its border only while the pointer is over it or while it is down.
 void TSpeedButton::DrawFrame(QPainter& painter) const {
-  const bool sunken = FDown || isDown();
-  if (FFlat && !sunken && !(FHovered && isEnabled())) return;
+  const bool sunken = isChecked() || isDown();
+  if (FFlat && !sunken && !(underMouse() && isEnabled())) return;
   const QColor light = palette().color(QPalette::Light);
   const QColor dark = palette().color(QPalette::Dark);
   const QRect r = rect().adjusted(0, 0, -1, -1);
@@ -118,7 +75,7 @@ void TSpeedButton::paintEvent(QPaintEvent* /*event*/) {
   DrawFrame(painter);
   const QPixmap glyph = CurrentGlyph();
   if (glyph.isNull()) return;
-  const bool sunken = FDown || isDown();
+  const bool sunken = isChecked() || isDown();
   QPoint topLeft((width() - glyph.width()) / 2, (height() - glyph.height()) / 2);
   if (sunken) topLeft += QPoint(1, 1);
   painter.drawPixmap(topLeft, glyph);

@@ -2,13 +2,13 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace kelvora {
 
 TCSpinEdit::TCSpinEdit(QWidget* parent) : QSpinBox(parent) {
   setFocusPolicy(Qt::StrongFocus);
   setKeyboardTracking(true);
-  connect(this, &QSpinBox::valueChanged, this, [this](int) { RaiseEvent(OnChange, this); });
 }
 
 void TCSpinEdit::SetEditorEnabled(bool enabled) {
@@ -17,16 +17,35 @@ void TCSpinEdit::SetEditorEnabled(bool enabled) {
   lineEdit()->setReadOnly(!enabled);
 }
 
-bool TCSpinEdit::StepOnArrow(int key) {
-  if (key == Qt::Key_Up) {
-    stepBy(1);
-    return true;
+bool TCSpinEdit::StepOnKey(int key, bool& passOn) {
+  passOn = false;
+  switch (key) {
+    case Qt::Key_Up:
+      stepBy(1);
+      return true;
+    case Qt::Key_Down:
+      stepBy(-1);
+      return true;
+    case Qt::Key_PageUp:
+      setValue(std::min(value() + FPageStep, maximum()));
+      return true;
+    case Qt::Key_PageDown:
+      setValue(std::max(value() - FPageStep, minimum()));
+      return true;
+    case Qt::Key_Home:
+      setValue(minimum());
+      passOn = true;
+      return true;
+    case Qt::Key_End:
+      setValue(maximum());
+      passOn = true;
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return true;
+    default:
+      return false;
   }
-  if (key == Qt::Key_Down) {
-    stepBy(-1);
-    return true;
-  }
-  return false;
 }
 
 // Digits, signs and control characters other than Enter; with the editor off, only control
@@ -41,19 +60,15 @@ bool TCSpinEdit::IsValidChar(QChar key) const {
 
 void TCSpinEdit::PassCharacter(QKeyEvent* event) {
   if (!IsValidChar(event->text().at(0))) return;
-  FilterTypedCharacter(event, this, OnKeyPress,
-                       [this](QKeyEvent* e) { QSpinBox::keyPressEvent(e); });
+  FilterTypedCharacter(event, FCharFilter, [this](QKeyEvent* e) { QSpinBox::keyPressEvent(e); });
 }
 
 void TCSpinEdit::keyPressEvent(QKeyEvent* event) {
-  int key = event->key();
-  const bool stepped = StepOnArrow(key);
-  if (OnKeyDown) OnKeyDown(this, key, event->modifiers());
+  bool passOn = false;
+  const bool own = StepOnKey(event->key(), passOn);
   event->accept();
-  if (key == 0 || stepped) return;
-  // Page Up and Page Down are left to OnKeyDown; the edit has no steps of its own for them.
-  if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) return;
-  if (TypesCharacter(*event)) {
+  if (own && !passOn) return;
+  if (!own && TypesCharacter(*event)) {
     PassCharacter(event);
     return;
   }

@@ -6,11 +6,9 @@
 #include <QColor>
 #include <QLabel>
 
-#include "platform/NotifyEvent.h"
-
 namespace kelvora {
 
-class TStaticText : public QLabel, public TObject {
+class TStaticText : public QLabel {
  public:
   explicit TStaticText(const QString& caption, QWidget* parent = nullptr);
 

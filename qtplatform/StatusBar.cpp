@@ -1,12 +1,7 @@
 #include "StatusBar.h"
 
-#include <QApplication>
-#include <QEvent>
-#include <QMouseEvent>
-#include <QPointer>
 #include <QSizeGrip>
-
-#include "Hint.h"
+#include <QStatusTipEvent>
 
 namespace kelvora {
 namespace {
@@ -19,47 +14,6 @@ TStatusPanel::TStatusPanel(Qt::Alignment alignment, QWidget* parent) : QLabel(pa
   setAlignment(alignment | Qt::AlignVCenter);
   setIndent(2);
 }
-
-// Follows the control under the pointer from the enter, leave and move events of the
-// status bar's window, and writes its hint into panel 0.
-class TStatusBar::THintTracker : public QObject {
- public:
-  explicit THintTracker(TStatusBar* bar) : QObject(bar), FBar(bar) {
-    qApp->installEventFilter(this);
-  }
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::Enter && type != QEvent::Leave && type != QEvent::MouseMove) return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || widget->window() != FBar->window()) return false;
-    FUnderPointer = ControlUnderPointer(widget, event);
-    FBar->Panels(0)->SetText(FUnderPointer ? HintUnder(FUnderPointer) : QString());
-    return false;
-  }
-
- private:
-  // A move may reach a parent of the control under the pointer (propagation, mouse grab):
-  // the window's deepest child at the pointer is the control.
-  static QWidget* ControlUnderPointer(QWidget* receiver, QEvent* event) {
-    QWidget* window = receiver->window();
-    switch (event->type()) {
-      case QEvent::Enter:
-        return receiver;
-      case QEvent::Leave:  // the pointer is over the parent now, unless an enter follows
-        return receiver->isWindow() ? nullptr : receiver->parentWidget();
-      default: {
-        const QPoint at =
-            receiver->mapTo(window, static_cast<QMouseEvent*>(event)->position().toPoint());
-        QWidget* child = window->childAt(at);
-        return child != nullptr ? child : window;
-      }
-    }
-  }
-
-  TStatusBar* FBar;
-  QPointer<QWidget> FUnderPointer;
-};
 
 TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
@@ -75,11 +29,19 @@ TStatusBar::~TStatusBar() = default;
 void TStatusBar::SetAutoHint(bool on) {
   if (on == AutoHint()) return;
   if (on) {
-    FHintTracker = new THintTracker(this);
+    FHintWindow = window();
+    FHintWindow->installEventFilter(this);
   } else {
-    delete FHintTracker;
-    FHintTracker = nullptr;
+    FHintWindow->removeEventFilter(this);
+    FHintWindow = nullptr;
   }
+}
+
+// A status tip no control took on its way up reaches the window.
+bool TStatusBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FHintWindow && event->type() == QEvent::StatusTip)
+    Panels(0)->SetText(static_cast<QStatusTipEvent*>(event)->tip());
+  return QWidget::eventFilter(watched, event);
 }
 
 void TStatusBar::resizeEvent(QResizeEvent* event) {

@@ -1,15 +1,12 @@
 #pragma once
 
 // A status bar of three panels (250 and 110 pixels wide, the last one reaching the right end)
-// with a size grip. With AutoHint on, panel 0 is the hint line: it shows the hint of the
-// control under the pointer in the same window, or of its nearest enclosing control that has
-// one, and is emptied where none has one.
+// with a size grip. With AutoHint on, panel 0 is the hint line: it shows the status tips that
+// reach its window, as the pointer enters a control with one and leaves it.
 
 #include <QLabel>
 #include <QWidget>
 #include <array>
-
-#include "platform/NotifyEvent.h"
 
 class QSizeGrip;
 
@@ -22,7 +19,7 @@ class TStatusPanel : public QLabel {
   void SetText(const QString& text) { setText(text); }
 };
 
-class TStatusBar : public QWidget, public TObject {
+class TStatusBar : public QWidget {
  public:
   static constexpr int kPanelCount = 3;
 
@@ -31,19 +28,20 @@ class TStatusBar : public QWidget, public TObject {
 
   TStatusPanel* Panels(int index) const { return FPanels.at(static_cast<size_t>(index)); }
 
-  bool AutoHint() const { return FHintTracker != nullptr; }
+  bool AutoHint() const { return FHintWindow != nullptr; }
+  // Follows the status tips of the window the bar is in when it is switched on.
   void SetAutoHint(bool on);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  class THintTracker;
   void PlacePanels();
 
   std::array<TStatusPanel*, kPanelCount> FPanels{};
   QSizeGrip* FSizeGrip = nullptr;
-  THintTracker* FHintTracker = nullptr;
+  QWidget* FHintWindow = nullptr;
 };
 
 }  // namespace kelvora

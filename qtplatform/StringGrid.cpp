@@ -21,10 +21,7 @@ struct TStringGrid::Impl final : IGridEditHost {
   }
 
   QString EditMaskFor(const QModelIndex& index) override {
-    QString mask;
-    if (grid.OnGetEditMask)
-      grid.OnGetEditMask(&grid, model.GridCol(index), model.GridRow(index), mask);
-    return mask;
+    return editMasks ? editMasks(model.GridCol(index), model.GridRow(index)) : QString();
   }
 
   void StoreEditedText(const QModelIndex& index, const QString& text) override {
@@ -33,7 +30,7 @@ struct TStringGrid::Impl final : IGridEditHost {
     storing = true;
     model.SetText(col, row, text);
     storing = false;
-    if (grid.OnSetEditText) grid.OnSetEditText(&grid, col, row, text);
+    emit grid.editTextSet(col, row, text);
   }
 
   bool StoringEditedText() const override { return storing; }
@@ -63,6 +60,7 @@ struct TStringGrid::Impl final : IGridEditHost {
   TGridCellDelegate delegate;
   TGridOptions options;
   bool storing = false;
+  EditMaskSource editMasks;
 };
 
 TStringGrid::TStringGrid(QWidget* parent) : QWidget(parent), d_(new Impl(*this)) {
@@ -213,6 +211,10 @@ QWidget* TStringGrid::InplaceEditor() const {
 
 void TStringGrid::SetBorder(bool border) {
   d_->view->setFrameShape(border ? QFrame::StyledPanel : QFrame::NoFrame);
+}
+
+void TStringGrid::SetEditMasks(EditMaskSource masks) {
+  d_->editMasks = std::move(masks);
 }
 
 void TStringGrid::SetTabStop(bool tabStop) {

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "platform/CellTable.h"
-#include "platform/NotifyEvent.h"
 
 namespace kelvora {
 
@@ -42,19 +41,18 @@ struct TGridRect {
   bool operator==(const TGridRect&) const = default;
 };
 
-// Asked each time the cell editor is placed on a cell: set `value` to the cell's edit mask.
-using TGetEditEvent = std::function<void(TObject* sender, int col, int row, QString& value)>;
-// Raised each time the editor's text changes and when the editor leaves the cell; the grid
-// has already stored `value` in the cell.
-using TSetEditEvent = std::function<void(TObject* sender, int col, int row, const QString& value)>;
+// Asked each time the cell editor is placed on a cell: the cell's edit mask (empty: none).
+using EditMaskSource = std::function<QString(int col, int row)>;
 
-class TStringGrid : public QWidget, public TObject, public ICellTable {
+class TStringGrid : public QWidget, public ICellTable {
+  Q_OBJECT
+
  public:
   explicit TStringGrid(QWidget* parent = nullptr);
   ~TStringGrid() override;
 
   QString Cells(int col, int row) const;
-  // Writing from code raises no OnSetEditText.
+  // Writing from code emits no editTextSet.
   void SetCells(int col, int row, const QString& text);
 
   // Add or remove rows (columns) at the end, all at once; the new cells outside the fixed
@@ -87,7 +85,7 @@ class TStringGrid : public QWidget, public TObject, public ICellTable {
   // column k (the fixed ones included); an empty text shows none.
   void SetHeaderHints(const QStringList& hints);
 
-  // Whether the cell editor is open; opening it on the current cell asks OnGetEditMask.
+  // Whether the cell editor is open; opening it on the current cell asks the edit masks.
   bool EditorMode() const;
   void SetEditorMode(bool open);
   // The open cell editor, or nullptr.
@@ -102,8 +100,12 @@ class TStringGrid : public QWidget, public TObject, public ICellTable {
   std::string Cell(int col, int row) const override;
   void SetCell(int col, int row, const std::string& text) override;
 
-  TGetEditEvent OnGetEditMask;
-  TSetEditEvent OnSetEditText;
+  void SetEditMasks(EditMaskSource masks);
+
+ signals:
+  // Each time the editor's text changes and when the editor leaves the cell; the grid has
+  // already stored `text` in the cell.
+  void editTextSet(int col, int row, const QString& text);
 
  protected:
   bool event(QEvent* event) override;

@@ -34,7 +34,7 @@ int TableChanges(const TfrmMain& w) {
 // Runs the three-security example to its result.
 void RunExample(TfrmMain& w) {
   EnterExample(w, Sep(example::kTarget));
-  w.btnGo->Click();
+  w.btnGo->click();
   QTRY_VERIFY(IsIdle(w));
 }
 

@@ -94,7 +94,7 @@ class ClipboardTest : public QObject {
   void RunExample(const char* target) {
     TfrmMain& w = *window;
     EnterExample(w, Sep(target, w.ZeroText().at(1)));
-    w.btnGo->Click();
+    w.btnGo->click();
     QTRY_VERIFY(IsIdle(w));
     QVERIFY(reporter.messages.empty());
   }
@@ -150,8 +150,8 @@ class ClipboardTest : public QObject {
 
     // The Russian layout's letter on the key of C.
     FocusCell(w.sgCovTable, 3, 2);
-    QKeyEvent cyrillicEs(QEvent::KeyPress, 0x0421, Qt::ControlModifier, QString(QChar(0x0441)));
-    QApplication::sendEvent(QApplication::focusWidget(), &cyrillicEs);
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), static_cast<Qt::Key>(0x0421),
+                        QString(QChar(0x0441)), Qt::ControlModifier);
     QCOMPARE(Clipboard(), QString("1,25"));
 
     // The returns list keeps its cell editor open: its whole text selected copies the cell.
@@ -356,7 +356,7 @@ class ClipboardTest : public QObject {
                                   "Минимальный риск\t0,7549834435"));
 
     // Cleared, neither the list nor the minimum risk shows that run any more.
-    w.btnClear->Click();
+    w.btnClear->click();
     QCOMPARE(w.stMinRisk->text(), QString("0"));
     w.findChild<QAction*>(QStringLiteral("actCopyResult"))->trigger();
     const QString zero = w.ZeroText();

@@ -4,9 +4,9 @@
 // after it had begun to close.
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMetaObject>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdio>
@@ -32,8 +32,7 @@ void CloseWhenHeld(const std::shared_ptr<kelvora::testing::TSolveGate>& gate, Tf
   }
   std::printf("held\n");
   std::fflush(stdout);
-  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-  QApplication::sendEvent(w, &esc);
+  QTest::keyClick(w, Qt::Key_Escape);
 }
 
 }  // namespace
@@ -57,7 +56,7 @@ int main(int argc, char** argv) {
   auto notifiedAfterClose = std::make_shared<int>(0);
   QTimer::singleShot(0, kelvora::frmMain, [gate, notifiedAfterClose] {
     TfrmMain* w = kelvora::frmMain;
-    w->btnGo->Click();
+    w->btnGo->click();
     kelvora::TPackageCalculator* calculator = w->Calculator();
     if (calculator == nullptr) return;
     for (kelvora::TNotifyEvent* event : {&calculator->OnResult, &calculator->OnFinish}) {

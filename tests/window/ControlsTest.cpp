@@ -1,6 +1,5 @@
-// The thin control adaptations the window relies on: key order of the spin edit, the edit's
-// character filter, the speed button's group rules and glyph cells, the animation's rest
-// frame.
+// The thin control adaptations the window relies on: the spin edit's keys, the edit's
+// character filter, the speed button's toggle and glyph cells, the animation's rest frame.
 
 #include <QTest>
 
@@ -35,73 +34,60 @@ class ControlsTest : public QObject {
     spin->SetEditorEnabled(false);
     edit = new TEdit(form.get());
     edit->move(0, 40);
-    form->SetKeyPreview(true);
-    form->OnKeyDown = [this](TObject*, int& key, Qt::KeyboardModifiers) {
-      log << QStringLiteral("preview %1").arg(key == Qt::Key_Up ? "Up" : "other");
-      if (key == Qt::Key_F2) key = 0;  // consumed by the window
-    };
-    spin->OnChange = [this](TObject*) { log << QStringLiteral("change %1").arg(spin->Value()); };
-    spin->OnKeyDown = [this](TObject*, int& key, Qt::KeyboardModifiers) {
-      log << QStringLiteral("keydown %1").arg(spin->Value());
-      if (key == Qt::Key_Home) key = 0;
-    };
-    spin->OnKeyPress = [this](TObject*, QChar& key) {
+    QObject::connect(spin, &QSpinBox::valueChanged,
+                     [this](int value) { log << QStringLiteral("change %1").arg(value); });
+    spin->SetCharFilter([this](QChar key) {
       log << QStringLiteral("keypress %1").arg(key.unicode());
-      key = QChar(0);
-    };
+      return QChar(0);
+    });
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
   }
   void cleanup() { form.reset(); }
 
-  // Window first, then the spin edit's own step, then its OnKeyDown.
-  void SpinKeyOrder() {
-    QTest::keyClick(spin, Qt::Key_Up);
-    QCOMPARE(log, QStringList({"preview Up", "change 4", "keydown 4"}));
-    QCOMPARE(spin->Value(), 4);
+  void SpinKeys_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QStringList>("changes");
+    QTest::newRow("up") << 3 << Qt::Key_Up << QStringList({"change 4"});
+    QTest::newRow("down at the minimum") << 2 << Qt::Key_Down << QStringList();
+    QTest::newRow("page up by ten") << 3 << Qt::Key_PageUp << QStringList({"change 13"});
+    QTest::newRow("page up stops at the maximum")
+        << 95 << Qt::Key_PageUp << QStringList({"change 100"});
+    QTest::newRow("page down stops at the minimum")
+        << 11 << Qt::Key_PageDown << QStringList({"change 2"});
+    QTest::newRow("home") << 50 << Qt::Key_Home << QStringList({"change 2"});
+    QTest::newRow("end") << 50 << Qt::Key_End << QStringList({"change 100"});
+    QTest::newRow("return") << 50 << Qt::Key_Return << QStringList();
   }
 
-  void SpinKeyConsumedByTheWindowNeverArrives() {
-    QTest::keyClick(spin, Qt::Key_F2);
-    QCOMPARE(log, QStringList({"preview other"}));
+  // One change per key, emitted before the key returns; no key steps past a bound.
+  void SpinKeys() {
+    QFETCH(int, start);
+    QFETCH(Qt::Key, key);
+    QFETCH(QStringList, changes);
+    spin->SetValue(start);
+    log.clear();
+    QTest::keyClick(spin, key);
+    QCOMPARE(log, changes);
   }
 
-  // Two presses are two previews, even when the second reuses the first one's memory and
-  // timestamp and goes to a parent of the first one's receiver (a press sent to the window
-  // after the control that had the focus was disabled). Only Qt's passing of one press on
-  // to the parents is previewed once.
-  void EachPressIsPreviewedOnceEvenInTheSameMemory() {
-    for (const Qt::Key key : {Qt::Key_F2, Qt::Key_F3}) {  // consumed by the window, or not
-      log.clear();
-      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-      QApplication::sendEvent(edit, &press);
-      QApplication::sendEvent(form.get(), &press);
-      QCOMPARE(log, QStringList({"preview other", "preview other"}));
-    }
-  }
-
-  // Page keys are left to OnKeyDown: no step of the spin edit's own.
-  void SpinHasNoPageSteps() {
-    QTest::keyClick(spin, Qt::Key_PageUp);
-    QTest::keyClick(spin, Qt::Key_PageDown);
-    QCOMPARE(spin->Value(), 3);
-  }
-
-  void SpinEditorOffRefusesCharactersBeforeOnKeyPress() {
+  void SpinEditorOffRefusesCharactersBeforeTheFilter() {
     QTest::keyClicks(spin, "7a");
     QCOMPARE(spin->text(), QStringLiteral("3"));
     QVERIFY(!log.join(' ').contains("keypress"));
     spin->SetEditorEnabled(true);
     QTest::keyClicks(spin, "7");
-    QCOMPARE(spin->text(), QStringLiteral("3"));  // refused by OnKeyPress
+    QCOMPARE(spin->text(), QStringLiteral("3"));  // refused by the filter
     QVERIFY(log.contains(QStringLiteral("keypress %1").arg(int('7'))));
   }
 
   void EditKeyPressRefusesAndReplaces() {
-    edit->OnKeyPress = [](TObject*, QChar& key) {
-      if (key == u'x') key = QChar(0);
-      if (key == u'.') key = QChar(u',');
-    };
+    edit->SetCharFilter([](QChar key) {
+      if (key == u'x') return QChar(0);
+      if (key == u'.') return QChar(u',');
+      return key;
+    });
     QTest::keyClicks(edit, "1x.2");
     QCOMPARE(edit->text(), QStringLiteral("1,2"));
     QTest::keyClick(edit, Qt::Key_Backspace);
@@ -112,30 +98,28 @@ class ControlsTest : public QObject {
     auto* toggle = new TSpeedButton(form.get());
     toggle->setGeometry(100, 0, 20, 22);
     toggle->show();
-    toggle->SetGroupIndex(1);
-    toggle->SetAllowAllUp(true);
-    toggle->SetDown(true);
+    toggle->setCheckable(true);
+    toggle->setChecked(true);
     int clicks = 0;
-    toggle->OnClick = [&clicks](TObject*) { ++clicks; };
+    QObject::connect(toggle, &QAbstractButton::clicked, [&clicks] { ++clicks; });
     QTest::mouseClick(toggle, Qt::LeftButton);
     QVERIFY(!toggle->Down());
     QTest::mouseClick(toggle, Qt::LeftButton);
     QVERIFY(toggle->Down());
-    toggle->Click();
+    toggle->click();
     QVERIFY(!toggle->Down());
     QCOMPARE(clicks, 3);
   }
 
-  void GroupedButtonsAreExclusive() {
-    auto* a = new TSpeedButton(form.get());
-    auto* b = new TSpeedButton(form.get());
-    for (TSpeedButton* button : {a, b}) button->SetGroupIndex(2);
-    a->Click();
-    b->Click();
-    QVERIFY(!a->Down());
-    QVERIFY(b->Down());
-    b->Click();  // without AllowAllUp the down button stays down
-    QVERIFY(b->Down());
+  // A speed button never takes the focus from the control being typed into.
+  void ClickLeavesTheFocusWhereItWas() {
+    auto* button = new TSpeedButton(form.get());
+    button->setGeometry(100, 0, 20, 22);
+    button->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    edit->setFocus();
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(edit->hasFocus());
   }
 
   // The second cell while disabled; the bottom-left colour is transparent.

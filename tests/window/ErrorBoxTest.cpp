@@ -111,10 +111,10 @@ class ErrorBoxTest : public QObject {
     auto* button = new TSpeedButton(&parent);
     button->resize(40, 40);
     int clicks = 0;
-    button->OnClick = [&clicks](TObject*) {
+    QObject::connect(button, &QAbstractButton::clicked, [&clicks] {
       if (++clicks == 1) throw Exception("Сбой в обработчике");
       throw std::runtime_error("");
-    };
+    });
     parent.show();
     QVERIFY(QTest::qWaitForWindowExposed(&parent));
     QTest::mouseClick(button, Qt::LeftButton);

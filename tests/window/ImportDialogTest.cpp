@@ -437,7 +437,7 @@ class ImportDialogTest : public QObject {
 
     TfrmMain& w = *window;
     QVERIFY(w.btnImport->isEnabled());
-    QCOMPARE(w.btnImport->toolTip(), QStringLiteral("Импорт истории цен…"));
+    QCOMPARE(w.btnImport->toolTip(), QStringLiteral("Импорт истории цен… (Ctrl+I)"));
     const QString before = ProblemText(w);
     for (const bool fill : {false, true}) {
       const ModalAnswer<QFileDialog> chooseFile([path](QFileDialog* files) {

@@ -145,7 +145,7 @@ class InputTablesTest : public QObject {
     QCOMPARE(w.sgCovTable->Cells(1, 1), kZero);
     QCOMPARE(w.sgCovTable->Cells(3, 3), kZero);
 
-    w.btnDepend->Click();
+    w.btnDepend->click();
     QVERIFY(!w.btnDepend->Down());
     TypeIntoCell(w.sgCovTable, 1, 3, "7");
     QCOMPARE(w.sgCovTable->Cells(1, 3), QString("7 ,     "));
@@ -208,7 +208,7 @@ class InputTablesTest : public QObject {
     QFETCH(bool, mirror);
     TfrmMain& w = *window;
     TStringGrid* grid = table == "grid" ? static_cast<TStringGrid*>(w.sgCovTable) : w.veEffect;
-    if (w.btnDepend->Down() != mirror) w.btnDepend->Click();
+    if (w.btnDepend->Down() != mirror) w.btnDepend->click();
     grid->setFocus();
     grid->SetCurrentCell(start.x(), start.y());
     TypeKeys(nullptr, keys);
@@ -302,7 +302,7 @@ class InputTablesTest : public QObject {
       connect(model, &QAbstractItemModel::headerDataChanged, [&] { ++writes; });
     }
     w.edEE->setFocus();
-    w.sePnChange(w.sePn);
+    w.sePnChange();
     QCOMPARE(writes, 0);
     QVERIFY(w.sePn->isEnabled());
     QVERIFY(w.sePn->hasFocus());
@@ -318,8 +318,8 @@ class InputTablesTest : public QObject {
     w.veWeigth->SetCells(1, 1, "Исключить");
     w.edEE->setText("0,1");
     w.stMinRisk->setText("0,5");
-    w.btnDepend->Click();
-    w.btnClear->Click();
+    w.btnDepend->click();
+    w.btnClear->click();
     for (int r = 1; r <= 4; ++r) {
       for (int c = 1; c <= 4; ++c) QCOMPARE(w.sgCovTable->Cells(c, r), kZero);
       QCOMPARE(w.veEffect->Cells(1, r), kZero);
@@ -342,7 +342,7 @@ class InputTablesTest : public QObject {
     w.sgCovTable->SetCells(3, 1, "  ,     ");
     w.sgCovTable->SetCells(1, 3, "1 ,5    ");
     w.edEE->setText(QString());  // the run stops at the target return, after normalising
-    w.btnGo->Click();
+    w.btnGo->click();
     QCOMPARE(reporter.messages.size(), std::size_t{1});
     QCOMPARE(w.veEffect->Cells(1, 1), QString("5,5"));
     QCOMPARE(w.veEffect->Cells(1, 2), QString("5,50000"));
@@ -381,7 +381,7 @@ class InputTablesTest : public QObject {
     TfrmMain& w = *window;
     TypeIntoCell(w.veEffect, 1, 2, keys);
     w.edEE->setText(QString());  // the run stops at the target return, after normalising
-    w.btnGo->Click();
+    w.btnGo->click();
     QCOMPARE(w.veEffect->Cells(1, 2), normalized);
     QCOMPARE(static_cast<double>(StrToFloat(normalized.toStdString())), value);
   }
@@ -503,18 +503,18 @@ class InputTablesTest : public QObject {
     QCOMPARE(w.sgCovTable->Cells(1, 2), QString("0.00000"));
     QCOMPARE(w.edEE->text(), QString("0.00000"));
     QString mask;
-    w.sgCovTableGetEditMask(w.sgCovTable, 1, 2, mask);
+    mask = w.sgCovTableGetEditMask(1, 2);
     QCOMPARE(mask, QString("!#0.00000;1;_"));
-    w.sgCovTableGetEditMask(w.sgCovTable, 2, 2, mask);
+    mask = w.sgCovTableGetEditMask(2, 2);
     QCOMPARE(mask, QString("!0.00000;1;_"));
-    w.veEffectGetEditMask(w.veEffect, 0, 0, mask);
+    mask = w.veEffectGetEditMask(0, 0);
     QCOMPARE(mask, QString("!00.00000;1;_"));
     TypeIntoCell(w.sgCovTable, 1, 2, "1,.5");
     QCOMPARE(w.sgCovTable->Cells(1, 2), QString("1 .5    "));
     QCOMPARE(w.sgCovTable->Cells(2, 1), QString("1 .5    "));
     // The separator was read once: a later locale does not change the masks.
     TLocaleOverride::Set("LC_ALL", "ru_RU.UTF-8");
-    w.sgCovTableGetEditMask(w.sgCovTable, 1, 2, mask);
+    mask = w.sgCovTableGetEditMask(1, 2);
     QCOMPARE(mask, QString("!#0.00000;1;_"));
   }
 };

@@ -290,8 +290,8 @@ class LayoutTest : public QObject {
     QTest::addColumn<QString>("hint");
     const QPoint centre(-1, -1);
     QTest::newRow("btnGo") << "btnGo" << centre << "Начать/прервать вычисления (F9, Ctrl+Enter)";
-    QTest::newRow("btnDepend") << "btnDepend" << centre << "Изменить режим автоустановки";
-    QTest::newRow("btnImport") << "btnImport" << centre << "Импорт истории цен…";
+    QTest::newRow("btnDepend") << "btnDepend" << centre << "Изменить режим автоустановки (Ctrl+M)";
+    QTest::newRow("btnImport") << "btnImport" << centre << "Импорт истории цен… (Ctrl+I)";
     QTest::newRow("sePn") << "sePn" << QPoint(10, 10) << "Число ценных бумаг в портфеле";
     QTest::newRow("grid cell") << "sgCovTable" << QPoint(10, 10)
                                << "Ковариация между ценными бумагами";
@@ -300,7 +300,8 @@ class LayoutTest : public QObject {
     QTest::newRow("veEffect") << "veEffect" << QPoint(10, 300)
                               << "Эффективность отдельных ценных бумаг";
     QTest::newRow("veWeigth") << "veWeigth" << QPoint(10, 200)
-                              << "Вычисленные удельные веса ценных бумаг";
+                              << "Вычисленные удельные веса ценных бумаг (F6; копировать "
+                                 "результат — Ctrl+Shift+C)";
     QTest::newRow("stMinRisk") << "stMinRisk" << centre << "Вычисленный минимальный риск";
     QTest::newRow("animCalc") << "animCalc" << centre << "Остановлен";
     QTest::newRow("status bar") << "sbStatus" << QPoint(400, 10) << "Статус";
@@ -320,7 +321,7 @@ class LayoutTest : public QObject {
     TStatusPanel* line = window->sbStatus->Panels(0);
     // Start from a control with a hint, so that an empty hint line is a change.
     QTest::mouseMove(window.get(), Named("btnClear")->mapTo(window.get(), QPoint(20, 20)));
-    QTRY_COMPARE(line->Text(), QStringLiteral("Очистить таблицы"));
+    QTRY_COMPARE(line->Text(), QStringLiteral("Очистить таблицы (Ctrl+Shift+Delete)"));
     QTest::mouseMove(window.get(), control->mapTo(window.get(), local));
     QTRY_COMPARE(line->Text(), hint);
   }
@@ -423,7 +424,7 @@ class LayoutTest : public QObject {
     window->sePn->SetValue(10);
     QCOMPARE(grid->ColWidth(1), 90);
     for (int c = 2; c <= 10; ++c) QCOMPARE(grid->ColWidth(c), 50);
-    window->btnClear->Click();
+    window->btnClear->click();
     QCOMPARE(grid->ColWidth(1), 90);
     window->sePn->SetValue(2);
     window->sePn->SetValue(4);

@@ -296,7 +296,7 @@ class ProblemFilesTest : public QObject {
     QCOMPARE(box.messages.size(), std::size_t{1});
     QCOMPARE(box.messages[0], std::string("сбой устройства."));
     QVERIFY(Shown(*window) == typed);
-    window->btnClear->Click();
+    window->btnClear->click();
     QVERIFY(window->OpenLastProblem());
     QVERIFY(Shown(*window) == typed);
   }
@@ -423,7 +423,7 @@ class ProblemFilesTest : public QObject {
     QVERIFY(reread.order == problem.order);
 
     window->sePn->SetValue(2);
-    window->btnClear->Click();
+    window->btnClear->click();
     QVERIFY(window->OpenProblemFile(PathOf(name)));
     QVERIFY(reporter.messages.empty());
     QVERIFY(Shown(*window) == expected);
@@ -474,7 +474,7 @@ class ProblemFilesTest : public QObject {
     QTest::addColumn<QString>("accessibleName");
     QTest::addColumn<QString>("hint");
     QTest::newRow("open") << "btnOpen" << QRect(392, 20, 30, 30) << "Открыть задачу…"
-                          << "Открыть задачу… (Ctrl+O)";
+                          << "Открыть задачу… (Ctrl+O; последнюю — Ctrl+Shift+O)";
     QTest::newRow("save") << "btnSave" << QRect(424, 20, 30, 30) << "Сохранить задачу…"
                           << "Сохранить задачу… (Ctrl+S)";
   }

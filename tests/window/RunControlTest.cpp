@@ -460,10 +460,11 @@ void RunControlTest::destroyingTheWindowAsARunEndsTouchesNoFreedRun() {
   QTRY_COMPARE(FGate->Arrivals(), 1);
   FGate->Open();
   FGate->WaitForDeparture();
-  w.OnDestroy = [inner = w.OnDestroy](TObject* sender) {
+  QObject::disconnect(&w, &TForm::destroying, &w, nullptr);
+  QObject::connect(&w, &TForm::destroying, &w, [&w] {
     if (!Synchronizer::Serving()) Synchronizer::WaitForThreads();
-    inner(sender);
-  };
+    w.FormDestroy();
+  });
   testing::DestroyMainWindow(FWindow);
   QVERIFY(FBoxes.messages.empty());
 }

@@ -43,14 +43,14 @@ struct RecordingGrid {
     grid.SetRowCount(4);
     for (int c = 1; c < grid.ColCount(); ++c)
       for (int r = 1; r < grid.RowCount(); ++r) grid.SetCells(c, r, QStringLiteral("0,00000"));
-    grid.OnGetEditMask = [this](TObject*, int col, int row, QString& value) {
+    grid.SetEditMasks([this](int col, int row) {
       maskRequests.push_back({col, row});
-      value = col == row ? kDiagonal : kOffDiagonal;
-    };
-    grid.OnSetEditText = [this](TObject* sender, int col, int row, const QString& value) {
-      QCOMPARE(sender, static_cast<TObject*>(&grid));
-      edits.push_back({col, row, value, grid.Cells(col, row)});
-    };
+      return col == row ? kDiagonal : kOffDiagonal;
+    });
+    QObject::connect(&grid, &TStringGrid::editTextSet,
+                     [this](int col, int row, const QString& value) {
+                       edits.push_back({col, row, value, grid.Cells(col, row)});
+                     });
   }
   TStringGrid& grid;
   std::vector<std::pair<int, int>> maskRequests;
@@ -469,7 +469,7 @@ void TableControlsTest::listAlwaysShowsEditorAndFillsWidth() {
   list->setGeometry(0, 30, 145, 200);
   list->SetColWidth(0, 49);
   list->SetOptions(list->Options() | goEditing | goTabs | goAlwaysShowEditor);
-  list->OnGetEditMask = [](TObject*, int, int, QString& value) { value = kReturns; };
+  list->SetEditMasks([](int, int) { return QString(kReturns); });
   for (const char* key : {"1", "2"}) list->InsertRow(key, "0,00000", true);
   host.resize(200, 240);
   ShowFocused(host);

@@ -1,7 +1,12 @@
 // The window's own keys: F9 and Ctrl+Enter start and stop a run as btnGo does, from any
-// control; Ctrl+Tab and Ctrl+Shift+Tab leave a table, where Tab moves between cells.
+// control; Ctrl+Tab and Ctrl+Shift+Tab leave a table, where Tab moves between cells; the keys
+// of the buttons, the weights list and the analysis window, in either keyboard layout.
 
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
 #include <QTest>
+#include <QTimer>
 
 #include "HeldCalculator.h"
 #include "WindowFixture.h"
@@ -27,7 +32,11 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
   QWidget* target = QApplication::focusWidget();
   if (target == nullptr) target = QApplication::activeWindow();
   QVERIFY(target);
-  QTest::keyClick(target, key, modifiers);
+  // A Cyrillic letter has no ASCII text for QTest to make up: it is given with its own.
+  if (key > 0xff)
+    QTest::sendKeyEvent(QTest::Click, target, key, QString(QChar(key).toLower()), modifiers);
+  else
+    QTest::keyClick(target, key, modifiers);
 }
 
 // The focus is in the control, or in its cell editor.
@@ -176,6 +185,105 @@ class WindowKeysTest : public QObject {
     QVERIFY(FocusIn(w.sePn));
     QCOMPARE(w.veEffect->Cells(1, 2),
              QStringLiteral("7 ") + w.ZeroText().mid(1, 1) + QStringLiteral("     "));
+  }
+  void ButtonKeysAreNamedInTheHints_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("clear") << "btnClear"
+                           << "Ctrl+Shift+Delete";
+    QTest::newRow("mirror") << "btnDepend"
+                            << "Ctrl+M";
+    QTest::newRow("import") << "btnImport"
+                            << "Ctrl+I";
+    QTest::newRow("open") << "btnOpen"
+                          << "Ctrl+O";
+    QTest::newRow("last problem") << "btnOpen"
+                                  << "Ctrl+Shift+O";
+    QTest::newRow("weights list") << "veWeigth"
+                                  << "F6";
+    QTest::newRow("copy the result") << "veWeigth"
+                                     << "Ctrl+Shift+C";
+  }
+
+  void ButtonKeysAreNamedInTheHints() {
+    QFETCH(QString, name);
+    QFETCH(QString, key);
+    auto* control = window->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QVERIFY2(Hint(control).contains(key), qPrintable(Hint(control)));
+  }
+
+  void MirrorKeyTogglesInEitherLayout_data() {
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("Latin M") << Qt::Key_M;
+    QTest::newRow("Russian Ь") << static_cast<Qt::Key>(0x042C);
+  }
+
+  // From the grid's open cell editor too: the key types nothing into the cell.
+  void MirrorKeyTogglesInEitherLayout() {
+    QFETCH(Qt::Key, key);
+    TfrmMain& w = *window;
+    QVERIFY(w.btnDepend->Down());
+    w.sgCovTable->setFocus();
+    w.sgCovTable->SetCurrentCell(2, 1);
+    w.sgCovTable->SetEditorMode(true);
+    const QString cell = w.sgCovTable->Cells(2, 1);
+    Press(key, Qt::ControlModifier);
+    QVERIFY(!w.btnDepend->Down());
+    Press(key, Qt::ControlModifier);
+    QVERIFY(w.btnDepend->Down());
+    QCOMPARE(w.sgCovTable->Cells(2, 1), cell);
+  }
+
+  void ClearKeyZeroesTheTables() {
+    TfrmMain& w = *window;
+    w.veEffect->SetCells(1, 1, QStringLiteral("12"));
+    w.edEE->setFocus();
+    Press(Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(w.veEffect->Cells(1, 1), w.ZeroText());
+    QCOMPARE(w.edEE->text(), w.ZeroText());
+  }
+
+  // F6 reaches the weights list, which Tab passes by; Ctrl+Shift+C there copies the result.
+  void WeightsListKeys() {
+    TfrmMain& w = *window;
+    w.edEE->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    Press(Qt::Key_F6, Qt::NoModifier);
+    QVERIFY(FocusIn(w.veWeigth));
+    Press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(QApplication::clipboard()->text() != QStringLiteral("before"));
+  }
+
+  // With a last problem kept, Ctrl+O still goes straight to the file dialog (the button's
+  // menu is for the mouse); Ctrl+Shift+O opens the last problem.
+  void OpenKeysInEitherLayout_data() {
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("Latin O") << Qt::Key_O;
+    QTest::newRow("Russian Щ") << static_cast<Qt::Key>(0x0429);
+  }
+
+  void OpenKeysInEitherLayout() {
+    QFETCH(Qt::Key, key);
+    TfrmMain& w = *window;
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const QString quarter = QStringLiteral("0") + w.ZeroText().mid(1, 1) + QStringLiteral("25");
+    w.veEffect->SetCells(1, 1, quarter);
+    QVERIFY(w.SaveLastProblem().isEmpty());
+    w.veEffect->SetCells(1, 1, w.ZeroText());
+    w.edEE->setFocus();
+    Press(key, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(w.veEffect->Cells(1, 1).remove(QLatin1Char(' ')).left(4), quarter);
+    QString shown;
+    QTimer::singleShot(0, &w, [&shown] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr) return;
+      shown = modal->metaObject()->className();
+      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) dialog->reject();
+    });
+    Press(key, Qt::ControlModifier);
+    QCOMPARE(shown, QStringLiteral("QFileDialog"));
+    QFile::remove(TfrmMain::LastProblemPath());
   }
 };
 
