@@ -3,15 +3,18 @@
 #include "MainUnit.h"
 #include "ScreenReaderNames.h"
 
+#include <QBoxLayout>
 #include <QGuiApplication>
 #include <QStyle>
+#include <algorithm>
+#include <initializer_list>
 
 #include "kelvora/Version.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Synchronizer.h"
-#include "qtplatform/Align.h"
 #include "qtplatform/Animate.h"
 #include "qtplatform/Application.h"
+#include "qtplatform/ColumnSplitter.h"
 #include "qtplatform/Edit.h"
 #include "qtplatform/Fonts.h"
 #include "qtplatform/GroupBox.h"
@@ -21,7 +24,6 @@
 #include "qtplatform/Resources.h"
 #include "qtplatform/SpeedButton.h"
 #include "qtplatform/SpinEdit.h"
-#include "qtplatform/Splitter.h"
 #include "qtplatform/StaticText.h"
 #include "qtplatform/StatusBar.h"
 #include "qtplatform/StringGrid.h"
@@ -44,13 +46,28 @@ const QColor kMoneyGreen(192, 220, 192);
 
 const TGridOptions kLineOptions = goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine;
 
-// Places a control as the form lays it out: position and size in its parent, then alignment.
+// The columns' handles: the left one keeps both of its columns 100 pixels wide at least, the
+// right one 147 (the width of the weights' column).
+constexpr int kLeftHandleLimit = 100;
+constexpr int kRightHandleLimit = 147;
+
+// Places a control at its designed position and size in its parent. Controls that follow
+// their parent's size are laid out afterwards; these keep their pixels until then.
 template <class T>
-T* Place(T* control, const char* name, QRect geometry, TAlign align = TAlign::alNone) {
+T* Place(T* control, const char* name, QRect geometry) {
   control->setObjectName(QLatin1String(name));
   control->setGeometry(geometry);
-  SetAlign(control, align);
   return control;
+}
+
+// A column of controls filling `container` inside `inset`, touching one another as the
+// form's controls do.
+QVBoxLayout* Stack(QWidget* container, QMargins inset, std::initializer_list<QWidget*> controls) {
+  auto* layout = new QVBoxLayout(container);
+  layout->setContentsMargins(inset);
+  layout->setSpacing(0);
+  for (QWidget* control : controls) layout->addWidget(control);
+  return layout;
 }
 
 void Describe(QWidget* control, const QString& accessibleName, const QString& hint,
@@ -101,11 +118,8 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::CreateControls() {
-  {
-    const TAlignmentLock loading;
-    CreateDesign();
-  }
-  RealignTree(this);
+  CreateDesign();
+  LayOut();
 }
 
 void TfrmMain::CreateDesign() {
@@ -115,17 +129,14 @@ void TfrmMain::CreateDesign() {
   setFont(SansFont(11));
   setMinimumSize(kClientSize);
   resize(kClientSize);
-  EnableAlignment(this);
 
-  pnMain = Place(new TPanel(this), "pnMain", QRect(QPoint(0, 0), kClientSize), TAlign::alClient);
-  splResizeLC = Place(new TSplitter(pnMain), "splResizeLC", {147, 0, 2, 353}, TAlign::alLeft);
-  splResizeLC->SetMinSize(100);
-  splResizeCR = Place(new TSplitter(pnMain), "splResizeCR", {513, 0, 2, 353}, TAlign::alRight);
-  splResizeCR->SetMinSize(147);
+  pnMain = Place(new TPanel(this), "pnMain", QRect(QPoint(0, 0), kClientSize));
+  splColumns = Place(new ColumnSplitter(pnMain), "splColumns", {0, 0, 662, 353});
+  splColumns->setHandleWidth(2);
   CreateParamsPanel();
   CreateTables();
 
-  sbStatus = Place(new TStatusBar(pnMain), "sbStatus", {0, 423, 662, 20}, TAlign::alBottom);
+  sbStatus = Place(new TStatusBar(this), "sbStatus", {0, 423, 662, 20});
   Describe(sbStatus, QString(), QStringLiteral("Статус"));
   sbStatus->SetAutoHint(true);
   sbStatus->Panels(2)->SetText(
@@ -140,7 +151,7 @@ void TfrmMain::CreateDesign() {
 }
 
 void TfrmMain::CreateParamsPanel() {
-  pnParams = Place(new TPanel(pnMain), "pnParams", {0, 353, 662, 70}, TAlign::alBottom);
+  pnParams = Place(new TPanel(pnMain), "pnParams", {0, 353, 662, 70});
   pnParams->SetBevel(TBevel::bvLowered);
   pnParams->SetColor(WindowColor());
 
@@ -177,9 +188,9 @@ void TfrmMain::CreateParamsPanel() {
            QStringLiteral("Число ценных бумаг в портфеле"));
   Label1->setBuddy(sePn);
 
-  pnAnimate = Place(new TPanel(pnParams), "pnAnimate", {616, 1, 45, 68}, TAlign::alRight);
+  pnAnimate = Place(new TPanel(pnParams), "pnAnimate", {616, 1, 45, 68});
   pnAnimate->SetColor(WindowColor());
-  animCalc = Place(new TAnimate(pnAnimate), "animCalc", {0, 0, 45, 68}, TAlign::alClient);
+  animCalc = Place(new TAnimate(pnAnimate), "animCalc", {0, 0, 45, 68});
   animCalc->SetClip(QStringLiteral("aviFindFile"));
   Describe(animCalc, QStringLiteral("Состояние вычислений"), QStringLiteral("Остановлен"), true);
 
@@ -204,24 +215,24 @@ void TfrmMain::CreateParamsPanel() {
 }
 
 void TfrmMain::CreateTables() {
-  gbCovTable = Place(new TGroupBox(QStringLiteral(" Ковариационная матрица "), pnMain),
-                     "gbCovTable", {149, 0, 364, 353}, TAlign::alClient);
-  sgCovTable =
-      Place(new TStringGrid(gbCovTable), "sgCovTable", {1, 14, 362, 338}, TAlign::alClient);
+  gbCovTable = Place(new TGroupBox(QStringLiteral(" Ковариационная матрица "), splColumns),
+                     "gbCovTable", {149, 0, 364, 353});
+  sgCovTable = Place(new TStringGrid(gbCovTable), "sgCovTable", {1, 14, 362, 338});
   sgCovTable->SetColCount(4);
   sgCovTable->SetRowCount(4);
   sgCovTable->SetFixedCols(1);
   sgCovTable->SetFixedRows(1);
   sgCovTable->SetDefaultColWidth(50);
   sgCovTable->SetDefaultRowHeight(20);
-  sgCovTable->SetOptions(kLineOptions | goRangeSelect | goEditing | goTabs);
+  // Sizable columns, which the long values of a large problem need; they start 50 pixels wide,
+  // and so do the columns that a larger N adds.
+  sgCovTable->SetOptions(kLineOptions | goRangeSelect | goColSizing | goEditing | goTabs);
   Describe(sgCovTable, QStringLiteral("Ковариационная матрица"),
            QStringLiteral("Ковариация между ценными бумагами"));
 
-  gbParamsTable = Place(new TGroupBox(QStringLiteral(" Эффективность бумаг "), pnMain),
-                        "gbParamsTable", {0, 0, 147, 353}, TAlign::alLeft);
-  veEffect =
-      Place(new TValueListEditor(gbParamsTable), "veEffect", {1, 14, 145, 338}, TAlign::alClient);
+  gbParamsTable = Place(new TGroupBox(QStringLiteral(" Эффективность бумаг "), splColumns),
+                        "gbParamsTable", {0, 0, 147, 353});
+  veEffect = Place(new TValueListEditor(gbParamsTable), "veEffect", {1, 14, 145, 338});
   SetUpList(veEffect, QStringLiteral("Эффективность"),
             kLineOptions | goDrawFocusSelected | goColSizing | goEditing | goTabs |
                 goAlwaysShowEditor | goThumbTracking);
@@ -230,10 +241,10 @@ void TfrmMain::CreateTables() {
 }
 
 void TfrmMain::CreateResultColumn() {
-  gbResultTable = Place(new TGroupBox(QStringLiteral(" Веса ценных бумаг "), pnMain),
-                        "gbResultTable", {515, 0, 147, 353}, TAlign::alRight);
-  pnWeTable = Place(new TPanel(gbResultTable), "pnWeTable", {1, 14, 145, 282}, TAlign::alClient);
-  veWeigth = Place(new TValueListEditor(pnWeTable), "veWeigth", {0, 0, 145, 282}, TAlign::alClient);
+  gbResultTable = Place(new TGroupBox(QStringLiteral(" Веса ценных бумаг "), splColumns),
+                        "gbResultTable", {515, 0, 147, 353});
+  pnWeTable = Place(new TPanel(gbResultTable), "pnWeTable", {1, 14, 145, 282});
+  veWeigth = Place(new TValueListEditor(pnWeTable), "veWeigth", {0, 0, 145, 282});
   SetUpList(veWeigth, QStringLiteral("Удельный вес"),
             kLineOptions | goColSizing | goAlwaysShowEditor | goThumbTracking);
   veWeigth->SetTabStop(false);
@@ -244,7 +255,7 @@ void TfrmMain::CreateResultColumn() {
            QStringLiteral("Вычисленные удельные веса ценных бумаг"));
 
   gbMinRisk = Place(new TGroupBox(QStringLiteral(" Минимальный риск "), gbResultTable), "gbMinRisk",
-                    {1, 296, 145, 56}, TAlign::alBottom);
+                    {1, 296, 145, 56});
   gbMinRisk->SetColor(InfoColor());
   stMinRisk =
       Place(new TStaticText(QStringLiteral("0"), gbMinRisk), "stMinRisk", {10, 23, 120, 19});
@@ -252,6 +263,50 @@ void TfrmMain::CreateResultColumn() {
   stMinRisk->setFont(SansFont(13, true));
   // No name of its own: a screen reader reads the value itself, inside its titled box.
   Describe(stMinRisk, QString(), QStringLiteral("Вычисленный минимальный риск"), true);
+}
+
+// What follows the window's size. Top to bottom: the three columns over the parameters panel
+// (70 pixels), over the status bar (20), spanning the whole window. Left to right: the
+// returns' and the weights' columns keep their width and the covariances' column takes the
+// rest; the handles between them are 2 pixels wide. The weights' column holds the minimum
+// risk's box (56 pixels) at its foot; the animation keeps the parameters panel's right end
+// (45 pixels). Controls that keep their place whatever the size are placed, not laid out.
+void TfrmMain::LayOut() {
+  Stack(this, {}, {pnMain, sbStatus});
+  sbStatus->setFixedHeight(20);
+  Stack(pnMain, pnMain->ClientInset(), {splColumns, pnParams});
+  pnParams->setFixedHeight(70);
+  auto* params = new QHBoxLayout(pnParams);
+  params->setContentsMargins(pnParams->ClientInset());
+  params->addStretch();
+  params->addWidget(pnAnimate);
+  pnAnimate->setFixedWidth(45);
+  Stack(pnAnimate, pnAnimate->ClientInset(), {animCalc});
+
+  LayOutColumns();
+  Stack(gbParamsTable, TGroupBox::ClientInset(), {veEffect});
+  Stack(gbCovTable, TGroupBox::ClientInset(), {sgCovTable});
+  Stack(gbResultTable, TGroupBox::ClientInset(), {pnWeTable, gbMinRisk});
+  gbMinRisk->setFixedHeight(56);
+  Stack(pnWeTable, pnWeTable->ClientInset(), {veWeigth});
+}
+
+// Each handle stops where either column beside it would become narrower than its limit. The
+// columns' own minimums are the smaller limits of the handles beside them, so that only the
+// handles stop a drag.
+void TfrmMain::LayOutColumns() {
+  gbParamsTable->setMinimumWidth(kLeftHandleLimit);
+  gbCovTable->setMinimumWidth(std::min(kLeftHandleLimit, kRightHandleLimit));
+  gbResultTable->setMinimumWidth(kRightHandleLimit);
+  for (QWidget* column : {gbParamsTable, gbCovTable, gbResultTable}) splColumns->addWidget(column);
+  splColumns->setStretchFactor(1, 1);
+  splColumns->setSizes({147, 364, 147});
+  splResizeLC = splColumns->Handle(1);
+  splResizeLC->setObjectName(QStringLiteral("splResizeLC"));
+  splResizeLC->SetMinSize(kLeftHandleLimit);
+  splResizeCR = splColumns->Handle(2);
+  splResizeCR->setObjectName(QStringLiteral("splResizeCR"));
+  splResizeCR->SetMinSize(kRightHandleLimit);
 }
 
 // Tab goes round sePn, edEE, sgCovTable, veEffect; nothing else takes the focus by Tab.
@@ -289,12 +344,6 @@ void TfrmMain::BindEvents() {
 }
 
 void TfrmMain::FormCreate(TObject* /*Sender*/) {
-  // The status bar spans the whole window beneath pnMain.
-  sbStatus->setParent(this);
-  sbStatus->show();
-  Realign(this);
-  Realign(pnMain);
-
   FZeroText = QStringLiteral("0") + QLatin1Char(DecimalSeparator()) + QStringLiteral("00000");
   sgCovTable->SetCells(0, 0, QStringLiteral("Бумаги"));
   sgCovTable->SetColCount(sgCovTable->RowCount());

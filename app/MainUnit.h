@@ -23,7 +23,8 @@
 namespace kelvora {
 
 class TPanel;
-class TSplitter;
+class ColumnSplitter;
+class ColumnSplitterHandle;
 class TGroupBox;
 class TValueListEditor;
 class TStatusBar;
@@ -52,7 +53,7 @@ class TfrmMain : public TForm {
   TValueListEditor* veEffect = nullptr;
   TStatusBar* sbStatus = nullptr;
   TStringGrid* sgCovTable = nullptr;
-  TSplitter* splResizeLC = nullptr;
+  ColumnSplitterHandle* splResizeLC = nullptr;
   TSpeedButton* btnGo = nullptr;
   TSpeedButton* btnClear = nullptr;
   TCSpinEdit* sePn = nullptr;
@@ -61,13 +62,15 @@ class TfrmMain : public TForm {
   TPanel* pnAnimate = nullptr;
   TAnimate* animCalc = nullptr;
   TGroupBox* gbResultTable = nullptr;
-  TSplitter* splResizeCR = nullptr;
+  ColumnSplitterHandle* splResizeCR = nullptr;
   TSpeedButton* btnDepend = nullptr;
   TPanel* pnWeTable = nullptr;
   TValueListEditor* veWeigth = nullptr;
   TGroupBox* gbMinRisk = nullptr;
   TStaticText* stMinRisk = nullptr;
   TEdit* edEE = nullptr;
+  // The three columns side by side, split by the two handles above.
+  ColumnSplitter* splColumns = nullptr;
   QToolButton* btnImport = nullptr;
   TSpeedButton* btnOpen = nullptr;
   TSpeedButton* btnSave = nullptr;
@@ -134,6 +137,8 @@ class TfrmMain : public TForm {
   void CreateParamsPanel();
   void CreateTables();
   void CreateResultColumn();
+  void LayOut();
+  void LayOutColumns();
   void CreateImportButton();  // MainImport.cpp
   void SetTabOrder();
   void BindEvents();

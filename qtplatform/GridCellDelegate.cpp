@@ -58,6 +58,12 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   QStyledItemDelegate::paint(painter, cell, index);
 }
 
+void TGridCellDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                        const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  option->textElideMode = Qt::ElideRight;
+}
+
 // The text room as the style draws a cell's text: the text rectangle less a margin each side.
 QRect TGridCellDelegate::TextRoom(const QStyleOptionViewItem& option, const QModelIndex& index,
                                   int* textWidth) const {

@@ -51,6 +51,8 @@ class TGridCellDelegate : public QStyledItemDelegate {
   bool TextIsCut(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
  protected:
+  // A text too long for its cell ends in «…» at the right: never a number cut in half.
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
   bool eventFilter(QObject* editor, QEvent* event) override;
 
  private:

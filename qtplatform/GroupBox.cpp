@@ -2,18 +2,13 @@
 
 #include <QPainter>
 
-#include "Align.h"
 #include "Background.h"
 
 namespace kelvora {
-namespace {
-// Aligned children start below the caption and stay inside the 1-pixel frame.
-constexpr QMargins kClientInset(1, 14, 1, 1);
-}  // namespace
 
 TGroupBox::TGroupBox(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {
   setFocusPolicy(Qt::NoFocus);
-  EnableAlignment(this, kClientInset);
+  setAttribute(Qt::WA_LayoutOnEntireRect);
 }
 
 void TGroupBox::SetColor(const QColor& color) {

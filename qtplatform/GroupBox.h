@@ -1,6 +1,7 @@
 #pragma once
 
-// A framed container with a caption; aligned children fill the frame below the caption.
+// A framed container with a caption. A layout set on it fills the whole box less its layout's
+// margins, whatever the style would reserve for the caption.
 
 #include <QColor>
 #include <QGroupBox>
@@ -14,6 +15,8 @@ class TGroupBox : public QGroupBox, public TObject {
   explicit TGroupBox(const QString& caption, QWidget* parent = nullptr);
 
   void SetColor(const QColor& color);
+  // The border that laid-out children leave free: below the caption, inside the frame.
+  static QMargins ClientInset() { return {1, 14, 1, 1}; }
 
  protected:
   // The classic look: an etched frame from half the caption's height down, the caption

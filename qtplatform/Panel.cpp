@@ -1,12 +1,12 @@
 #include "Panel.h"
 
-#include "Align.h"
 #include "Background.h"
 
 namespace kelvora {
 
 TPanel::TPanel(QWidget* parent) : QFrame(parent) {
   setFocusPolicy(Qt::NoFocus);
+  setAttribute(Qt::WA_LayoutOnEntireRect);
   SetBevel(TBevel::bvNone);
 }
 
@@ -14,8 +14,11 @@ void TPanel::SetBevel(TBevel bevel) {
   const bool lowered = bevel == TBevel::bvLowered;
   setFrameStyle(lowered ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
   setLineWidth(1);
-  const int inset = lowered ? 1 : 0;
-  EnableAlignment(this, QMargins(inset, inset, inset, inset));
+}
+
+QMargins TPanel::ClientInset() const {
+  const int inset = frameStyle() == QFrame::NoFrame ? 0 : 1;
+  return {inset, inset, inset, inset};
 }
 
 void TPanel::SetColor(const QColor& color) {

@@ -1,6 +1,7 @@
 #pragma once
 
-// A plain container with an optional 1-pixel lowered bevel and its own background colour.
+// A plain container with an optional 1-pixel lowered bevel and its own background colour. A
+// layout set on it fills the whole panel less its layout's margins, whatever the style's frame.
 
 #include <QColor>
 #include <QFrame>
@@ -15,8 +16,9 @@ class TPanel : public QFrame, public TObject {
  public:
   explicit TPanel(QWidget* parent = nullptr);
 
-  // A lowered bevel also keeps aligned children 1 pixel inside the edge.
   void SetBevel(TBevel bevel);
+  // The border that a laid-out child leaves free: the bevel's pixel, or none.
+  QMargins ClientInset() const;
   void SetColor(const QColor& color);
 };
 

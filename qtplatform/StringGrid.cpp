@@ -270,6 +270,10 @@ void TStringGrid::LetLastColumnFill() {
   connect(&d_->model, &QAbstractItemModel::rowsRemoved, fit, schedule);
   connect(&d_->model, &TGridCellModel::HeaderTextChanged, fit, schedule);
   d_->view->OnViewportResized = [this] { FitLastColumn(); };
+  // A double click on the column's border fits it to its texts (the view's own reaction,
+  // connected first); the column still reaches the list's right edge.
+  connect(d_->view->horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this,
+          [this] { FitLastColumn(); });
   // A column wider than the view is scrolled through, not jumped over.
   d_->view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   FitLastColumn();

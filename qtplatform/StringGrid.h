@@ -22,6 +22,8 @@ enum TGridOption : unsigned {
   goHorzLine = 1u << 3,
   goRangeSelect = 1u << 4,
   goDrawFocusSelected = 1u << 5,
+  // A column's border in the title row is dragged to size it; a double click fits it to its
+  // texts.
   goColSizing = 1u << 6,
   goEditing = 1u << 7,
   goTabs = 1u << 8,

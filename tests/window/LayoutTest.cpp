@@ -1,22 +1,130 @@
-// Placement of the controls, resizing, the splitters, pointers, tooltips, the hint line and
-// the Tab order.
+// Placement of the controls, resizing, the splitters, the grid's column widths, pointers,
+// tooltips, the hint line and the Tab order.
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QTest>
+#include <QTextItem>
+#include <climits>
 
 #include "CutText.h"
 #include "WindowFixture.h"
+#include "qtplatform/ColumnSplitter.h"
 #include "qtplatform/Edit.h"
 #include "qtplatform/Hint.h"
+#include "qtplatform/SpeedButton.h"
 #include "qtplatform/SpinEdit.h"
-#include "qtplatform/Splitter.h"
 #include "qtplatform/StatusBar.h"
 #include "qtplatform/StringGrid.h"
 #include "qtplatform/ValueListEditor.h"
 
 using namespace kelvora;
 using namespace kelvora::testing;
+
+namespace {
+
+// A paint device that keeps the texts painted on it, as the painter hands them on: what a
+// cell really shows, ellipsis included.
+class DrawnTexts : public QPaintDevice {
+ public:
+  QStringList texts;
+
+  QPaintEngine* paintEngine() const override { return &engine_; }
+
+ protected:
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth:
+      case PdmHeight:
+        return 1000;
+      case PdmWidthMM:
+      case PdmHeightMM:
+        return 264;
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return 96;
+      case PdmDepth:
+        return 32;
+      case PdmNumColors:
+        return INT_MAX;
+      case PdmDevicePixelRatio:
+        return 1;
+      default:
+        return QPaintDevice::metric(metric);
+    }
+  }
+
+ private:
+  class Engine : public QPaintEngine {
+   public:
+    explicit Engine(QStringList& texts) : QPaintEngine(AllFeatures), texts_(texts) {}
+    bool begin(QPaintDevice* /*device*/) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState& /*state*/) override {}
+    void drawPixmap(const QRectF& /*r*/, const QPixmap& /*pm*/, const QRectF& /*sr*/) override {}
+    void drawPath(const QPainterPath& /*path*/) override {}
+    void drawPolygon(const QPointF* /*points*/, int /*count*/, PolygonDrawMode /*mode*/) override {}
+    void drawTextItem(const QPointF& /*p*/, const QTextItem& item) override {
+      texts_ << item.text();
+    }
+    Type type() const override { return User; }
+
+   private:
+    QStringList& texts_;
+  };
+  mutable Engine engine_{texts};
+};
+
+// The text that cell (col, row) of the grid shows, drawn by its delegate.
+QString ShownText(const TStringGrid* grid, int col, int row) {
+  DrawnTexts device;
+  {
+    QPainter painter(&device);
+    CellDelegate(grid)->paint(&painter, CellOption(grid, col, row), GridIndex(grid, col, row));
+  }
+  return device.texts.join(QString());
+}
+
+// Sends one mouse event with the left button to the title row's sections at `at`.
+void SendToTitles(QHeaderView* titles, QEvent::Type type, QPoint at) {
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QWidget* sections = titles->viewport();
+  QMouseEvent event(type, at, sections->mapToGlobal(at), button, held, Qt::NoModifier);
+  QApplication::sendEvent(sections, &event);
+}
+
+// A point on the right border of column `col` (counted with the fixed column) in its title.
+QPoint TitleBorder(const TStringGrid* grid, int col) {
+  const QHeaderView* titles = GridView(grid)->horizontalHeader();
+  const int section = col - 1;
+  return {titles->sectionViewportPosition(section) + titles->sectionSize(section) - 1,
+          titles->height() / 2};
+}
+
+// Drags the title border on the right of column `col` by `dx` pixels.
+void DragTitleBorder(const TStringGrid* grid, int col, int dx) {
+  QHeaderView* titles = GridView(grid)->horizontalHeader();
+  const QPoint border = TitleBorder(grid, col);
+  SendToTitles(titles, QEvent::MouseButtonPress, border);
+  SendToTitles(titles, QEvent::MouseMove, border + QPoint(dx, 0));
+  SendToTitles(titles, QEvent::MouseButtonRelease, border + QPoint(dx, 0));
+}
+
+void DoubleClickTitleBorder(const TStringGrid* grid, int col) {
+  QHeaderView* titles = GridView(grid)->horizontalHeader();
+  const QPoint border = TitleBorder(grid, col);
+  SendToTitles(titles, QEvent::MouseButtonPress, border);
+  SendToTitles(titles, QEvent::MouseButtonRelease, border);
+  SendToTitles(titles, QEvent::MouseButtonDblClick, border);
+  SendToTitles(titles, QEvent::MouseButtonRelease, border);
+}
+
+}  // namespace
 
 class LayoutTest : public QObject {
   Q_OBJECT
@@ -28,7 +136,7 @@ class LayoutTest : public QObject {
 
   // Presses the splitter, moves the pointer by `dx` and reports the column width while the
   // button is still held (the panes follow the pointer), then releases.
-  static void Drag(TSplitter* splitter, int dx, const std::function<void()>& whileHeld) {
+  static void Drag(QWidget* splitter, int dx, const std::function<void()>& whileHeld) {
     const QPointF local(1, 100);
     const QPointF global = splitter->mapToGlobal(local);
     QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
@@ -127,7 +235,7 @@ class LayoutTest : public QObject {
     QFETCH(QString, column);
     QFETCH(int, width);
     int widthWhileHeld = -1;
-    Drag(window->findChild<TSplitter*>(splitter), dx,
+    Drag(window->findChild<ColumnSplitterHandle*>(splitter), dx,
          [&] { widthWhileHeld = Named(column)->width(); });
     QCOMPARE(widthWhileHeld, width);
     QCOMPARE(Named(column)->width(), width);
@@ -263,6 +371,66 @@ class LayoutTest : public QObject {
       QCOMPARE(list->ColWidth(0), 49);
       if (securities == 3) QCOMPARE(list->ColWidth(1), 94);  // nothing needs more
     }
+  }
+
+  // A title border dragged sizes its column alone, wider or narrower.
+  void DraggingATitleBorderSizesItsColumn_data() {
+    QTest::addColumn<int>("col");
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<int>("width");
+    QTest::newRow("first column wider") << 1 << 40 << 90;
+    QTest::newRow("middle column narrower") << 2 << -30 << 20;
+    QTest::newRow("last column wider") << 3 << 75 << 125;
+  }
+
+  void DraggingATitleBorderSizesItsColumn() {
+    QFETCH(int, col);
+    QFETCH(int, dx);
+    QFETCH(int, width);
+    TStringGrid* grid = window->sgCovTable;
+    DragTitleBorder(grid, col, dx);
+    for (int c = 1; c <= 3; ++c) QCOMPARE(grid->ColWidth(c), c == col ? width : 50);
+  }
+
+  // At N = 100 a value with 21 digits is elided at its right end, never cut elsewhere; a
+  // double click on its column's title border fits the column to it, and it shows whole.
+  void DoubleClickOnATitleBorderFitsTheColumn() {
+    window->sePn->SetValue(100);
+    TStringGrid* grid = window->sgCovTable;
+    const QChar separator = window->ZeroText().at(1);
+    const QString value = QStringLiteral("0") + separator + "012345678901234567890";
+    grid->SetCells(2, 5, value);
+    QCoreApplication::processEvents();
+    QVERIFY(CellTextIsElided(grid, 2, 5));
+    const QString elided = ShownText(grid, 2, 5);
+    QVERIFY2(elided.endsWith(QChar(0x2026)), qPrintable(elided));
+    QVERIFY2(elided.size() > 1 && value.startsWith(elided.chopped(1)), qPrintable(elided));
+    QCOMPARE(ShownText(grid, 2, 6), window->ZeroText());
+
+    DoubleClickTitleBorder(grid, 2);
+    QVERIFY(grid->ColWidth(2) > 50);
+    QVERIFY(!CellTextIsElided(grid, 2, 5));
+    QCOMPARE(ShownText(grid, 2, 5), value);
+    for (int c : {1, 3, 100}) QCOMPARE(grid->ColWidth(c), 50);
+  }
+
+  // Widths the user gave stay through a change of N and a clearing of the tables; the
+  // columns a larger N adds start at the designed 50 pixels, and the lists' key columns keep
+  // their 49.
+  void ColumnWidthsThroughResizeAndClear() {
+    TStringGrid* grid = window->sgCovTable;
+    DragTitleBorder(grid, 1, 40);
+    window->sePn->SetValue(10);
+    QCOMPARE(grid->ColWidth(1), 90);
+    for (int c = 2; c <= 10; ++c) QCOMPARE(grid->ColWidth(c), 50);
+    window->btnClear->Click();
+    QCOMPARE(grid->ColWidth(1), 90);
+    window->sePn->SetValue(2);
+    window->sePn->SetValue(4);
+    QCOMPARE(grid->ColWidth(1), 90);
+    for (int c = 2; c <= 4; ++c) QCOMPARE(grid->ColWidth(c), 50);
+    for (TValueListEditor* list : {window->veEffect, window->veWeigth})
+      QCOMPARE(list->ColWidth(0), 49);
   }
 
   void AccessibleNamesInRussian() {
