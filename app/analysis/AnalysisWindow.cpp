@@ -90,6 +90,8 @@ QLocale NumberLocale() {
   return DecimalSeparator() == ',' ? QLocale(QLocale::Russian) : QLocale::c();
 }
 
+const QSize kAnalysisMinimumSize(700, 580);
+
 QTableWidgetItem* Cell(const QString& text) {
   auto* item = new QTableWidgetItem(text);
   item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
@@ -109,6 +111,8 @@ void AnalysisWindow::CreateControls() {
   setObjectName(QStringLiteral("analysisWindow"));
   setWindowTitle(QStringLiteral("Анализ портфеля"));
   resize(760, 640);
+  // Below this the legend's names and the axes' numbers would be cut.
+  setMinimumSize(kAnalysisMinimumSize);
 
   // The labels below show values that change: a screen reader reads a label's text as its
   // name, so they carry what they are as a description and keep their text as the name.

@@ -3,6 +3,7 @@
 // apart and drop the empty ones, and the point under the pointer is named.
 #include <QApplication>
 #include <QChart>
+#include <QFontMetricsF>
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QLegend>
@@ -253,6 +254,30 @@ class AnalysisChartTest : public QObject {
     for (QLegendMarker* marker : chart->legend()->markers())
       if (marker->isVisible()) shown << marker->series()->objectName();
     QCOMPARE(shown, QStringList{QStringLiteral("securitySeries")});
+  }
+
+  // At the window's minimum size the legend gets the width its names need and the axes room
+  // for their numbers, under a decimal comma as in a Russian locale.
+  void NothingIsCutAtTheMinimumSize() {
+    AnalysisWindow window;
+    window.resize(1, 1);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.size(), window.minimumSize());
+    window.ShowAnalysis(Securities(20, 0.1L));
+    QApplication::processEvents();
+    QChart* chart = window.Chart();
+    QLegend* legend = chart->legend();
+    QVERIFY2(legend->geometry().width() >= legend->effectiveSizeHint(Qt::PreferredSize).width(),
+             "the legend's names are elided");
+    QVERIFY(legend->geometry().height() >= legend->effectiveSizeHint(Qt::PreferredSize).height());
+    QVERIFY(chart->rect().contains(legend->geometry()));
+    auto* axisX = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).value(0));
+    const QFontMetricsF metrics(axisX->labelsFont());
+    const qreal step = chart->plotArea().width() / (axisX->tickCount() - 1);
+    for (const qreal value : {axisX->min(), axisX->max()})
+      QVERIFY(metrics.horizontalAdvance(QLocale(QLocale::Russian).toString(value, 'f', 2)) < step);
+    QVERIFY(metrics.horizontalAdvance(axisX->titleText()) < chart->plotArea().width());
   }
 
   // The point under the pointer is named: a security, a portfolio; a new run clears the line.
