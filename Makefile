@@ -61,9 +61,10 @@ fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_FLAGS) -DKELVORA_FUZZ=ON -DKELVORA_WINDOW=OFF >/dev/null
 	cmake --build build-fuzz -j $(JOBS) --target kelvora_fuzzers
 
-# Each fuzz target for a bounded time on its committed corpus; a crash or a timeout fails.
+# Each fuzz target for ten seconds on its committed corpus, enough to replay it and explore
+# around it; a crash or a timeout fails. Longer runs: scripts/run-fuzz.sh with more seconds.
 test-fuzz: fuzz
-	scripts/run-fuzz.sh build-fuzz/tests/fuzz tests/fuzz/corpus
+	scripts/run-fuzz.sh build-fuzz/tests/fuzz tests/fuzz/corpus 10
 test: test-fuzz
 
 bench: deps

@@ -15,9 +15,14 @@ start=$SECONDS
 # run-clang-tidy takes the files to check as a regular expression over the database.
 files="^$root/(app|backtest|bench|calc|cli|estimate|platform|problem|qtplatform|tests)/.*\\.cpp\$"
 log="$(mktemp)"
-trap 'rm -f "$log"' EXIT
+database="$(mktemp -d)"
+trap 'rm -rf "$log" "$database"' EXIT
+# The build's precompiled headers are GCC's: clang-tidy reads the headers themselves, which
+# every source also includes on its own.
+sed -E 's# -Winvalid-pch##g; s# -include [^ ]*cmake_pch\.hxx##g' "$build/compile_commands.json" \
+  >"$database/compile_commands.json"
 status=0
-run-clang-tidy -quiet -p "$build" -j "$jobs" -extra-arg=-Wno-unknown-warning-option "$files" >"$log" 2>&1 || status=$?
+run-clang-tidy -quiet -p "$database" -j "$jobs" -extra-arg=-Wno-unknown-warning-option "$files" >"$log" 2>&1 || status=$?
 if [ "$status" -ne 0 ] || grep -q 'error: ' "$log"; then
   grep -E '(warning|error): ' "$log" | sort -u >&2 || cat "$log" >&2
   echo "check-naming: имена не по правилу README (выше); $((SECONDS - start)) с" >&2
