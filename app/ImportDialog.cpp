@@ -266,28 +266,43 @@ QWidget* ImportDialog::CreateSummary() {
 
 // The first rows as the file has them, whatever the estimation makes of them.
 void ImportDialog::ShowPreview(std::string_view text) {
-  CsvTable table;
   try {
-    table = ReadCsvTable(text);
+    csv_ = ReadCsvTable(text);
   } catch (const ECsvError&) {
     return;  // the reading of the history names the fault
   }
-  const int rows = std::min<int>(kPreviewRows, static_cast<int>(table.rows.size()));
+  ShowPreviewRows(0, 0, QString());
+}
+
+void ImportDialog::ShowPreviewRows(std::int64_t line, int field, const QString& message) {
+  std::vector<const CsvRow*> rows;
+  for (const CsvRow& row : csv_.rows) {
+    const bool first = rows.size() < static_cast<std::size_t>(kPreviewRows);
+    if (first || row.line == line) rows.push_back(&row);
+    if (!first && row.line >= line) break;
+  }
   int columns = 0;
-  for (int r = 0; r < rows; ++r)
-    columns =
-        std::max(columns, static_cast<int>(table.rows[static_cast<std::size_t>(r)].fields.size()));
-  columns = std::min(columns, kPreviewColumns);
-  previewTable->setRowCount(rows);
+  for (const CsvRow* row : rows) columns = std::max(columns, static_cast<int>(row->fields.size()));
+  columns = std::max(std::min(columns, kPreviewColumns), field);
+  previewTable->clear();
+  previewTable->setRowCount(static_cast<int>(rows.size()));
   previewTable->setColumnCount(columns);
-  for (int r = 0; r < rows; ++r) {
-    const CsvRow& row = table.rows[static_cast<std::size_t>(r)];
+  for (int r = 0; r < previewTable->rowCount(); ++r) {
+    const CsvRow& row = *rows[static_cast<std::size_t>(r)];
     previewTable->setVerticalHeaderItem(r, new QTableWidgetItem(QString::number(row.line)));
-    const int fields = std::min(columns, static_cast<int>(row.fields.size()));
-    for (int c = 0; c < fields; ++c)
-      previewTable->setItem(
-          r, c,
-          new QTableWidgetItem(QString::fromStdString(row.fields[static_cast<std::size_t>(c)])));
+    for (int c = 0; c < columns; ++c) {
+      const auto f = static_cast<std::size_t>(c);
+      auto* item = new QTableWidgetItem(
+          f < row.fields.size() ? QString::fromStdString(row.fields[f]) : QString());
+      // The failing cell, or the whole row when the failure has no single field.
+      if (line > 0 && row.line == line && (field == 0 || field == c + 1)) {
+        item->setBackground(QColor(255, 205, 205));
+        item->setToolTip(message);
+        item->setData(Qt::AccessibleDescriptionRole, QStringLiteral("Ошибка: ") + message);
+        previewTable->scrollToItem(item);
+      }
+      previewTable->setItem(r, c, item);
+    }
   }
 }
 
@@ -296,6 +311,8 @@ void ImportDialog::ReadHistory(std::string_view text) {
     history_ = ReadPriceHistory(text);
   } catch (const EEstimateError& e) {
     readError_ = e.what();
+    readErrorLine_ = e.Line();
+    readErrorField_ = e.Column();
     return;
   }
   const auto count = static_cast<int>(history_->SecurityCount());
@@ -325,19 +342,23 @@ void ImportDialog::Update() {
     periodsNote->setText(periodsBox->currentData().toInt() == *detected_
                              ? QStringLiteral("определено по датам")
                              : QStringLiteral("по датам: %1").arg(*detected_));
+  } else if (!history_) {
+    // A history that could not be read says nothing of its dates.
+    periodsNote->clear();
   } else {
-    periodsNote->setText(history_ && history_->HasDates()
-                             ? QStringLiteral("по датам не определяется")
-                             : QStringLiteral("в файле нет дат"));
+    periodsNote->setText(history_->HasDates() ? QStringLiteral("по датам не определяется")
+                                              : QStringLiteral("в файле нет дат"));
   }
   if (!readError_.empty()) {
     result_ = EstimateResult{};
     result_.status = EstimateStatus::UnreadableTable;
     result_.message = readError_;
-    ShowError(readError_);
-    return;
+    result_.line = readErrorLine_;
+    result_.column = readErrorField_;
+  } else {
+    result_ = EstimateProblem(*history_, Options());
   }
-  result_ = EstimateProblem(*history_, Options());
+  ShowPreviewRows(result_.line, result_.column, QString::fromStdString(result_.message));
   if (result_.status != EstimateStatus::Estimated) {
     ShowError(result_.message);
     return;
@@ -398,6 +419,25 @@ void ImportDialog::ShowError(const std::string& message) {
   errorLabel->setText(QString::fromStdString(message));
   errorLabel->show();
   fillButton->setEnabled(false);
+}
+
+HistoryOffer OfferHistoryImport(QWidget* parent, std::string_view text, const QString& fileName,
+                                IMessageReporter& reporter, Problem& problem) {
+  try {
+    // Dates in the first column tell a history from a problem table that failed its layout.
+    if (!ReadPriceHistory(text).HasDates()) return HistoryOffer::NotAHistory;
+  } catch (const EEstimateError&) {
+    return HistoryOffer::NotAHistory;
+  }
+  const std::string question = "Файл «" + fileName.toStdString() +
+                               "» — не задача, а история цен: в первом столбце даты. Оценить по "
+                               "ней доходности и ковариации в окне «Импорт истории цен»?";
+  if (!reporter.AskWarning("Открыть задачу", question, "Импортировать…", "Отмена"))
+    return HistoryOffer::Declined;
+  ImportDialog dialog(text, fileName, parent);
+  if (dialog.exec() != QDialog::Accepted) return HistoryOffer::Declined;
+  problem = dialog.Result();
+  return HistoryOffer::Accepted;
 }
 
 std::optional<Problem> RunImportDialog(QWidget* parent, IMessageReporter& reporter) {

@@ -16,6 +16,7 @@
 #include "estimate/EstimateProblem.h"
 #include "estimate/PriceHistory.h"
 #include "platform/MessageReporter.h"
+#include "problem/CsvTable.h"
 #include "problem/Problem.h"
 
 class QCheckBox;
@@ -71,6 +72,9 @@ class ImportDialog : public QDialog {
   QWidget* CreateChoices();
   QWidget* CreateSummary();
   void ShowPreview(std::string_view text);
+  // Shows the first rows, with the row of a failure after them when it lies further on, and
+  // marks the failing cell (a whole row when no single field, nothing when line is 0).
+  void ShowPreviewRows(std::int64_t line, int field, const QString& message);
   void ReadHistory(std::string_view text);
   EstimateOptions Options() const;
   // Estimates again for the current choices and shows the outcome.
@@ -83,10 +87,22 @@ class ImportDialog : public QDialog {
   std::optional<PriceHistory> history_;
   // A failure of reading the history or of the window's bound; it outlasts every choice.
   std::string readError_;
+  std::int64_t readErrorLine_ = 0;
+  int readErrorField_ = 0;
+  // The file as a table, for the preview; empty when it is not one.
+  CsvTable csv_;
   std::optional<int> detected_;
   EstimateResult result_;
   char separator_;
 };
+
+// Where a problem was expected and the text reads as a price history with dates: asks through
+// `reporter` whether to import it, then runs the dialog. NotAHistory: nothing was shown, the
+// caller reports its own error; Declined: the question or the dialog was cancelled; Accepted:
+// `problem` holds what «Заполнить» accepted.
+enum class HistoryOffer { NotAHistory, Declined, Accepted };
+HistoryOffer OfferHistoryImport(QWidget* parent, std::string_view text, const QString& fileName,
+                                IMessageReporter& reporter, Problem& problem);
 
 // Shows the standard file dialog (starting in the folder used last), reads the chosen file
 // (up to kMaxHistoryBytes, as the command) and runs the import dialog on it. Returns the problem

@@ -8,11 +8,13 @@
 
 #include "MainUnit.h"
 #include "app/analysis/AnalysisWindow.h"
+#include "app/analysis/PurchaseView.h"
 #include "calc/FrontierText.h"
 #include "calc/LongOnlyFrontier.h"
 #include "calc/LongOnlyText.h"
 #include "calc/RisklessSecurities.h"
 #include "platform/DecimalSeparator.h"
+#include "problem/ProblemExtrasForCount.h"
 #include "problem/ProblemValues.h"
 #include "problem/TableProblem.h"
 #include "qtplatform/Panel.h"
@@ -101,6 +103,12 @@ void TfrmMain::ShowAnalysisWindow() {
   if (FAnalysis == nullptr) {
     // A child window: it closes with the main window and never keeps the program alive.
     FAnalysis = new AnalysisWindow(this);
+    // Prices and lots typed in «Покупка» belong to the problem: saving it keeps them.
+    connect(FAnalysis->Purchase(), &PurchaseView::OrderTextsEdited, this,
+            [this](const std::vector<std::string>& prices, const std::vector<std::string>& lots) {
+              FOrder.prices = prices;
+              FOrder.lots = lots;
+            });
     if (FLastAnalysis) ShowLastAnalysis();
   }
   FAnalysis->show();
@@ -119,6 +127,9 @@ void TfrmMain::RememberRunInput(const QString& targetText, Extended target,
     input->findings = std::move(findings);
     if (static_cast<int>(FNames.size()) == input->count) input->names = FNames;
     input->riskFree = FRiskFree;
+    const ProblemOrder order = OrderForCount(FOrder, input->count);
+    input->prices = order.prices;
+    input->lots = order.lots;
     FRunInput = std::move(input);
   } catch (const EProblemValueError&) {
     // The run's load reports the cell; there will be nothing to analyse.

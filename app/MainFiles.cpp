@@ -20,7 +20,9 @@
 #include <utility>
 
 #include "ImportDialog.h"
+#include "MainImport.h"
 #include "MainUnit.h"
+#include "WindowPlace.h"
 #include "problem/NoTargetReturn.h"
 #include "problem/ProblemExtrasForCount.h"
 #include "problem/ProblemFile.h"
@@ -144,7 +146,9 @@ void TfrmMain::btnSaveClick(TObject* /*Sender*/) {
 }
 
 bool TfrmMain::OpenLastProblem() {
-  return OpenProblemFile(LastProblemPath());
+  if (!OpenProblemFile(LastProblemPath())) return false;
+  ShowFileInTitle(*this, QString());
+  return true;
 }
 
 // Everything is read and checked before the first cell changes.
@@ -155,7 +159,9 @@ bool TfrmMain::OpenProblemFile(const QString& path) {
     Reporter().ShowError(kOpenCaption, "Не удалось открыть файл «" + FileNameText(path) + "»");
     return false;
   }
-  return OpenProblemStream(in, FileNameText(path));
+  if (!OpenProblemStream(in, FileNameText(path))) return false;
+  ShowFileInTitle(*this, path);
+  return true;
 }
 
 bool TfrmMain::OpenProblemStream(std::istream& in, const std::string& fileName) {
@@ -168,6 +174,10 @@ bool TfrmMain::OpenProblemStream(std::istream& in, const std::string& fileName) 
     Reporter().ShowError(kOpenCaption, "Не удаётся прочитать файл «" + fileName + "»: " + e.what());
     return false;
   } catch (const EProblemFileError& e) {
+    // A price history where a problem was expected is offered to the import instead.
+    if (const HistoryOffer offer = OfferHistoryInstead(*this, in, fileName);
+        offer != HistoryOffer::NotAHistory)
+      return false;
     Reporter().ShowError(kOpenCaption, "Файл «" + fileName + "»: " + e.what());
     return false;
   }
@@ -207,7 +217,10 @@ void TfrmMain::ShowProblem(const Problem& problem, bool withTarget) {
 
 bool TfrmMain::SaveProblemFile(const QString& path) {
   const QString error = WriteProblem(path);
-  if (error.isEmpty()) return true;
+  if (error.isEmpty()) {
+    ShowFileInTitle(*this, path);
+    return true;
+  }
   Reporter().ShowError(kSaveCaption, "Не удалось сохранить файл «" + FileNameText(path) +
                                          "»: " + error.toStdString());
   return false;
@@ -283,6 +296,7 @@ QString TfrmMain::SaveLastProblem() {
 // A problem that cannot be kept is said so while the window closes, and an older one is not
 // left to be taken for it.
 void TfrmMain::closeEvent(QCloseEvent* event) {
+  SaveWindowPlace(*this);
   const QString error = SaveLastProblem();
   if (!error.isEmpty()) {
     const bool olderRemoved =

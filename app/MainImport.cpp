@@ -3,9 +3,12 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
+#include <istream>
 
-#include "ImportDialog.h"
+#include "MainImport.h"
 #include "MainUnit.h"
+#include "WindowPlace.h"
+#include "estimate/HistoryInput.h"
 #include "problem/TableProblem.h"
 #include "qtplatform/Hint.h"
 #include "qtplatform/Panel.h"
@@ -55,9 +58,22 @@ void TfrmMain::CreateImportButton() {
   });
 }
 
-// The target return stays as the user typed it.
+// The target return stays as the user typed it. The tables no longer hold a file's problem.
 void TfrmMain::ApplyImportedProblem(const Problem& problem) {
   ShowProblem(problem, false);
+  ShowFileInTitle(*this, QString());
+}
+
+HistoryOffer OfferHistoryInstead(TfrmMain& window, std::istream& in, const std::string& fileName) {
+  in.clear();
+  if (!in.seekg(0)) return HistoryOffer::NotAHistory;
+  HistoryInput input = ReadHistoryInput(*in.rdbuf());
+  if (input.outcome != HistoryInputOutcome::Read) return HistoryOffer::NotAHistory;
+  Problem problem;
+  const HistoryOffer offer = OfferHistoryImport(
+      &window, input.text, QString::fromStdString(fileName), window.Reporter(), problem);
+  if (offer == HistoryOffer::Accepted) window.ApplyImportedProblem(problem);
+  return offer;
 }
 
 }  // namespace kelvora

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MainUnit.h"
+#include "RunNotice.h"
 #include "calc/CovarianceDiagnosis.h"
 #include "calc/NoSolutionText.h"
 #include "platform/DecimalSeparator.h"
@@ -196,6 +197,7 @@ void TfrmMain::StopCalculation() {
 void TfrmMain::CalcStarted() {
   LoadGlyph(*btnGo, kStopGlyph, Reporter());
   SetStatus(kRunningStatus);
+  ClearRunNotice(*sbStatus);
   animCalc->SetActive(true);
 }
 
@@ -213,6 +215,7 @@ void TfrmMain::CalcFinished(const TPackageCalculator& calculator, RunEnd end) {
   SetStatus(kIdleStatus);
   animCalc->SetActive(false);
   UnlockInputs(*this);
+  if (end == RunEnd::Stopped) ShowRunStopped(*sbStatus);
   if (end != RunEnd::Completed) AnalyseRunEnded(end == RunEnd::Stopped);
   if (end == RunEnd::Failed) ShowRunError(NoSolutionMessage(calculator));
 }

@@ -1,6 +1,7 @@
 // The main window: its form (controls, placement, texts, bindings), creation, the Esc key,
 // the status display and destruction.
 #include "MainUnit.h"
+#include "ScreenReaderNames.h"
 
 #include <QBoxLayout>
 #include <QGuiApplication>
@@ -101,6 +102,7 @@ TfrmMain::TfrmMain(TMainServices services, QWidget* parent)
   SetReporter(services.reporter);
   InitKelvoraResources();
   CreateControls();
+  NameForScreenReaders(*this);
   DoCreate();
 }
 

@@ -13,6 +13,7 @@
 
 #include "MainUnit.h"
 #include "Startup.h"
+#include "WindowPlace.h"
 #include "kelvora/Version.h"
 #include "platform/Synchronizer.h"
 #include "qtplatform/Application.h"
@@ -61,6 +62,8 @@ int RunWindow(const std::optional<QString>& screenshot, kelvora::IMessageReporte
   kelvora::TApplication::SetTitle(QStringLiteral("Kelvora"));
   kelvora::frmMain = new kelvora::TfrmMain(kelvora::TMainServices{&reporter, {}});
   QApplication::setWindowIcon(kelvora::frmMain->windowIcon());
+  // A screenshot shows the window as designed, not as this user left it.
+  if (!screenshot) kelvora::RestoreWindowPlace(*kelvora::frmMain);
   kelvora::frmMain->show();
   if (const auto file = kelvora::ProblemFileArgument(QCoreApplication::arguments()))
     kelvora::frmMain->OpenProblemFile(*file);

@@ -3,14 +3,12 @@
 #include <cerrno>
 #include <charconv>
 #include <exception>
-#include <filesystem>
-#include <fstream>
 #include <new>
 #include <sstream>
 
 #include "cli/CommandLine.h"
+#include "cli/HistoryFile.h"
 #include "estimate/FullPrecisionText.h"
-#include "estimate/HistoryInput.h"
 #include "kelvora/Version.h"
 #include "platform/DecimalSeparator.h"
 #include "platform/Exceptions.h"
@@ -105,37 +103,10 @@ struct CommandFailure {
   std::string message;
 };
 
-std::string InputName(const std::string& file) {
-  return file == "-" ? std::string("стандартный ввод") : file;
-}
-
-std::string ReadFrom(std::istream& in, const std::string& file) {
-  HistoryInput input = ReadHistoryInput(*in.rdbuf());
-  if (input.outcome != HistoryInputOutcome::Read) {
-    throw CommandFailure{kExitBadHistory, HistoryInputFailureText(input, InputName(file))};
-  }
-  return std::move(input.text);
-}
-
 std::string ReadHistoryText(const std::string& file, std::istream& standardInput) {
-  if (file == "-") return ReadFrom(standardInput, file);
-  std::error_code error;
-  if (std::filesystem::is_directory(file, error)) {
-    throw CommandFailure{kExitBadHistory, "не удаётся прочитать " + file + ": это каталог"};
-  }
-  std::ifstream stream(file, std::ios::binary);
-  if (!stream) {
-    throw CommandFailure{kExitBadHistory,
-                         "не удаётся открыть " + file + ": " + SystemErrorText(errno)};
-  }
-  // A file known to be too large is refused before it is read.
-  const std::uintmax_t size = std::filesystem::file_size(file, error);
-  if (!error && size > static_cast<std::uintmax_t>(kMaxHistoryBytes)) {
-    HistoryInput tooLarge;
-    tooLarge.outcome = HistoryInputOutcome::TooLarge;
-    throw CommandFailure{kExitBadHistory, HistoryInputFailureText(tooLarge, file)};
-  }
-  return ReadFrom(stream, file);
+  HistoryFileText read = ReadHistoryFile(file, standardInput);
+  if (!read.text) throw CommandFailure{kExitBadHistory, read.failure};
+  return std::move(*read.text);
 }
 
 // A name on one comment line: line breaks of a quoted CSV field become spaces.
@@ -196,7 +167,7 @@ int Run(const EstimateCommandOptions& options, std::istream& in, std::ostream& o
   const std::string text = ReadHistoryText(options.file, in);
   const EstimateResult result = EstimateProblem(text, options.estimate);
   if (result.status != EstimateStatus::Estimated) {
-    throw CommandFailure{kExitBadHistory, InputName(options.file) + ": " + result.message};
+    throw CommandFailure{kExitBadHistory, HistoryInputName(options.file) + ": " + result.message};
   }
   if (result.report.singular) {
     // Shrinkage asked for and still singular: its intensity came out 0, so it cannot help.

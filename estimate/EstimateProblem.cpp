@@ -84,6 +84,21 @@ void CheckInRange(const PriceHistory& history, const std::vector<Extended>& mean
                            "(по модулю примерно от 1e-4931 до 1e4932)");
 }
 
+// Each security's newest price given (an order is made at today's prices): the last row's,
+// or, where that cell is empty, the newest above it.
+std::vector<std::string> LastPrices(const PriceHistory& history, const EstimateOptions& options) {
+  std::vector<std::string> prices(history.SecurityCount());
+  for (std::size_t k = 0; k < prices.size(); ++k) {
+    for (std::size_t row = history.RowCount(); row-- > 0;) {
+      const Extended price = history.values(row, k);
+      if (std::isnan(price)) continue;
+      prices[k] = FullPrecisionText(price, options.separator);
+      break;
+    }
+  }
+  return prices;
+}
+
 // Scales the covariance in place: at a few thousand securities a copy would be tens of MB.
 Problem ProblemOf(const PriceHistory& history, const SampleMoments& moments,
                   SeriesMatrix covariance, int periodsPerYear, const EstimateOptions& options) {
@@ -97,6 +112,7 @@ Problem ProblemOf(const PriceHistory& history, const SampleMoments& moments,
   Problem problem = Problem::WithCount(static_cast<int>(n));
   problem.targetReturn = options.targetReturn;
   problem.names = history.names;
+  if (options.values == ValueKind::Prices) problem.order.prices = LastPrices(history, options);
   for (std::size_t k = 0; k < n; ++k) {
     problem.returns[k] = FullPrecisionText(mean[k], options.separator);
     for (std::size_t j = 0; j < n; ++j) {

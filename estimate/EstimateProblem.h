@@ -65,7 +65,8 @@ struct EstimateResult {
   std::int64_t line = 0;
   int column = 0;
   // When estimated: N, the names from the header (none without one), every return and
-  // covariance as its full-precision text, the target as given.
+  // covariance as its full-precision text, the target as given, and from a history of prices
+  // each security's newest price (of the last row, or the newest above an empty cell).
   Problem problem;
   EstimateReport report;
 };

@@ -124,6 +124,7 @@ ReturnSeries ComputeReturns(const PriceHistory& history, ValueKind values, Retur
   series.firstRow = used.front();
   series.lastRow = used.back();
   series.returns = SeriesMatrix(used.size() - offset, count);
+  series.endRows.assign(used.begin() + static_cast<std::ptrdiff_t>(offset), used.end());
   for (std::size_t t = 0; t < series.returns.rows; ++t) {
     const Extended* now = history.values.Row(used[t + offset]);
     const Extended* before = history.values.Row(used[t]);

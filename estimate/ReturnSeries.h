@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "estimate/PriceHistory.h"
 #include "estimate/SeriesMatrix.h"
@@ -25,6 +26,8 @@ struct ReturnSeries {
   // The first and last history rows used (for the date range); equal to 0 when none.
   std::size_t firstRow = 0;
   std::size_t lastRow = 0;
+  // Per return, the history row of the value that ends its period (for its date).
+  std::vector<std::size_t> endRows;
 };
 
 // Expects: a history read by ReadPriceHistory. `kind` applies to prices only; values that are

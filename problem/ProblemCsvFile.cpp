@@ -215,6 +215,9 @@ class ProblemCsvParser {
       const bool price = IsLabel(label, kPriceLabels) && order.prices.empty();
       if (!price && !(IsLabel(label, kLotLabels) && order.lots.empty())) return;
       CsvRow& row = table_.rows[next_++];
+      // A spreadsheet drops the empty cells at the end of a row: those prices are not given,
+      // those lots are of one unit.
+      if (row.fields.size() < n + 1) row.fields.resize(n + 1);
       (price ? file.lines.order.prices : file.lines.order.lots) = row.line;
       (price ? order.prices : order.lots) = Values(row, n, [price](std::size_t k) {
         return (price ? "цена бумаги " : "лот бумаги ") + std::to_string(k);

@@ -9,7 +9,8 @@
 //   Целевая доходность;0,15        the label, then the target return
 //   Безрисковая ставка;0,05        optional: the label, then the risk-free rate
 //   Цена;271,9;6850;100            optional, either order: the label, then N prices
-//   Лот;10;1;1                     optional: the label, then N lot sizes
+//   Лот;10;1;1                     optional: the label, then N lot sizes (empty: not given,
+//                                  also at the end of a shorter row)
 //   Мин. доля;0;0;-0,1             optional: the lowest weight of each security (empty: none)
 //   Макс. доля;0,5;;0,3            optional: the highest weight of each security
 //   Группа;Акции;0,2;0,6;1;3       optional, a row per group: its name, its lower and upper

@@ -13,7 +13,7 @@ fi
 jobs="${JOBS:-$(nproc)}"
 start=$SECONDS
 # run-clang-tidy takes the files to check as a regular expression over the database.
-files="^$root/(app|bench|calc|cli|estimate|platform|problem|qtplatform|tests)/.*\\.cpp\$"
+files="^$root/(app|backtest|bench|calc|cli|estimate|platform|problem|qtplatform|tests)/.*\\.cpp\$"
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
 status=0

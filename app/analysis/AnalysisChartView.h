@@ -1,6 +1,7 @@
 #pragma once
 
-// The chart's view: a rubber band and the wheel zoom, a double click resets the zoom.
+// The chart's view: a rubber band and the wheel zoom about the pointer, a double click resets
+// the zoom.
 
 #include <QChartView>
 
@@ -10,6 +11,10 @@ class AnalysisChartView : public QChartView {
   Q_OBJECT
  public:
   explicit AnalysisChartView(QChart* chart, QWidget* parent = nullptr);
+
+  // Zooms by `factor` (above 1 in, below 1 out) keeping the plot point `at` (chart
+  // coordinates) where it is; a point outside the plot zooms about the plot's centre.
+  void ZoomAbout(QPointF at, qreal factor);
 
  signals:
   void zoomReset();

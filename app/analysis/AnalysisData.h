@@ -39,6 +39,10 @@ struct AnalysisData {
   std::vector<std::string> findings;
   // The problem file's risk-free rate as the window shows numbers; empty when it gives none.
   std::string riskFree;
+  // The problem's prices and lot sizes as the window shows numbers; each empty, or one per
+  // security (an empty text: not given).
+  std::vector<std::string> prices;
+  std::vector<std::string> lots;
 
   Extended V(int i, int j) const {
     return cov[static_cast<std::size_t>(i) * static_cast<std::size_t>(count) +

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,8 +25,10 @@
 
 #include "app/analysis/AnalysisChartView.h"
 #include "app/analysis/AnalysisViewsJob.h"
+#include "app/analysis/ChartLegend.h"
 #include "app/analysis/CompositionView.h"
 #include "app/analysis/ContributionView.h"
+#include "app/analysis/PurchaseView.h"
 #include "app/analysis/RiskFreePanel.h"
 #include "app/analysis/RiskFreeSeries.h"
 #include "app/analysis/ViewExport.h"
@@ -69,8 +70,10 @@ QLineSeries* Line(const QString& name, const char* objectName, const QColor& col
 }
 
 QScatterSeries* Points(const QString& name, const char* objectName, const QColor& colour,
-                       qreal size, const std::vector<FrontierPoint>& points) {
+                       qreal size, const std::vector<FrontierPoint>& points,
+                       QScatterSeries::MarkerShape shape = QScatterSeries::MarkerShapeCircle) {
   auto* series = new QScatterSeries();
+  series->setMarkerShape(shape);
   series->setName(name);
   series->setObjectName(QLatin1String(objectName));
   series->setColor(colour);
@@ -152,6 +155,8 @@ void AnalysisWindow::CreateControls() {
   tabs_->addTab(view_, QStringLiteral("Граница"));
   tabs_->addTab(composition_, QStringLiteral("Состав по границе"));
   tabs_->addTab(contribution_, QStringLiteral("Вклад в риск"));
+  purchase_ = new PurchaseView(this);
+  tabs_->addTab(purchase_, QStringLiteral("Покупка"));
   viewsJob_ = new AnalysisViewsJob(this);
   connect(viewsJob_, &AnalysisViewsJob::Ready, this,
           [this](std::shared_ptr<const AnalysisViewsData> views) { ShowViews(std::move(views)); });
@@ -199,6 +204,7 @@ void AnalysisWindow::ShowAnalysis(const AnalysisData& analysis) {
     riskFree_->RateEdit()->setText(Text(analysis.riskFree));
   }
   Refresh();
+  purchase_->ShowAnalysis(analysis);
 }
 
 void AnalysisWindow::Refresh() {
@@ -244,8 +250,9 @@ void AnalysisWindow::FillChart() {
     chart_->removeAxis(axis);
     delete axis;
   }
-  for (QGraphicsSimpleTextItem* label : labels_) delete label;
-  labels_.clear();
+  labels_.Reset(chart_, nullptr, {});
+  // The line under the pointer named a point of the last run.
+  pointer_->clear();
 
   std::vector<QXYSeries*> all;
   all.push_back(Line(QStringLiteral("Эффективная граница"), "efficientSeries", kUnconstrainedColour,
@@ -263,12 +270,14 @@ void AnalysisWindow::FillChart() {
     return p ? std::vector<FrontierPoint>{*p} : std::vector<FrontierPoint>{};
   };
   all.push_back(Points(QStringLiteral("Портфель минимального риска"), "minVarianceSeries",
-                       kUnconstrainedColour, 11, optional(curves_.minVariance)));
-  all.push_back(
-      Points(QStringLiteral("Портфель цели"), "runSeries", Qt::red, 12, optional(curves_.run)));
+                       kUnconstrainedColour, 11, optional(curves_.minVariance),
+                       QScatterSeries::MarkerShapeRotatedRectangle));
+  all.push_back(Points(QStringLiteral("Портфель цели"), "runSeries", Qt::red, 14,
+                       optional(curves_.run), QScatterSeries::MarkerShapeStar));
   // Drawn over the run's portfolio, smaller, so that both show where they coincide.
   all.push_back(Points(QStringLiteral("Без коротких продаж: цель"), "longOnlyTargetSeries",
-                       kLongOnlyColour, 8, optional(curves_.longOnlyTarget)));
+                       kLongOnlyColour, 9, optional(curves_.longOnlyTarget),
+                       QScatterSeries::MarkerShapeTriangle));
 
   qreal reach = 0;
   qreal top = 0;
@@ -298,8 +307,9 @@ void AnalysisWindow::FillChart() {
     chart_->addSeries(series);
     series->attachAxis(axisX);
     series->attachAxis(axisY);
-    connect(series, &QXYSeries::hovered, this,
-            [this](const QPointF& point, bool state) { ShowPointUnderPointer(point, state); });
+    connect(series, &QXYSeries::hovered, this, [this, series](const QPointF& point, bool state) {
+      ShowPointUnderPointer(series, point, state);
+    });
     for (const QPointF& p : series->points()) {
       maxRisk = std::max(maxRisk, p.x());
       minRet = first ? p.y() : std::min(minRet, p.y());
@@ -312,25 +322,15 @@ void AnalysisWindow::FillChart() {
   axisY->setRange(minRet - span * 0.05, maxRet + span * 0.05);
   axisX->applyNiceNumbers();
   axisY->applyNiceNumbers();
-
-  for (const LabelledPoint& s : curves_.securities) {
-    auto* label = new QGraphicsSimpleTextItem(Text(s.label), chart_);
-    label->setData(0, QPointF(static_cast<qreal>(s.point.risk), static_cast<qreal>(s.point.ret)));
-    labels_.push_back(label);
-  }
-  PlaceSecurityLabels();
-  (void)securitySeries;
+  ShowLegendKeys(chart_);
+  // A zoom moves the points without moving the plot: the labels follow the axes.
+  for (QValueAxis* axis : {axisX, axisY})
+    connect(axis, &QValueAxis::rangeChanged, this, [this] { PlaceSecurityLabels(); });
+  labels_.Reset(chart_, securitySeries, curves_.securities);
 }
 
 void AnalysisWindow::PlaceSecurityLabels() {
-  const QList<QAbstractSeries*> series = chart_->series();
-  if (series.isEmpty()) return;
-  const QRectF plot = chart_->plotArea();
-  for (QGraphicsSimpleTextItem* label : labels_) {
-    const QPointF at = chart_->mapToPosition(label->data(0).toPointF(), series.front());
-    label->setPos(at + QPointF(5, -label->boundingRect().height() - 2));
-    label->setVisible(plot.contains(at));
-  }
+  labels_.Place();
 }
 
 void AnalysisWindow::FillTable(const AnalysisData& analysis) {
@@ -395,12 +395,22 @@ void AnalysisWindow::FillTable(const AnalysisData& analysis) {
           point(riskFreeView_.longOnlyTangency));
 }
 
-void AnalysisWindow::ShowPointUnderPointer(const QPointF& point, bool state) {
+void AnalysisWindow::ShowPointUnderPointer(const QXYSeries* series, const QPointF& point,
+                                           bool state) {
+  const bool security = series->objectName() == QLatin1String("securitySeries");
+  const int index = security ? labels_.IndexAt(point) : -1;
+  labels_.Hover(index, state);
   if (!state) {
     pointer_->clear();
     return;
   }
-  pointer_->setText(QStringLiteral("Доходность %1, риск %2")
+  // What the point is, then where: a security by its name, a portfolio or a curve by its own.
+  const QString what =
+      index >= 0 ? QStringLiteral("Бумага «%1»")
+                       .arg(Text(curves_.securities[static_cast<std::size_t>(index)].label))
+                 : series->name();
+  pointer_->setText(QStringLiteral("%1: доходность %2, риск %3")
+                        .arg(what)
                         .arg(Number(static_cast<Extended>(point.y())))
                         .arg(Number(static_cast<Extended>(point.x()))));
 }
@@ -408,6 +418,7 @@ void AnalysisWindow::ShowPointUnderPointer(const QPointF& point, bool state) {
 bool AnalysisWindow::SaveChart(const QString& path) {
   if (tabs_->currentWidget() == composition_) return composition_->Save(path);
   if (tabs_->currentWidget() == contribution_) return contribution_->Save(path);
+  if (tabs_->currentWidget() == purchase_) return purchase_->Save(path);
   return SaveChartImage(view_, path, windowTitle());
 }
 

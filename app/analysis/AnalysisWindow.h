@@ -12,13 +12,14 @@
 #include "app/analysis/AnalysisData.h"
 #include "app/analysis/AnalysisViews.h"
 #include "app/analysis/RiskFreeView.h"
+#include "app/analysis/SecurityLabels.h"
 
 class QChart;
 class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
-class QGraphicsSimpleTextItem;
+class QXYSeries;
 
 namespace kelvora {
 
@@ -26,6 +27,7 @@ class AnalysisChartView;
 class AnalysisViewsJob;
 class CompositionView;
 class ContributionView;
+class PurchaseView;
 class RiskFreePanel;
 
 class AnalysisWindow : public QWidget {
@@ -57,7 +59,11 @@ class AnalysisWindow : public QWidget {
   // Whether the views of the last run are still being computed.
   bool ViewsPending() const;
   RiskFreePanel* RiskFree() const { return riskFree_; }
+  PurchaseView* Purchase() const { return purchase_; }
   const RiskFreeView& RiskFreeShown() const { return riskFreeView_; }
+  AnalysisChartView* ChartView() const { return view_; }
+  const SecurityLabels& Labels() const { return labels_; }
+  QLabel* Pointer() const { return pointer_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -71,7 +77,7 @@ class AnalysisWindow : public QWidget {
   void FillTable(const AnalysisData& analysis);
   void ShowViews(std::shared_ptr<const AnalysisViewsData> views);
   void PlaceSecurityLabels();
-  void ShowPointUnderPointer(const QPointF& point, bool state);
+  void ShowPointUnderPointer(const QXYSeries* series, const QPointF& point, bool state);
   void AskSaveChart();
   void AskSaveTable();
   void RestorePlace();
@@ -91,10 +97,11 @@ class AnalysisWindow : public QWidget {
   ContributionView* contribution_ = nullptr;
   AnalysisViewsJob* viewsJob_ = nullptr;
   RiskFreePanel* riskFree_ = nullptr;
+  PurchaseView* purchase_ = nullptr;
   AnalysisData analysis_;
   RiskFreeView riskFreeView_;
   AnalysisCurves curves_;
-  std::vector<QGraphicsSimpleTextItem*> labels_;
+  SecurityLabels labels_;
 };
 
 }  // namespace kelvora

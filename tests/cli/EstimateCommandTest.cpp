@@ -45,6 +45,8 @@ TEST(EstimateCommandTest, WritesTheReportAsCommentsAndTheLibrarysProblem) {
   Problem expected = EstimateProblem(kPrices, options).problem;
   expected.names.clear();  // the text format has no names
   EXPECT_EQ(problem, expected);
+  // Each security's newest price: C's last cell is empty, so its price is the day before's.
+  EXPECT_EQ(problem.order.prices, (std::vector<std::string>{"1", "2", "8"}));
 }
 
 // Without --target the problem leaves its target to kelvora-solve, which solves it for the
@@ -61,6 +63,11 @@ TEST(EstimateCommandTest, WithoutATargetTheSolverTakesTheMinimumVarianceReturn) 
   EXPECT_EQ(solved.exitCode, kExitSolved) << solved.err;
   EXPECT_NE(solved.err.find("взята доходность портфеля наименьшего риска"), std::string::npos)
       << solved.err;
+  // The history's last prices make the order without a line added by hand.
+  const CommandRun ordered = testing::RunCommandOn(
+      RunSolveCommand, {"--separator", ".", "--allocate", "1000", "-"}, estimated.out);
+  EXPECT_EQ(ordered.exitCode, kExitSolved) << ordered.err;
+  EXPECT_NE(ordered.out.find("cash\t"), std::string::npos) << ordered.out;
 }
 
 TEST(EstimateCommandTest, OptionsReachTheEstimate) {
@@ -70,6 +77,7 @@ TEST(EstimateCommandTest, OptionsReachTheEstimate) {
   // 12 x the mean of 1, -0.5, 1, -0.5.
   EXPECT_NE(run.out.find("\n3\n-\n3 4,5 16,5\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("периодов в году: 12\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("price"), std::string::npos) << "returns carry no prices\n" << run.out;
 
   const CommandRun log = Estimate(kPrices, {"--log", "--periods-per-year", "1"});
   ASSERT_EQ(log.exitCode, kExitEstimated) << log.err;

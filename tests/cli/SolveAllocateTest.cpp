@@ -110,6 +110,14 @@ INSTANTIATE_TEST_SUITE_P(
                      kExitBadInput,
                      "",
                      "нет цены: бумага 1 (Сбер) — цена не задана"},
+        // A spreadsheet's row without its last, empty, cell reads as that price not given.
+        AllocateCase{"TrailingPriceNotGivenNamesTheSecurity",
+                     {"--allocate", "300000"},
+                     "Бумага;Сбер;ГМК\nДоходность;0,1;0,2\nСбер;0,04;0\nГМК;0;0,09\n"
+                     "Целевая доходность;0,15\nЦена;271,9\n",
+                     kExitBadInput,
+                     "",
+                     "нет цены: бумага 2 (ГМК) — цена не задана"},
         AllocateCase{"PriceNotANumber",
                      {"--allocate", "1000"},
                      kTwo + "price 100 abc\n",

@@ -17,7 +17,7 @@ prefix="$tmp/usr"
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 ||
   { cat "$tmp/install.log"; fail "cmake --install"; }
 
-programs="kelvora-solve kelvora-estimate"
+programs="kelvora-solve kelvora-estimate kelvora-backtest"
 [ "$window" = ON ] && programs="$programs kelvora"
 
 # Each program, with its manual page rendering cleanly: no troff warning, the NAME section.

@@ -62,6 +62,14 @@ TEST(ProblemOrderFileTest, LinesInAnyOrderAfterTheGridAreRemembered) {
       '.');
   EXPECT_EQ(t.problem.order.prices, (std::vector<std::string>{"271.9", "6850"}));
   EXPECT_EQ(t.lines.order, (ProblemOrderLines{7, 6}));
+
+  // A spreadsheet drops the empty cells at the end of a row: the values not given read empty.
+  const ProblemCsvFile shortRows = ReadProblemCsvFile(
+      "Бумага;A;B;C\nДоходность;0,1;0,2;0,3\nA;1;0;0\nB;0;1;0\nC;0;0;1\n"
+      "Целевая доходность;0,1\nЦена;271,9\nЛот;10;1\n",
+      ',');
+  EXPECT_EQ(shortRows.problem.order.prices, (std::vector<std::string>{"271,9", "", ""}));
+  EXPECT_EQ(shortRows.problem.order.lots, (std::vector<std::string>{"10", "1", ""}));
 }
 
 TEST(ProblemOrderFileTest, RefusesMalformedLines) {
@@ -90,9 +98,7 @@ TEST(ProblemOrderFileTest, RefusesMalformedLines) {
       "Бумага;A;B\nДоходность;0,1;0,2\nA;1;0\nB;0;1\nЦелевая доходность;0,1\n";
   const std::pair<std::string, std::string> rows[] = {
       {"Цена;1;x\n", "строка 6, поле 3: ожидалось число (цена бумаги 2), найдено \"x\""},
-      {"Лот;1\n",
-       "строка 6, поле 3: строка кончается, ожидалась лот бумаги 2 (значений после метки должно "
-       "быть: 2, найдено: 1)"},
+      {"Лот;1;1;1\n", "строка 6, поле 4: лишнее поле \"1\" (значений после метки должно быть: 2)"},
       {"Лот;1;1\nЛот;2;2\n", "строка 7: после строки лотов ожидался конец файла, найдено \"Лот\""},
   };
   for (const auto& [tail, message] : rows) {

@@ -151,6 +151,14 @@ class ImportDialogTest : public QObject {
     VerifyTables(w, 12);
     QCOMPARE(w.edEE->text(), QStringLiteral("0,17"));
     QCOMPARE(w.veWeigth->Cells(1, 1), w.ZeroText());
+    // The last prices belong to the problem now: its file keeps them for an order.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("imported.txt"));
+    QVERIFY(w.SaveProblemFile(path));
+    QFile saved(path);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(saved.readAll());
+    QVERIFY2(text.contains(QStringLiteral("\nprice 132 143\n")), qPrintable(text));
   }
 
   void CancelChangesNothing() {
@@ -260,6 +268,106 @@ class ImportDialogTest : public QObject {
     QMetaObject::invokeMethod(dialog.fillButton, "click");
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(ProblemText(*window), before);
+  }
+
+  // The failing cell is marked in the preview, its row added when it lies past the first rows,
+  // and the mark goes with the failure; a history that cannot be read says nothing of dates.
+  void TheBadCellIsMarkedInThePreview_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("not a number")
+        << QStringLiteral("Дата;A;B\n2024-01-31;100;100\n2024-02-29;x;130\n2024-03-31;1;2\n") << 3
+        << 2 << QString();
+    QTest::newRow("bad date")
+        << QStringLiteral("Дата;A;B\n2024-01-31;100;100\n2024-02-3x;110;130\n2024-03-31;1;2\n") << 3
+        << 1 << QString();
+    QTest::newRow("a price of zero")
+        << QStringLiteral("Дата;A;B\n2024-01-31;100;100\n2024-02-29;100;0\n2024-03-31;1;2\n") << 3
+        << 3 << QStringLiteral("определено по датам");
+    QString late = QStringLiteral("A;B\n");
+    for (int k = 0; k < 9; ++k) late += QStringLiteral("100;%1\n").arg(100 + k);
+    late += QStringLiteral("101;?\n");
+    QTest::newRow("past the first rows") << late << 11 << 2 << QString();
+  }
+  void TheBadCellIsMarkedInThePreview() {
+    QFETCH(QString, text);
+    QFETCH(int, line);
+    QFETCH(int, field);
+    QFETCH(QString, note);
+    ImportDialog dialog(text.toStdString(), QStringLiteral("bad.csv"), window.get());
+    QCOMPARE(dialog.periodsNote->text(), note);
+    const auto marked = [&dialog] {
+      std::vector<std::pair<QString, int>> cells;
+      QTableWidget* preview = dialog.previewTable;
+      for (int r = 0; r < preview->rowCount(); ++r)
+        for (int c = 0; c < preview->columnCount(); ++c)
+          if (preview->item(r, c) != nullptr && !preview->item(r, c)->toolTip().isEmpty())
+            cells.emplace_back(preview->verticalHeaderItem(r)->text(), c + 1);
+      return cells;
+    };
+    QCOMPARE(marked(), (std::vector<std::pair<QString, int>>{{QString::number(line), field}}));
+    // The first six lines, then the failing one.
+    const int row = line > 6 ? dialog.previewTable->rowCount() - 1 : line - 1;
+    QTableWidgetItem* cell = dialog.previewTable->item(row, field - 1);
+    QCOMPARE(cell->toolTip(), dialog.errorLabel->text());
+    QCOMPARE(cell->background().color(), QColor(255, 205, 205));
+    // Read as returns, a zero is a valid value: the failure and its mark are gone.
+    if (!note.isEmpty()) {
+      dialog.returnsButton->setChecked(true);
+      QVERIFY(dialog.fillButton->isEnabled());
+      QVERIFY(marked().empty());
+    }
+  }
+
+  // Opened where a problem is expected, a dated price history is offered to the import; the
+  // tables change only through «Заполнить». A broken problem table keeps its layout error.
+  void AHistoryOpenedAsAProblemIsOfferedToTheImport_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("proceed");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("filled");
+    QTest::newRow("history, imported") << QString::fromUtf8(kMonthly) << true << true << true;
+    QTest::newRow("history, declined") << QString::fromUtf8(kMonthly) << false << true << false;
+    QTest::newRow("neither") << QStringLiteral("это не задача\n") << true << false << false;
+  }
+  void AHistoryOpenedAsAProblemIsOfferedToTheImport() {
+    QFETCH(QString, text);
+    QFETCH(bool, proceed);
+    QFETCH(bool, asked);
+    QFETCH(bool, filled);
+    TfrmMain& w = *window;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("prices.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+    file.close();
+    const QString before = ProblemText(w);
+    reporter.warnings.clear();
+    reporter.proceedAnswer = proceed;
+    QString dialogTitle;
+    const ModalAnswer<ImportDialog> answer([&dialogTitle](ImportDialog* dialog) {
+      dialogTitle = dialog->windowTitle();
+      dialog->fillButton->click();
+    });
+    QVERIFY(!w.OpenProblemFile(path));
+    QCOMPARE(reporter.warnings.size(), std::size_t{asked ? 1u : 0u});
+    if (asked) {
+      QVERIFY2(QString::fromStdString(reporter.warnings[0].text)
+                   .startsWith(QStringLiteral("Файл «prices.csv» — не задача, а история цен")),
+               reporter.warnings[0].text.c_str());
+    }
+    // Declining is an answer, not a failure: no error box after it.
+    QCOMPARE(reporter.messages.size(), std::size_t{asked ? 0u : 1u});
+    if (filled) {
+      QCOMPARE(dialogTitle, QStringLiteral("Импорт истории цен — prices.csv"));
+      VerifyTables(w, 12);
+    } else {
+      QCOMPARE(ProblemText(w), before);
+    }
+    reporter.proceedAnswer = true;
   }
 
   // Two returns for 100 securities: the estimate may be filled in, but the dialog says the

@@ -15,6 +15,7 @@
 
 #include "ExampleInWindow.h"
 #include "HeldCalculator.h"
+#include "RunNotice.h"
 #include "WindowFixture.h"
 #include "platform/DecimalSeparator.h"
 #include "qtplatform/Animate.h"
@@ -235,6 +236,13 @@ void RunControlTest::stopKeepsEarlierResultsAndShowsNothing() {
   QCOMPARE(Weights(w), ExampleWeights());
   QCOMPARE(w.stMinRisk->text(), Sep(kRisk));
   QVERIFY(FBoxes.messages.empty());
+  // The status bar says that the weights on screen are not this run's, until the next run.
+  QCOMPARE(w.sbStatus->Panels(1)->Text(), QStringLiteral("Остановлен"));
+  QCOMPARE(w.sbStatus->Panels(2)->Text(), QString::fromUtf8(kRunStoppedNotice));
+  FGate->Open();
+  Click(w.btnGo);
+  QTRY_VERIFY(IsIdle(w));
+  QVERIFY(w.sbStatus->Panels(2)->Text().startsWith(QStringLiteral("Kelvora ")));
 }
 
 void RunControlTest::unreadableCellIsReportedOnceThenCorrectedRunGoes() {
