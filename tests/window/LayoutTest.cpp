@@ -415,6 +415,16 @@ class LayoutTest : public QObject {
     for (int c : {1, 3, 100}) QCOMPARE(grid->ColWidth(c), 50);
   }
 
+  // In a list the value column still reaches the list's right edge after a double click on
+  // its border, however narrow it was dragged.
+  void DoubleClickFitsAListsValueColumnToItsEdge() {
+    TValueListEditor* list = window->veWeigth;
+    DragTitleBorder(list, 1, -50);
+    QCOMPARE(list->ColWidth(1), 44);
+    DoubleClickTitleBorder(list, 1);
+    QCOMPARE(list->ColWidth(1), 145 - 49 - 2);
+  }
+
   // Widths the user gave stay through a change of N and a clearing of the tables; the
   // columns a larger N adds start at the designed 50 pixels, and the lists' key columns keep
   // their 49.
