@@ -351,6 +351,10 @@ class ProblemFilesTest : public QObject {
     QFETCH(QString, final);
     QFETCH(bool, exists);
     const QByteArray old = "precious\n";
+    // The dialog opens in an empty folder, whatever folder an earlier run left: a same-named
+    // file there would be matched against the typed name and chosen with it.
+    const QTemporaryDir elsewhere;
+    RememberFolder(elsewhere.filePath(QStringLiteral("any")));
     QFile::remove(PathOf(final));
     if (exists) QVERIFY(WriteText(PathOf(final), old.toStdString()));
     window->sePn->SetValue(2);
