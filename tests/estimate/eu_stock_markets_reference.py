@@ -32,6 +32,9 @@ def run_estimate(binary, path, *options):
             if "интенсивность сжатия:" in line:
                 intensity = float(line.split(":")[-1])
             continue
+        if line.startswith("price "):
+            # The last prices, after the problem: not part of the estimate.
+            continue
         # Without --target the target line is "-", left to the solver.
         numbers.extend(float(field) if field != "-" else float("nan") for field in line.split())
     n = int(numbers[0])
