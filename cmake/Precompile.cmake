@@ -1,7 +1,8 @@
-# Precompiled headers for the libraries whose sources share heavy headers (Qt's widgets,
-# the standard library): the target parses them once instead of once a source, which halves the build
-# of the window's libraries. A target of one or two sources gains nothing and is left as it
-# is; the fuzz build (clang) goes without.
+# Precompiled headers for the window's libraries, whose sources share Qt's heavy widget
+# headers: the target parses them once instead of once a source, which halves their build.
+# A target of one or two sources gains nothing and is left as it is; the fuzz build (clang)
+# goes without. Targets of the standard library's headers alone stay without: GCC 12 then
+# reports false array bounds inside std::string, and they gain little.
 option(KELVORA_PCH "Precompile the headers that a target's sources share" ON)
 
 # kelvora_precompile(target header...): headers as target_precompile_headers takes them.

@@ -24,9 +24,11 @@ namespace {
 
 using kelvora::TfrmMain;
 
-// Presses Esc in the window, as the user closes it, once the worker is held in Solve.
+// Presses Esc in the window, as the user closes it, once the worker is held in Solve and the
+// window is active: Esc is a window shortcut, which only the active window receives.
 void CloseWhenHeld(const std::shared_ptr<kelvora::testing::TSolveGate>& gate, TfrmMain* w) {
-  if (gate->Arrivals() == 0) {
+  if (gate->Arrivals() == 0 || !w->isActiveWindow()) {
+    w->activateWindow();
     QTimer::singleShot(1, w, [gate, w] { CloseWhenHeld(gate, w); });
     return;
   }
