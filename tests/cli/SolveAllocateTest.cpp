@@ -6,12 +6,10 @@
 #include <vector>
 
 #include "cli/SolveCommand.h"
-#include "support/CommandRun.h"
+#include "support/SolveCase.h"
 
 namespace kelvora {
 namespace {
-
-using testing::CommandRun;
 
 // Two uncorrelated securities, returns 0.1 and 0.2, variances 0.04 and 0.09: the tangency
 // portfolio at 0.05 is (3/7, 4/7); at the target 0.25 the answer is (-0.5, 1.5).
@@ -28,26 +26,12 @@ const std::string kThreeTable =
     "Бумага;Сбер;ГМК;Облигация\nДоходность;0,1;0,15;0,2\nСбер;0,04;0,01;0\nГМК;0,01;0,09;0,02\n"
     "Облигация;0;0,02;0,16\nЦелевая доходность;0,15\nЦена;271,9;6850;100\nЛот;10;1;1\n";
 
-struct AllocateCase {
-  const char* name;
-  std::vector<std::string> arguments;
-  std::string input;
-  int exitCode;
-  std::string out;
-  std::string err;  // a part of standard error
-};
+using AllocateCase = testing::SolveCase;
 
 class SolveAllocate : public ::testing::TestWithParam<AllocateCase> {};
 
 TEST_P(SolveAllocate, PrintsTheOrderOrSaysWhyThereIsNone) {
-  const AllocateCase& c = GetParam();
-  std::vector<std::string> arguments = {"--separator", "."};
-  arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-  arguments.push_back("-");
-  const CommandRun run = testing::RunCommandOn(RunSolveCommand, arguments, c.input);
-  EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-  EXPECT_EQ(run.out, c.out);
-  EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+  testing::ExpectSolveCase(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,12 +9,10 @@
 #include <vector>
 
 #include "cli/SolveCommand.h"
-#include "support/CommandRun.h"
+#include "support/SolveCase.h"
 
 namespace kelvora {
 namespace {
-
-using testing::CommandRun;
 
 const std::string kTwo = "2\n-\n0.1 0.2\n0.04 0\n0 0.09\n";
 const std::string kTwoWithRate = kTwo + "riskfree 0.05\n";
@@ -35,27 +33,12 @@ const std::string kCash =
     "Бумага;Облигации;Деньги;Акции\nДоходность;0,1;0,05;0,2\nОблигации;0,04;0;0\n"
     "Деньги;0;0;0\nАкции;0;0;0,09\nЦелевая доходность;0,15\n";
 
-struct RiskFreeCase {
-  const char* name;
-  std::vector<std::string> arguments;
-  std::string input;
-  int exitCode;
-  std::string out;
-  // A part of standard error.
-  std::string err;
-};
+using RiskFreeCase = testing::SolveCase;
 
 class SolveRiskFree : public ::testing::TestWithParam<RiskFreeCase> {};
 
 TEST_P(SolveRiskFree, PrintsTheAnswerOrSaysWhyThereIsNone) {
-  const RiskFreeCase& c = GetParam();
-  std::vector<std::string> arguments = {"--separator", "."};
-  arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-  arguments.push_back("-");
-  const CommandRun run = testing::RunCommandOn(RunSolveCommand, arguments, c.input);
-  EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-  EXPECT_EQ(run.out, c.out);
-  EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+  testing::ExpectSolveCase(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
