@@ -23,6 +23,7 @@
 #include "app/analysis/AnalysisChartView.h"
 #include "app/analysis/AnalysisWindow.h"
 #include "app/analysis/ChartLabels.h"
+#include "support/AnalysisRun.h"
 
 using namespace kelvora;
 
@@ -43,15 +44,7 @@ AnalysisData Securities(int n, Extended target) {
   }
   data.target = target;
   data.targetText = "цель";
-  ClosedFormBuffers buffers(static_cast<std::uint32_t>(n));
-  ClosedFormStorage s = buffers.Storage();
-  for (int i = 0; i < n; ++i) {
-    s.returns[static_cast<std::uint32_t>(i)] = data.returns[static_cast<std::size_t>(i)];
-    for (int j = 0; j < n; ++j)
-      s.cov[static_cast<std::uint32_t>(i)][static_cast<std::uint32_t>(j)] = data.V(i, j);
-  }
-  const std::atomic<bool> stop{false};
-  data.run = SolveClosedForm(s, target, stop);
+  data.run = testing::SolveAnalysisData(data);
   return data;
 }
 

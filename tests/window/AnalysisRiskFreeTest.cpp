@@ -17,6 +17,7 @@
 
 #include "app/analysis/AnalysisWindow.h"
 #include "app/analysis/RiskFreePanel.h"
+#include "support/AnalysisRun.h"
 
 using namespace kelvora;
 
@@ -29,16 +30,7 @@ AnalysisData Problem(std::vector<Extended> returns, std::vector<Extended> cov, E
   data.cov = std::move(cov);
   data.target = target;
   data.targetText = "цель";
-  const auto n = static_cast<std::uint32_t>(data.count);
-  ClosedFormBuffers buffers(n);
-  ClosedFormStorage s = buffers.Storage();
-  for (std::uint32_t i = 0; i < n; ++i) {
-    s.returns[i] = data.returns[i];
-    for (std::uint32_t j = 0; j < n; ++j)
-      s.cov[i][j] = data.V(static_cast<int>(i), static_cast<int>(j));
-  }
-  const std::atomic<bool> stop{false};
-  data.run = SolveClosedForm(s, target, stop);
+  data.run = testing::SolveAnalysisData(data);
   return data;
 }
 

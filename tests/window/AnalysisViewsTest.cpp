@@ -24,23 +24,11 @@
 #include "app/analysis/CompositionView.h"
 #include "app/analysis/ContributionView.h"
 #include "calc/LongOnlyFrontier.h"
+#include "support/AnalysisRun.h"
 
 using namespace kelvora;
 
 namespace {
-
-ClosedFormResult Solved(const AnalysisData& data) {
-  const auto n = static_cast<std::uint32_t>(data.count);
-  ClosedFormBuffers buffers(n);
-  ClosedFormStorage s = buffers.Storage();
-  for (std::uint32_t i = 0; i < n; ++i) {
-    s.returns[i] = data.returns[i];
-    for (std::uint32_t j = 0; j < n; ++j)
-      s.cov[i][j] = data.V(static_cast<int>(i), static_cast<int>(j));
-  }
-  const std::atomic<bool> stop{false};
-  return SolveClosedForm(s, data.target, stop);
-}
 
 void AddLongOnly(AnalysisData& data) {
   LongOnlySolver solver(static_cast<std::uint32_t>(data.count), data.returns, data.cov);
@@ -62,7 +50,7 @@ AnalysisData TwoSecurities(Extended target) {
   data.cov = {0.0625L, 0, 0, 0.25L};
   data.target = target;
   data.targetText = "цель";
-  data.run = Solved(data);
+  data.run = testing::SolveAnalysisData(data);
   AddLongOnly(data);
   return data;
 }
@@ -91,7 +79,7 @@ AnalysisData Many(int n) {
   }
   data.target = 0.15L;
   data.targetText = "0.15";
-  data.run = Solved(data);
+  data.run = testing::SolveAnalysisData(data);
   AddLongOnly(data);
   return data;
 }

@@ -18,23 +18,11 @@
 #include "app/analysis/PurchaseView.h"
 #include "calc/LongOnlyFrontier.h"
 #include "platform/DecimalSeparator.h"
+#include "support/AnalysisRun.h"
 
 using namespace kelvora;
 
 namespace {
-
-ClosedFormResult Solved(const AnalysisData& data) {
-  const auto n = static_cast<std::uint32_t>(data.count);
-  ClosedFormBuffers buffers(n);
-  ClosedFormStorage s = buffers.Storage();
-  for (std::uint32_t i = 0; i < n; ++i) {
-    s.returns[i] = data.returns[i];
-    for (std::uint32_t j = 0; j < n; ++j)
-      s.cov[i][j] = data.V(static_cast<int>(i), static_cast<int>(j));
-  }
-  const std::atomic<bool> stop{false};
-  return SolveClosedForm(s, data.target, stop);
-}
 
 // Returns 0.1, 0.15, 0.2; at 0.15 both answers are (15, 14, 15) / 44; at 0.2 the plain answer
 // is (-60, 120, 160) / 220 and the long-only one (0, 0, 1). Lots: 10 at 271.9, 1 at 6850,
@@ -46,7 +34,7 @@ AnalysisData ThreeSecurities(Extended target) {
   data.returns = {0.1L, 0.15L, 0.2L};
   data.cov = {0.04L, 0.01L, 0, 0.01L, 0.09L, 0.02L, 0, 0.02L, 0.16L};
   data.target = target;
-  data.run = Solved(data);
+  data.run = testing::SolveAnalysisData(data);
   LongOnlySolver solver(3, data.returns, data.cov);
   (void)solver.Solve(std::atomic<bool>{false});
   const LongOnlyPortfolio p = solver.PortfolioAt(target);
