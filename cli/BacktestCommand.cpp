@@ -15,6 +15,7 @@
 #include "backtest/BacktestHistory.h"
 #include "cli/BacktestOutput.h"
 #include "cli/CommandLine.h"
+#include "cli/HistoryCommand.h"
 #include "cli/HistoryFile.h"
 #include "estimate/EstimateError.h"
 #include "estimate/PriceHistory.h"
@@ -178,21 +179,6 @@ namespace {
 
 // ---- The run -------------------------------------------------------------------------------
 
-struct CommandFailure {
-  int exitCode;
-  std::string message;
-};
-
-void Write(std::ostream& out, const std::string& text, const char* what) {
-  errno = 0;
-  out << text << std::flush;
-  if (out) return;
-  const int error = errno;
-  throw CommandFailure{kExitBacktestFailure,
-                       std::string("не удаётся записать ") + what +
-                           (error != 0 ? ": " + SystemErrorText(error) : std::string())};
-}
-
 BacktestOptions BacktestOptionsOf(const BacktestCommandOptions& command, int periodsPerYear,
                                   std::size_t securities) {
   BacktestOptions options;
@@ -277,48 +263,20 @@ int Run(const BacktestCommandOptions& command, std::istream& in, std::ostream& o
                                                            history.input.growth.rows)};
   }
   const BacktestReport report{&result, &options, &history.dates, &prices.names, securities};
-  Write(out, BacktestOutputText(report, command.output), "результат");
+  WriteOrFail(out, BacktestOutputText(report, command.output), "результат");
   return kExitBacktested;
-}
-
-int RunCommand(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
-               std::ostream& err) {
-  BacktestCommandOptions options;
-  try {
-    options = ParseBacktestCommandOptions(arguments);
-  } catch (const EUsageError& error) {
-    err << kCommandName << ": " << error.what() << '\n' << kBacktestUsage << '\n';
-    return kExitBadBacktest;
-  }
-  try {
-    if (options.help) {
-      Write(out, std::string(kBacktestUsage) + '\n', "справку");
-    } else if (options.version) {
-      Write(out, std::string(kCommandName) + ' ' + kVersion + '\n', "версию");
-    } else {
-      return Run(options, in, out, err);
-    }
-    return kExitBacktested;
-  } catch (const CommandFailure& failure) {
-    err << kCommandName << ": " << failure.message << '\n';
-    return failure.exitCode;
-  }
 }
 
 }  // namespace
 
 int RunBacktestCommand(const std::vector<std::string>& arguments, std::istream& in,
                        std::ostream& out, std::ostream& err) {
-  try {
-    return RunCommand(arguments, in, out, err);
-  } catch (const std::bad_alloc&) {
-    err << kCommandName << ": не хватило памяти: история не помещается в доступную память\n";
-  } catch (const std::exception& error) {
-    err << kCommandName << ": непредвиденная ошибка: " << error.what() << '\n';
-  } catch (...) {
-    err << kCommandName << ": непредвиденная ошибка\n";
-  }
-  return kExitBacktestFailure;
+  static_assert(kExitBacktested == kExitHistoryDone &&
+                kExitBacktestFailure == kExitHistoryFailure &&
+                kExitBadBacktest == kExitHistoryRefused);
+  return RunHistoryCommand(
+      {kCommandName, kBacktestUsage}, arguments, out, err, ParseBacktestCommandOptions,
+      [&](const BacktestCommandOptions& options) { return Run(options, in, out, err); });
 }
 
 }  // namespace kelvora

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli/CommandLine.h"
+#include "cli/HistoryCommand.h"
 #include "cli/HistoryFile.h"
 #include "estimate/FullPrecisionText.h"
 #include "kelvora/Version.h"
@@ -97,12 +98,6 @@ namespace {
 
 // ---- The run -------------------------------------------------------------------------------
 
-// A failure that ends the command with a message on standard error.
-struct CommandFailure {
-  int exitCode;
-  std::string message;
-};
-
 std::string ReadHistoryText(const std::string& file, std::istream& standardInput) {
   HistoryFileText read = ReadHistoryFile(file, standardInput);
   if (!read.text) throw CommandFailure{kExitBadHistory, read.failure};
@@ -151,17 +146,6 @@ std::string ReportText(const EstimateResult& result, char separator) {
   return text.str();
 }
 
-// What does not reach its reader is no success: a full disk, a closed pipe.
-void Write(std::ostream& out, const std::string& text, const char* what) {
-  errno = 0;
-  out << text << std::flush;
-  if (out) return;
-  const int error = errno;
-  throw CommandFailure{kExitEstimateFailure,
-                       std::string("не удаётся записать ") + what +
-                           (error != 0 ? ": " + SystemErrorText(error) : std::string())};
-}
-
 int Run(const EstimateCommandOptions& options, std::istream& in, std::ostream& out,
         std::ostream& err) {
   const std::string text = ReadHistoryText(options.file, in);
@@ -177,51 +161,19 @@ int Run(const EstimateCommandOptions& options, std::istream& in, std::ostream& o
   }
   std::ostringstream problem;
   if (!WriteProblemTextFile(result.problem, problem)) throw std::bad_alloc();
-  Write(out, ReportText(result, options.estimate.separator) + problem.str(), "задачу");
+  WriteOrFail(out, ReportText(result, options.estimate.separator) + problem.str(), "задачу");
   return kExitEstimated;
-}
-
-int RunCommand(const std::vector<std::string>& arguments, std::istream& in, std::ostream& out,
-               std::ostream& err) {
-  EstimateCommandOptions options;
-  try {
-    options = ParseEstimateCommandOptions(arguments);
-  } catch (const EUsageError& error) {
-    err << kCommandName << ": " << error.what() << '\n' << kEstimateUsage << '\n';
-    return kExitBadHistory;
-  }
-  try {
-    if (options.help) {
-      Write(out, std::string(kEstimateUsage) + '\n', "справку");
-    } else if (options.version) {
-      Write(out, std::string(kCommandName) + ' ' + kVersion + '\n', "версию");
-    } else {
-      return Run(options, in, out, err);
-    }
-    return kExitEstimated;
-  } catch (const CommandFailure& failure) {
-    err << kCommandName << ": " << failure.message << '\n';
-    return failure.exitCode;
-  }
 }
 
 }  // namespace
 
 int RunEstimateCommand(const std::vector<std::string>& arguments, std::istream& in,
                        std::ostream& out, std::ostream& err) {
-  // Nothing escapes to std::terminate: memory running out and anything unforeseen end the run
-  // with exit 1 and a message.
-  try {
-    return RunCommand(arguments, in, out, err);
-  } catch (const std::bad_alloc&) {
-    // Made of literals: nothing is allocated here.
-    err << kCommandName << ": не хватило памяти: история не помещается в доступную память\n";
-  } catch (const std::exception& error) {
-    err << kCommandName << ": непредвиденная ошибка: " << error.what() << '\n';
-  } catch (...) {
-    err << kCommandName << ": непредвиденная ошибка\n";
-  }
-  return kExitEstimateFailure;
+  static_assert(kExitEstimated == kExitHistoryDone && kExitEstimateFailure == kExitHistoryFailure &&
+                kExitBadHistory == kExitHistoryRefused);
+  return RunHistoryCommand(
+      {kCommandName, kEstimateUsage}, arguments, out, err, ParseEstimateCommandOptions,
+      [&](const EstimateCommandOptions& options) { return Run(options, in, out, err); });
 }
 
 }  // namespace kelvora
