@@ -16,6 +16,7 @@
 
 #include "calc/BoundedCheck.h"
 #include "calc/CornerPortfolio.h"
+#include "calc/CriticalLine.h"
 #include "calc/IdenticalSecurities.h"
 #include "platform/Extended.h"
 
@@ -115,9 +116,17 @@ class LongOnlySolver {
   // much it missed.
   LongOnlyPortfolio PortfolioAt(Extended target) const;
 
+  // Solve and PortfolioAt(target) in one, to the same answer bit for bit, walking the
+  // efficient branch only down to the corners around the target where it lies there (the
+  // usual case: a target above the minimum-variance return). Frontier() afterwards is as
+  // before any Solve unless both branches had to be walked.
+  LongOnlyPortfolio SolveAt(Extended target, const std::atomic<bool>& stop);
+
   std::uint32_t Count() const { return n_; }
 
  private:
+  bool Prepare(const std::atomic<bool>& stop, TIdenticalSecurities& identical);
+  void Finish(LongOnlyStatus status);
   LongOnlyStatus Check();
   const LongOnlyFrontier& SolveCopiesOnce(const TIdenticalSecurities& identical,
                                           const std::atomic<bool>& stop);
@@ -126,13 +135,16 @@ class LongOnlySolver {
   void ScaleForWalk();
   bool CheckSymmetric();
   bool CheckPositiveDefinite();
+  LongOnlyStatus SolveBothBranches(const std::atomic<bool>& stop);
   LongOnlyStatus SolveBranch(bool efficient, const std::atomic<bool>& stop,
-                             std::vector<CornerPortfolio>& corners);
+                             std::vector<CornerPortfolio>& corners, const CornerTest& enough,
+                             bool* ended) const;
   LongOnlyStatus TiedStart(const std::vector<std::uint32_t>& tied, const std::atomic<bool>& stop,
                            std::vector<std::uint32_t>& start) const;
   void FinishCorner(CornerPortfolio& corner) const;
   Extended Variance(const std::vector<Extended>& weights) const;
-  std::vector<Extended> WeightsAt(Extended target) const;
+  LongOnlyPortfolio PortfolioOf(const LongOnlyFrontier& frontier, Extended target) const;
+  std::vector<Extended> WeightsAt(const LongOnlyFrontier& frontier, Extended target) const;
   void Guard(Extended target, LongOnlyPortfolio& result) const;
   void Fail(LongOnlyStatus status);
 
