@@ -67,6 +67,25 @@ bool SamePortfolio(const std::vector<Extended>& a, const std::vector<Extended>& 
   return true;
 }
 
+// The branches share nothing but the problem they read, so `second` runs on a helper thread
+// where there is a second core, with the caller's x87 control word, so that each computes
+// the same bits as on one thread; else the two run in turn.
+template <typename First, typename Second>
+void BothAtOnce(const First& first, const Second& second) {
+  if (std::thread::hardware_concurrency() < 2) {
+    first();
+    second();
+    return;
+  }
+  fpu_control_t control = 0;
+  _FPU_GETCW(control);
+  const std::jthread helper([&] {
+    _FPU_SETCW(control);
+    second();
+  });
+  first();
+}
+
 }  // namespace
 
 std::vector<const CornerPortfolio*> LongOnlyFrontier::ByReturn() const {
@@ -137,11 +156,12 @@ void LongOnlySolver::Finish(LongOnlyStatus status) {
   frontier_.status = LongOnlyStatus::Solved;
 }
 
-// The efficient branch from the top is walked only until two final corners lie below the
-// target, the lower one clearly apart from the other: the corners that bracket the target
-// are then the same as in the whole frontier. Where the branch ends first (the target lies
-// near or below the minimum-variance return), the other branch is walked too and the
-// answer comes from the whole frontier.
+// Each branch walks towards the target from its end of the returns (the efficient one down
+// from the highest, the inefficient one up from the lowest), both at once, until one has two
+// final corners past the target, the further one clearly apart from the other: the corners
+// that bracket the target are then the same as in the whole frontier, and the other walk is
+// abandoned. Where neither does (a target at the minimum-variance return), both branches are
+// whole and the answer comes from the whole frontier.
 LongOnlyPortfolio LongOnlySolver::SolveAt(Extended target, const std::atomic<bool>& stop) {
   frontier_ = LongOnlyFrontier{};
   TIdenticalSecurities identical;
@@ -157,31 +177,43 @@ LongOnlyPortfolio LongOnlySolver::SolveAt(Extended target, const std::atomic<boo
     return PortfolioAt(target);
   }
   const Extended excess = target - frontier_.minReturn;
-  std::vector<Extended> lowerWeights;
-  Extended lowerExcess = 0.0L;
-  const CornerTest enough = [&](const std::vector<CornerPortfolio>& corners) {
-    CornerPortfolio corner = corners[corners.size() - 2];
-    FinishCorner(corner);
-    if (!(corner.excess < excess)) return false;
-    const bool apart = !lowerWeights.empty() && corner.excess < lowerExcess &&
-                       !SamePortfolio(corner.weights, lowerWeights);
-    lowerWeights = std::move(corner.weights);
-    lowerExcess = corner.excess;
-    return apart;
+  std::atomic<bool> found{false};
+  const auto towards = [&](bool efficient, bool& bracketed) -> CornerTest {
+    return [this, &found, &bracketed, excess, efficient, past = std::vector<Extended>{},
+            pastExcess = Extended{0}](const std::vector<CornerPortfolio>& corners) mutable {
+      if (found.load(std::memory_order_relaxed)) return true;
+      CornerPortfolio corner = corners[corners.size() - 2];
+      FinishCorner(corner);
+      const auto beyond = [efficient](Extended a, Extended b) { return efficient ? a < b : a > b; };
+      if (!beyond(corner.excess, excess)) return false;
+      bracketed = !past.empty() && beyond(corner.excess, pastExcess) &&
+                  !SamePortfolio(corner.weights, past);
+      past = std::move(corner.weights);
+      pastExcess = corner.excess;
+      if (bracketed) found.store(true, std::memory_order_relaxed);
+      return bracketed;
+    };
   };
-  bool bracketed = false;
-  LongOnlyStatus status = SolveBranch(true, stop, frontier_.efficient, enough, &bracketed);
-  if (status == LongOnlyStatus::Solved && bracketed) {
-    LongOnlyFrontier partial = std::move(frontier_);
-    partial.status = LongOnlyStatus::Solved;
-    partial.inefficient.push_back(partial.efficient.back());
-    frontier_ = LongOnlyFrontier{};
+  bool high = false;
+  bool low = false;
+  LongOnlyStatus highStatus = LongOnlyStatus::Solved;
+  LongOnlyStatus lowStatus = LongOnlyStatus::Solved;
+  BothAtOnce(
+      [&] { highStatus = SolveBranch(true, stop, frontier_.efficient, towards(true, high)); },
+      [&] { lowStatus = SolveBranch(false, stop, frontier_.inefficient, towards(false, low)); });
+  LongOnlyFrontier partial = std::move(frontier_);
+  frontier_ = LongOnlyFrontier{};
+  partial.status = LongOnlyStatus::Solved;
+  if (highStatus == LongOnlyStatus::Solved && high) {
+    partial.inefficient = {partial.efficient.back()};
     return PortfolioOf(partial, target);
   }
-  if (status == LongOnlyStatus::Solved) {
-    status = SolveBranch(false, stop, frontier_.inefficient, {}, nullptr);
+  if (lowStatus == LongOnlyStatus::Solved && low) {
+    partial.efficient = {partial.inefficient.back()};
+    return PortfolioOf(partial, target);
   }
-  Finish(status);
+  frontier_ = std::move(partial);
+  Finish(highStatus != LongOnlyStatus::Solved ? highStatus : lowStatus);
   return PortfolioAt(target);
 }
 
@@ -308,32 +340,17 @@ void LongOnlySolver::ScaleForWalk() {
   for (Extended& x : walkCov_) x = std::ldexp(x, 2 * walkExponent_);
 }
 
-// The branches share nothing but the problem they read, so the inefficient one walks on a
-// second thread where there is a second core. That thread computes with the caller's x87
-// control word, so each branch has the same bits as on one thread.
 LongOnlyStatus LongOnlySolver::SolveBothBranches(const std::atomic<bool>& stop) {
-  if (std::thread::hardware_concurrency() < 2) {
-    const LongOnlyStatus status = SolveBranch(true, stop, frontier_.efficient, {}, nullptr);
-    if (status != LongOnlyStatus::Solved) return status;
-    return SolveBranch(false, stop, frontier_.inefficient, {}, nullptr);
-  }
-  fpu_control_t control = 0;
-  _FPU_GETCW(control);
-  LongOnlyStatus inefficient = LongOnlyStatus::Solved;
   LongOnlyStatus efficient = LongOnlyStatus::Solved;
-  {
-    const std::jthread helper([&] {
-      _FPU_SETCW(control);
-      inefficient = SolveBranch(false, stop, frontier_.inefficient, {}, nullptr);
-    });
-    efficient = SolveBranch(true, stop, frontier_.efficient, {}, nullptr);
-  }
+  LongOnlyStatus inefficient = LongOnlyStatus::Solved;
+  BothAtOnce([&] { efficient = SolveBranch(true, stop, frontier_.efficient, {}); },
+             [&] { inefficient = SolveBranch(false, stop, frontier_.inefficient, {}); });
   return efficient != LongOnlyStatus::Solved ? efficient : inefficient;
 }
 
 LongOnlyStatus LongOnlySolver::SolveBranch(bool efficient, const std::atomic<bool>& stop,
                                            std::vector<CornerPortfolio>& corners,
-                                           const CornerTest& enough, bool* ended) const {
+                                           const CornerTest& enough) const {
   std::vector<Extended> slopes = returns_;
   if (!efficient) {
     for (Extended& s : slopes) s = -s;
@@ -350,7 +367,6 @@ LongOnlyStatus LongOnlySolver::SolveBranch(bool efficient, const std::atomic<boo
   TCriticalLine line(n_, slopes, walkCov_);
   const LineStatus ran = line.Run(start, stop, enough);
   if (ran == LineStatus::Enough) {
-    *ended = true;
     corners = line.TakeCorners();
     // The last corner may yet lack events at its lambda: only the final ones are kept.
     corners.pop_back();

@@ -116,10 +116,11 @@ class LongOnlySolver {
   // much it missed.
   LongOnlyPortfolio PortfolioAt(Extended target) const;
 
-  // Solve and PortfolioAt(target) in one, to the same answer bit for bit, walking the
-  // efficient branch only down to the corners around the target where it lies there (the
-  // usual case: a target above the minimum-variance return). Frontier() afterwards is as
-  // before any Solve unless both branches had to be walked.
+  // Solve and PortfolioAt(target) in one, to the same answer bit for bit, walking each
+  // branch (on two threads) only as far as the corners around the target. Where a branch
+  // would fail further on (NumericalBreakdown, NotPositiveDefinite) the answer may still be
+  // given. Frontier() afterwards is as before any Solve unless both branches were walked
+  // whole.
   LongOnlyPortfolio SolveAt(Extended target, const std::atomic<bool>& stop);
 
   std::uint32_t Count() const { return n_; }
@@ -137,8 +138,7 @@ class LongOnlySolver {
   bool CheckPositiveDefinite();
   LongOnlyStatus SolveBothBranches(const std::atomic<bool>& stop);
   LongOnlyStatus SolveBranch(bool efficient, const std::atomic<bool>& stop,
-                             std::vector<CornerPortfolio>& corners, const CornerTest& enough,
-                             bool* ended) const;
+                             std::vector<CornerPortfolio>& corners, const CornerTest& enough) const;
   LongOnlyStatus TiedStart(const std::vector<std::uint32_t>& tied, const std::atomic<bool>& stop,
                            std::vector<std::uint32_t>& start) const;
   void FinishCorner(CornerPortfolio& corner) const;
