@@ -12,6 +12,9 @@
 
 #include "BenchSupport.h"
 #include "estimate/EstimateProblem.h"
+#include "estimate/PriceHistory.h"
+#include "estimate/ReturnSeries.h"
+#include "estimate/SampleMoments.h"
 
 namespace kelvora {
 namespace {
@@ -81,6 +84,32 @@ void BM_ImportDailyPricesShrunk(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportDailyPrices)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_ImportDailyPricesShrunk)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The parts that a numeric library's load and covariance also do, each alone: the text read
+// into prices, and the returns with their means and covariance. What the whole import adds
+// beyond their sum is the problem's text.
+void BM_ReadDailyPrices(benchmark::State& state) {
+  const std::string text = MakeHistory();
+  for (auto _ : state) {
+    const double start = ThreadSeconds();
+    const PriceHistory history = ReadPriceHistory(text);
+    state.SetIterationTime(ThreadSeconds() - start);
+    benchmark::DoNotOptimize(history.values.values.data());
+  }
+}
+
+void BM_DailyMoments(benchmark::State& state) {
+  const PriceHistory history = ReadPriceHistory(MakeHistory());
+  for (auto _ : state) {
+    const double start = ThreadSeconds();
+    const ReturnSeries series = ComputeReturns(history, ValueKind::Prices, ReturnKind::Simple);
+    const SampleMoments moments = ComputeSampleMoments(series.returns);
+    state.SetIterationTime(ThreadSeconds() - start);
+    benchmark::DoNotOptimize(moments.covariance.values.data());
+  }
+}
+BENCHMARK(BM_ReadDailyPrices)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_DailyMoments)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 }  // namespace kelvora

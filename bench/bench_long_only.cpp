@@ -1,8 +1,11 @@
-// The whole long-only frontier, every corner of both branches, at N = 100 and N = 1000: the
-// checks of the covariance, both critical-line walks and the corners' returns and risks.
+// The whole long-only frontier, every corner of both branches, at N = 100, 1000 and 2000: the
+// checks of the covariance, both critical-line walks (one on each of two threads) and the
+// corners' returns and risks; and one target's answer at N = 100, as a user asks for it.
+// Times are wall-clock; the CPU column is the whole process's, both threads together.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <random>
@@ -52,19 +55,50 @@ void BM_LongOnlyFrontier(benchmark::State& state) {
   const Problem problem = MakeProblem(n);
   std::size_t corners = 0;
   for (auto _ : state) {
+    state.PauseTiming();
     LongOnlySolver solver(n, problem.mu, problem.sigma);
-    const double start = ThreadSeconds();
+    state.ResumeTiming();
     const LongOnlyFrontier& frontier = solver.Solve(std::atomic<bool>{false});
-    const double end = ThreadSeconds();
     if (frontier.status != LongOnlyStatus::Solved) state.SkipWithError("not solved");
     corners = frontier.efficient.size() + frontier.inefficient.size();
     benchmark::DoNotOptimize(frontier.efficient.back().risk);
-    state.SetIterationTime(end - start);
   }
   state.counters["corners"] = static_cast<double>(corners);
 }
 
-BENCHMARK(BM_LongOnlyFrontier)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongOnlyFrontier)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// One answer at N = 100 from the checks of the problem to the checked weights, at a quarter,
+// half and three quarters of the way from the lowest return to the highest: the peers
+// (scripts/compare-long-only.py) solve the same problems in-process.
+void BM_LongOnlyOneTarget(benchmark::State& state) {
+  constexpr std::uint32_t n = 100;
+  const Problem problem = MakeProblem(n);
+  const auto [low, high] = std::minmax_element(problem.mu.begin(), problem.mu.end());
+  const Extended target = *low + (*high - *low) * static_cast<Extended>(state.range(0)) / 4;
+  for (auto _ : state) {
+    state.PauseTiming();
+    LongOnlySolver solver(n, problem.mu, problem.sigma);
+    state.ResumeTiming();
+    const LongOnlyPortfolio portfolio = solver.SolveAt(target, std::atomic<bool>{false});
+    if (portfolio.status != LongOnlyStatus::Solved) state.SkipWithError("not solved");
+    benchmark::DoNotOptimize(portfolio.risk);
+  }
+}
+
+BENCHMARK(BM_LongOnlyOneTarget)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The check every long-only answer passes before it is given (budget, target, bounds), alone:
 // its share of the answer it guards is this time over BM_LongOnlyFrontier's.

@@ -32,7 +32,7 @@ TCriticalLine::TCriticalLine(std::uint32_t n, const std::vector<Extended>& slope
       splitB_(n) {}
 
 LineStatus TCriticalLine::Run(const std::vector<std::uint32_t>& start,
-                              const std::atomic<bool>& stop) {
+                              const std::atomic<bool>& stop, const CornerTest& enough) {
   for (const std::uint32_t j : start) {
     if (!block_.Add(j)) return LineStatus::NotPositiveDefinite;
     free_[j] = true;
@@ -49,7 +49,10 @@ LineStatus TCriticalLine::Run(const std::vector<std::uint32_t>& start,
     if (!event.found || !(event.lambda > 0.0L)) break;
     // Rounding may put the event a hair above the current lambda; the walk never goes back up.
     lambda = std::min(event.lambda, lambda);
+    const std::size_t recorded = corners_.size();
     RecordCorner(lambda, &event);
+    // A new corner makes the one before it final.
+    if (enough && corners_.size() > recorded && enough(corners_)) return LineStatus::Enough;
     if (event.leaves) {
       block_.Remove(event.position);
       free_[event.security] = false;

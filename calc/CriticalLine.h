@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "calc/CornerPortfolio.h"
@@ -25,7 +26,12 @@ enum class LineStatus : std::uint8_t {
   Stopped,              // the stop flag was seen set
   NotPositiveDefinite,  // a free block lost positive definiteness (a Schur complement <= 0)
   Breakdown,            // far more events than a frontier can have: rounding made it cycle
+  Enough,               // the caller's test said the corners so far are enough
 };
+
+// Told each corner once it is final (no later event can join it), with the corners so far;
+// returns true to end the walk there.
+using CornerTest = std::function<bool(const std::vector<CornerPortfolio>&)>;
 
 class TCriticalLine {
  public:
@@ -38,8 +44,11 @@ class TCriticalLine {
   // minimum-variance weights of `start` alone (sum one, any sign) are all positive, which
   // makes them the branch's first corner. Walks down to lambda = 0, recording the corners
   // (weights, risk, lambda, entered, left; ret stays 0 for the caller). Polls `stop`
-  // before each event. Returns Done, or why it ended early.
-  LineStatus Run(const std::vector<std::uint32_t>& start, const std::atomic<bool>& stop);
+  // before each event. Returns Done, or why it ended early. With `enough`, the walk asks it
+  // at every final corner (the last but one of Corners()) and ends with Enough on true; the
+  // last corner recorded then may still lack events of its lambda.
+  LineStatus Run(const std::vector<std::uint32_t>& start, const std::atomic<bool>& stop,
+                 const CornerTest& enough = {});
 
   const std::vector<CornerPortfolio>& Corners() const { return corners_; }
   std::vector<CornerPortfolio> TakeCorners() { return std::move(corners_); }

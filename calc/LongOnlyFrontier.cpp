@@ -1,10 +1,13 @@
 #include "calc/LongOnlyFrontier.h"
 
+#include <fpu_control.h>
+
 #include <Eigen/Cholesky>
 #include <Eigen/Core>
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 #include "calc/CriticalLine.h"
@@ -16,6 +19,10 @@ namespace {
 
 constexpr Extended kSymmetryTolerance = 1e-12L;
 
+// Up to the window's size the covariance is checked in extended precision alone, as it
+// always was.
+constexpr std::uint32_t kExtendedCheckLimit = 100;
+
 LongOnlyStatus FromLine(LineStatus status) {
   switch (status) {
     case LineStatus::Done:
@@ -25,6 +32,7 @@ LongOnlyStatus FromLine(LineStatus status) {
     case LineStatus::NotPositiveDefinite:
       return LongOnlyStatus::NotPositiveDefinite;
     case LineStatus::Breakdown:
+    case LineStatus::Enough:  // only asked for by SolveAt, which handles it
       break;
   }
   return LongOnlyStatus::NumericalBreakdown;
@@ -52,11 +60,30 @@ std::vector<Extended> Interpolate(const std::vector<Extended>& low,
 // corners of a frontier apart, far above the rounding of a corner's weights.
 constexpr Extended kSamePortfolio = 0x1p-32L;
 
-bool SamePortfolio(const CornerPortfolio& a, const CornerPortfolio& b) {
-  for (std::size_t i = 0; i < a.weights.size(); ++i) {
-    if (std::fabs(a.weights[i] - b.weights[i]) > kSamePortfolio) return false;
+bool SamePortfolio(const std::vector<Extended>& a, const std::vector<Extended>& b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::fabs(a[i] - b[i]) > kSamePortfolio) return false;
   }
   return true;
+}
+
+// The branches share nothing but the problem they read, so `second` runs on a helper thread
+// where there is a second core, with the caller's x87 control word, so that each computes
+// the same bits as on one thread; else the two run in turn.
+template <typename First, typename Second>
+void BothAtOnce(const First& first, const Second& second) {
+  if (std::thread::hardware_concurrency() < 2) {
+    first();
+    second();
+    return;
+  }
+  fpu_control_t control = 0;
+  _FPU_GETCW(control);
+  const std::jthread helper([&] {
+    _FPU_SETCW(control);
+    second();
+  });
+  first();
 }
 
 }  // namespace
@@ -74,8 +101,8 @@ std::vector<const CornerPortfolio*> LongOnlyFrontier::ByReturn() const {
     return b->risk < a->risk ? b : a;
   };
   const auto add = [&](const CornerPortfolio* corner) {
-    while (!kept.empty() &&
-           (!(corner->excess > kept.back()->excess) || SamePortfolio(*corner, *kept.back()))) {
+    while (!kept.empty() && (!(corner->excess > kept.back()->excess) ||
+                             SamePortfolio(corner->weights, kept.back()->weights))) {
       corner = preferred(kept.back(), corner);
       kept.pop_back();
     }
@@ -98,29 +125,96 @@ void LongOnlySolver::Fail(LongOnlyStatus status) {
 
 const LongOnlyFrontier& LongOnlySolver::Solve(const std::atomic<bool>& stop) {
   frontier_ = LongOnlyFrontier{};
-  const LongOnlyStatus checked = Check();
-  if (checked != LongOnlyStatus::Solved) return frontier_;
+  TIdenticalSecurities identical;
+  if (!Prepare(stop, identical)) return frontier_;
+  if (identical.Any()) return SolveCopiesOnce(identical, stop);
+  Finish(SolveBothBranches(stop));
+  return frontier_;
+}
+
+bool LongOnlySolver::Prepare(const std::atomic<bool>& stop, TIdenticalSecurities& identical) {
+  if (Check() != LongOnlyStatus::Solved) return false;
   if (Stopped(stop)) {
     Fail(LongOnlyStatus::Stopped);
-    return frontier_;
+    return false;
   }
-  const TIdenticalSecurities identical = FindIdenticalSecurities(n_, returns_, cov_);
-  if (identical.Any()) return SolveCopiesOnce(identical, stop);
+  identical = FindIdenticalSecurities(n_, returns_, cov_);
+  if (identical.Any()) return true;
   if (!CheckPositiveDefinite()) {
     Fail(LongOnlyStatus::NotPositiveDefinite);
-    return frontier_;
+    return false;
   }
   ScaleForWalk();
-  LongOnlyStatus status = SolveBranch(true, stop, frontier_.efficient);
-  if (status == LongOnlyStatus::Solved) {
-    status = SolveBranch(false, stop, frontier_.inefficient);
-  }
+  return true;
+}
+
+void LongOnlySolver::Finish(LongOnlyStatus status) {
   if (status != LongOnlyStatus::Solved) {
     Fail(status);
-    return frontier_;
+    return;
   }
   frontier_.status = LongOnlyStatus::Solved;
-  return frontier_;
+}
+
+// Each branch walks towards the target from its end of the returns (the efficient one down
+// from the highest, the inefficient one up from the lowest), both at once, until one has two
+// final corners past the target, the further one clearly apart from the other: the corners
+// that bracket the target are then the same as in the whole frontier, and the other walk is
+// abandoned. Where neither does (a target at the minimum-variance return), both branches are
+// whole and the answer comes from the whole frontier.
+LongOnlyPortfolio LongOnlySolver::SolveAt(Extended target, const std::atomic<bool>& stop) {
+  frontier_ = LongOnlyFrontier{};
+  TIdenticalSecurities identical;
+  if (!Prepare(stop, identical)) return PortfolioAt(target);
+  // A target out of range is refused after the whole walk, as Solve and PortfolioAt would.
+  const bool inRange = target >= frontier_.minReturn && target <= frontier_.maxReturn;
+  if (identical.Any() || !inRange) {
+    if (identical.Any()) {
+      SolveCopiesOnce(identical, stop);
+    } else {
+      Finish(SolveBothBranches(stop));
+    }
+    return PortfolioAt(target);
+  }
+  const Extended excess = target - frontier_.minReturn;
+  std::atomic<bool> found{false};
+  const auto towards = [&](bool efficient, bool& bracketed) -> CornerTest {
+    return [this, &found, &bracketed, excess, efficient, past = std::vector<Extended>{},
+            pastExcess = Extended{0}](const std::vector<CornerPortfolio>& corners) mutable {
+      if (found.load(std::memory_order_relaxed)) return true;
+      CornerPortfolio corner = corners[corners.size() - 2];
+      FinishCorner(corner);
+      const auto beyond = [efficient](Extended a, Extended b) { return efficient ? a < b : a > b; };
+      if (!beyond(corner.excess, excess)) return false;
+      bracketed = !past.empty() && beyond(corner.excess, pastExcess) &&
+                  !SamePortfolio(corner.weights, past);
+      past = std::move(corner.weights);
+      pastExcess = corner.excess;
+      if (bracketed) found.store(true, std::memory_order_relaxed);
+      return bracketed;
+    };
+  };
+  bool high = false;
+  bool low = false;
+  LongOnlyStatus highStatus = LongOnlyStatus::Solved;
+  LongOnlyStatus lowStatus = LongOnlyStatus::Solved;
+  BothAtOnce(
+      [&] { highStatus = SolveBranch(true, stop, frontier_.efficient, towards(true, high)); },
+      [&] { lowStatus = SolveBranch(false, stop, frontier_.inefficient, towards(false, low)); });
+  LongOnlyFrontier partial = std::move(frontier_);
+  frontier_ = LongOnlyFrontier{};
+  partial.status = LongOnlyStatus::Solved;
+  if (highStatus == LongOnlyStatus::Solved && high) {
+    partial.inefficient = {partial.efficient.back()};
+    return PortfolioOf(partial, target);
+  }
+  if (lowStatus == LongOnlyStatus::Solved && low) {
+    partial.efficient = {partial.inefficient.back()};
+    return PortfolioOf(partial, target);
+  }
+  frontier_ = std::move(partial);
+  Finish(highStatus != LongOnlyStatus::Solved ? highStatus : lowStatus);
+  return PortfolioAt(target);
 }
 
 // The problem with one copy of each security listed more than once, solved by a solver of
@@ -212,7 +306,21 @@ bool LongOnlySolver::CheckSymmetric() {
   return true;
 }
 
+// Above the window's range a factorisation in double decides first: it is a fraction of the
+// 80-bit one's time, and only a matrix it refuses (singular to double precision, or
+// outside its range) is factored again in extended precision before it is refused.
 bool LongOnlySolver::CheckPositiveDefinite() {
+  if (n_ > kExtendedCheckLimit) {
+    const Eigen::MatrixXd sigma =
+        Eigen::Map<const Eigen::Matrix<Extended, Eigen::Dynamic, Eigen::Dynamic>>(cov_.data(), n_,
+                                                                                  n_)
+            .cast<double>();
+    const Eigen::LLT<Eigen::MatrixXd> cholesky(sigma);
+    if (cholesky.info() == Eigen::Success && cholesky.matrixLLT().diagonal().allFinite() &&
+        (cholesky.matrixLLT().diagonal().array() > 0.0).all()) {
+      return true;
+    }
+  }
   using Matrix = Eigen::Matrix<Extended, Eigen::Dynamic, Eigen::Dynamic>;
   const Eigen::Map<const Matrix> sigma(cov_.data(), n_, n_);
   const Eigen::LLT<Matrix> cholesky(sigma);
@@ -232,8 +340,17 @@ void LongOnlySolver::ScaleForWalk() {
   for (Extended& x : walkCov_) x = std::ldexp(x, 2 * walkExponent_);
 }
 
+LongOnlyStatus LongOnlySolver::SolveBothBranches(const std::atomic<bool>& stop) {
+  LongOnlyStatus efficient = LongOnlyStatus::Solved;
+  LongOnlyStatus inefficient = LongOnlyStatus::Solved;
+  BothAtOnce([&] { efficient = SolveBranch(true, stop, frontier_.efficient, {}); },
+             [&] { inefficient = SolveBranch(false, stop, frontier_.inefficient, {}); });
+  return efficient != LongOnlyStatus::Solved ? efficient : inefficient;
+}
+
 LongOnlyStatus LongOnlySolver::SolveBranch(bool efficient, const std::atomic<bool>& stop,
-                                           std::vector<CornerPortfolio>& corners) {
+                                           std::vector<CornerPortfolio>& corners,
+                                           const CornerTest& enough) const {
   std::vector<Extended> slopes = returns_;
   if (!efficient) {
     for (Extended& s : slopes) s = -s;
@@ -248,9 +365,16 @@ LongOnlyStatus LongOnlySolver::SolveBranch(bool efficient, const std::atomic<boo
   if (started != LongOnlyStatus::Solved) return started;
 
   TCriticalLine line(n_, slopes, walkCov_);
-  const LongOnlyStatus status = FromLine(line.Run(start, stop));
-  if (status != LongOnlyStatus::Solved) return status;
-  corners = line.TakeCorners();
+  const LineStatus ran = line.Run(start, stop, enough);
+  if (ran == LineStatus::Enough) {
+    corners = line.TakeCorners();
+    // The last corner may yet lack events at its lambda: only the final ones are kept.
+    corners.pop_back();
+  } else {
+    const LongOnlyStatus status = FromLine(ran);
+    if (status != LongOnlyStatus::Solved) return status;
+    corners = line.TakeCorners();
+  }
   for (CornerPortfolio& corner : corners) {
     // The walk's Sigma is scale^2 times the problem's: its lambda is scale^2 times as large and
     // its risk scale times.
@@ -327,18 +451,23 @@ Extended LongOnlySolver::Variance(const std::vector<Extended>& weights) const {
 // ---- One target -------------------------------------------------------------------------
 
 LongOnlyPortfolio LongOnlySolver::PortfolioAt(Extended target) const {
+  return PortfolioOf(frontier_, target);
+}
+
+LongOnlyPortfolio LongOnlySolver::PortfolioOf(const LongOnlyFrontier& frontier,
+                                              Extended target) const {
   LongOnlyPortfolio result;
-  result.status = frontier_.status;
-  result.asymmetric = frontier_.asymmetric;
-  result.minReturn = frontier_.minReturn;
-  result.maxReturn = frontier_.maxReturn;
-  if (frontier_.status != LongOnlyStatus::Solved) return result;
-  if (!(target >= frontier_.minReturn && target <= frontier_.maxReturn)) {
+  result.status = frontier.status;
+  result.asymmetric = frontier.asymmetric;
+  result.minReturn = frontier.minReturn;
+  result.maxReturn = frontier.maxReturn;
+  if (frontier.status != LongOnlyStatus::Solved) return result;
+  if (!(target >= frontier.minReturn && target <= frontier.maxReturn)) {
     result.status = LongOnlyStatus::TargetOutOfRange;
     return result;
   }
 
-  result.weights = WeightsAt(target);
+  result.weights = WeightsAt(frontier, target);
   result.status = LongOnlyStatus::Solved;
   Guard(target, result);
   if (result.status != LongOnlyStatus::Solved) return result;
@@ -350,12 +479,13 @@ LongOnlyPortfolio LongOnlySolver::PortfolioAt(Extended target) const {
 }
 
 // The corner at the target, or the interpolation between the two corners around it.
-std::vector<Extended> LongOnlySolver::WeightsAt(Extended target) const {
-  const std::vector<const CornerPortfolio*> corners = frontier_.ByReturn();
+std::vector<Extended> LongOnlySolver::WeightsAt(const LongOnlyFrontier& frontier,
+                                                Extended target) const {
+  const std::vector<const CornerPortfolio*> corners = frontier.ByReturn();
   // The ends are min mu and max mu exactly and the returns increase strictly, so some corner
   // or pair of corners holds every target in range. Measured from min mu, so that the share
   // between two corners keeps its digits where returns differ far less than their size.
-  const Extended excess = target - frontier_.minReturn;
+  const Extended excess = target - frontier.minReturn;
   for (std::size_t i = 0; i < corners.size(); ++i) {
     const CornerPortfolio& low = *corners[i];
     if (low.ret == target || low.excess == excess) return low.weights;
@@ -398,8 +528,7 @@ LongOnlyPortfolio SolveLongOnly(std::uint32_t n, std::vector<Extended> returns,
                                 std::vector<Extended> covariance, Extended target,
                                 const std::atomic<bool>& stop) {
   LongOnlySolver solver(n, std::move(returns), std::move(covariance));
-  solver.Solve(stop);
-  return solver.PortfolioAt(target);
+  return solver.SolveAt(target, stop);
 }
 
 }  // namespace kelvora

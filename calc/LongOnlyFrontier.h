@@ -16,6 +16,7 @@
 
 #include "calc/BoundedCheck.h"
 #include "calc/CornerPortfolio.h"
+#include "calc/CriticalLine.h"
 #include "calc/IdenticalSecurities.h"
 #include "platform/Extended.h"
 
@@ -115,9 +116,18 @@ class LongOnlySolver {
   // much it missed.
   LongOnlyPortfolio PortfolioAt(Extended target) const;
 
+  // Solve and PortfolioAt(target) in one, to the same answer bit for bit, walking each
+  // branch (on two threads) only as far as the corners around the target. Where a branch
+  // would fail further on (NumericalBreakdown, NotPositiveDefinite) the answer may still be
+  // given. Frontier() afterwards is as before any Solve unless both branches were walked
+  // whole.
+  LongOnlyPortfolio SolveAt(Extended target, const std::atomic<bool>& stop);
+
   std::uint32_t Count() const { return n_; }
 
  private:
+  bool Prepare(const std::atomic<bool>& stop, TIdenticalSecurities& identical);
+  void Finish(LongOnlyStatus status);
   LongOnlyStatus Check();
   const LongOnlyFrontier& SolveCopiesOnce(const TIdenticalSecurities& identical,
                                           const std::atomic<bool>& stop);
@@ -126,13 +136,15 @@ class LongOnlySolver {
   void ScaleForWalk();
   bool CheckSymmetric();
   bool CheckPositiveDefinite();
+  LongOnlyStatus SolveBothBranches(const std::atomic<bool>& stop);
   LongOnlyStatus SolveBranch(bool efficient, const std::atomic<bool>& stop,
-                             std::vector<CornerPortfolio>& corners);
+                             std::vector<CornerPortfolio>& corners, const CornerTest& enough) const;
   LongOnlyStatus TiedStart(const std::vector<std::uint32_t>& tied, const std::atomic<bool>& stop,
                            std::vector<std::uint32_t>& start) const;
   void FinishCorner(CornerPortfolio& corner) const;
   Extended Variance(const std::vector<Extended>& weights) const;
-  std::vector<Extended> WeightsAt(Extended target) const;
+  LongOnlyPortfolio PortfolioOf(const LongOnlyFrontier& frontier, Extended target) const;
+  std::vector<Extended> WeightsAt(const LongOnlyFrontier& frontier, Extended target) const;
   void Guard(Extended target, LongOnlyPortfolio& result) const;
   void Fail(LongOnlyStatus status);
 

@@ -112,8 +112,7 @@ int RunLongOnly(const Problem& problem, char separator, ResultOutputFormat forma
   LongOnlySolver solver = MakeLongOnlySolver(problem, separator, &target,
                                              format == ResultOutputFormat::Text ? nullptr : &cov);
   const std::atomic<bool> noStop{false};
-  solver.Solve(noStop);
-  const LongOnlyPortfolio portfolio = solver.PortfolioAt(target);
+  const LongOnlyPortfolio portfolio = solver.SolveAt(target, noStop);
   if (portfolio.status != LongOnlyStatus::Solved) {
     err << kCommandName << ": " << LongOnlyMessage(portfolio) << '\n';
     return kExitNoSolution;

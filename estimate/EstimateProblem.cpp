@@ -113,11 +113,16 @@ Problem ProblemOf(const PriceHistory& history, const SampleMoments& moments,
   problem.targetReturn = options.targetReturn;
   problem.names = history.names;
   if (options.values == ValueKind::Prices) problem.order.prices = LastPrices(history, options);
+  // The matrix is symmetric to the bit, so each text below the diagonal is a copy of the one
+  // above: the shortest text of an 80-bit value is the dearest step of the whole import.
   for (std::size_t k = 0; k < n; ++k) {
     problem.returns[k] = FullPrecisionText(mean[k], options.separator);
     for (std::size_t j = 0; j < n; ++j) {
-      problem.CovCell(static_cast<int>(j) + 1, static_cast<int>(k) + 1) =
-          FullPrecisionText(covariance(k, j), options.separator);
+      const int first = static_cast<int>(j) + 1;
+      const int second = static_cast<int>(k) + 1;
+      problem.CovCell(first, second) = j < k && covariance(k, j) == covariance(j, k)
+                                           ? problem.CovCell(second, first)
+                                           : FullPrecisionText(covariance(k, j), options.separator);
     }
   }
   return problem;

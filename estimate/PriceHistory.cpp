@@ -76,8 +76,9 @@ void CheckDecimalMark(const PriceHistory& history, const CsvRow& row, std::size_
   const std::size_t field = security + static_cast<std::size_t>(history.firstValueField - 1);
   if (field >= row.fields.size()) return;
   const std::string_view text = Trimmed(row.fields[field]);
-  const std::size_t at = text.find_first_of(",.");
-  if (at == std::string_view::npos) return;
+  std::size_t at = 0;
+  while (at < text.size() && text[at] != ',' && text[at] != '.') ++at;
+  if (at == text.size()) return;
   const char mark = text[at];
   if (first.mark == 0) {
     first = {mark, row.line, std::string(text)};

@@ -1,5 +1,7 @@
 #include "platform/NumberText.h"
 
+#include <algorithm>
+
 namespace kelvora {
 
 namespace {
@@ -23,8 +25,13 @@ bool IsMark(char c, char separator) {
 TWrittenNumber ReadWrittenNumber(std::string_view field, char separator) {
   TWrittenNumber number;
   const std::string_view text = WithoutBlanks(field);
-  const std::string_view mantissa = text.substr(0, text.find_first_of("eE"));
-  if (mantissa.find_first_of("0123456789") == std::string_view::npos) return number;
+  // Plain loops: find_first_of searches its set once for every byte of the field, and a
+  // price history reads hundreds of thousands of fields.
+  std::size_t exponent = 0;
+  while (exponent < text.size() && text[exponent] != 'e' && text[exponent] != 'E') ++exponent;
+  const std::string_view mantissa = text.substr(0, exponent);
+  if (std::none_of(mantissa.begin(), mantissa.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return number;
   std::string written(text);
   std::size_t marks = 0;
   for (char& c : written) {

@@ -88,12 +88,18 @@ class CsvScanner {
     return UnquotedField();
   }
 
+  // One pass over the field's bytes: find_first_of would search the three stops once for
+  // every byte of a table that is mostly short numbers.
   std::string UnquotedField() {
-    const char stops[] = {delimiter_, '\n', '\r'};
-    std::size_t end = text_.find_first_of(std::string_view(stops, 3), at_);
-    if (end == std::string_view::npos) end = text_.size();
+    std::size_t end = at_;
+    bool quote = false;
+    for (; end < text_.size(); ++end) {
+      const char c = text_[end];
+      if (c == delimiter_ || c == '\n' || c == '\r') break;
+      quote = quote || c == '"';
+    }
+    if (quote) quoteTrouble_ = true;
     std::string field(text_.substr(at_, end - at_));
-    if (field.find('"') != std::string::npos) quoteTrouble_ = true;
     at_ = end;
     return field;
   }

@@ -246,6 +246,42 @@ TEST_P(LongOnlyProperties, OptimalAtCornersAndBetween) {
   }
 }
 
+// One target's answer walks only part of the frontier; it must still be the whole frontier's
+// answer to the last bit: at every corner's return (where the walk's stop is decided), halfway
+// between corners, at both ends, just past them and at random targets.
+TEST_P(LongOnlyProperties, OneTargetAnswerIsTheWholeFrontiersBitForBit) {
+  const GeneratedCase& c = GetParam();
+  const Generated g = Generate(c);
+  const std::vector<Extended> mu(g.mu.data(), g.mu.data() + g.mu.size());
+  const std::vector<Extended> sigma = ToStd(g.sigma);
+  LongOnlySolver whole(c.n, mu, sigma);
+  const LongOnlyFrontier& frontier = whole.Solve(kNoStop);
+  ASSERT_EQ(frontier.status, LongOnlyStatus::Solved);
+  const Extended span = frontier.maxReturn - frontier.minReturn;
+  std::vector<Extended> targets = {frontier.minReturn, frontier.maxReturn,
+                                   frontier.maxReturn + span / 8, frontier.minReturn - span / 8};
+  const auto corners = frontier.ByReturn();
+  for (std::size_t k = 0; k < corners.size(); ++k) {
+    targets.push_back(corners[k]->ret);
+    if (k + 1 < corners.size()) targets.push_back((corners[k]->ret + corners[k + 1]->ret) / 2);
+  }
+  std::mt19937_64 random(c.seed + 2);
+  std::uniform_real_distribution<double> uniform;
+  for (int k = 0; k < 8; ++k) {
+    targets.push_back(frontier.minReturn + span * static_cast<Extended>(uniform(random)));
+  }
+  for (const Extended target : targets) {
+    const LongOnlyPortfolio expected = whole.PortfolioAt(target);
+    LongOnlySolver one(c.n, mu, sigma);
+    const LongOnlyPortfolio p = one.SolveAt(target, kNoStop);
+    ASSERT_EQ(p.status, expected.status) << "E = " << static_cast<double>(target);
+    EXPECT_TRUE(p.weights == expected.weights) << "E = " << static_cast<double>(target);
+    EXPECT_EQ(p.ret, expected.ret) << "E = " << static_cast<double>(target);
+    EXPECT_EQ(p.risk, expected.risk) << "E = " << static_cast<double>(target);
+    EXPECT_EQ(p.refined, expected.refined) << "E = " << static_cast<double>(target);
+  }
+}
+
 // Two near-duplicate securities (the same covariances, variance and return a relative 1e-8
 // and 1e-12 apart) in an otherwise random problem, condition about 1e8: the events of the pair
 // fall a hair apart, and rounding can put the walks' corners out of order there. The frontier

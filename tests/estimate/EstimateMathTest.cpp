@@ -146,6 +146,43 @@ void ExpectMatchesThePaper(const std::vector<std::vector<long double>>& y) {
     }
 }
 
+// The covariance sums read their deviations as pairs of doubles where every deviation fits
+// one; the result must be the plain 80-bit two-pass sums to the last bit, there and for
+// returns far outside the double range (where the pairs would not be exact). Widths that are
+// not a multiple of the four sums done at once, and one of a single security.
+TEST(SampleMomentsTest, CovarianceIsThePlainExtendedSumsBitForBit) {
+  struct Case {
+    std::size_t periods;
+    std::size_t securities;
+    long double scale;
+  };
+  for (const Case c : {Case{40, 1, 1}, Case{250, 7, 1}, Case{63, 9, 1e-3L}, Case{30, 6, 1e-2000L},
+                       Case{30, 5, 1e2000L}}) {
+    auto y = Returns(c.periods, c.securities, static_cast<unsigned>(c.periods + c.securities));
+    for (auto& row : y) {
+      for (long double& r : row) r *= c.scale;
+    }
+    const SampleMoments moments = ComputeSampleMoments(AsMatrix(y));
+    const std::size_t n = c.securities;
+    const auto t = static_cast<long double>(c.periods);
+    std::vector<long double> mean(n, 0);
+    for (const auto& row : y) {
+      for (std::size_t i = 0; i < n; ++i) mean[i] += row[i];
+    }
+    for (long double& m : mean) m /= t;
+    for (std::size_t i = 0; i < n; ++i) {
+      ASSERT_EQ(moments.mean[i], mean[i]);
+      for (std::size_t j = 0; j < n; ++j) {
+        long double sum = 0;
+        for (const auto& row : y) sum += (row[i] - mean[i]) * (row[j] - mean[j]);
+        EXPECT_EQ(moments.covariance(i, j), sum / (t - 1))
+            << c.periods << "x" << n << " scale " << static_cast<double>(c.scale) << ": " << i
+            << "," << j;
+      }
+    }
+  }
+}
+
 TEST(LedoitWolfTest, IntensityAndMatrixFollowThePapersFormulas) {
   ExpectMatchesThePaper(Returns(60, 5, 1));
   ExpectMatchesThePaper(Returns(250, 8, 2));
