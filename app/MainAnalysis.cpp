@@ -141,6 +141,7 @@ void TfrmMain::AnalyseResult(const TPackageCalculator& calculator) {
   auto analysis = std::make_shared<AnalysisData>(*FRunInput);
   analysis->run = calculator.Result();
   FLastAnalysis = std::move(analysis);
+  StartConstrainedAnswer();
   if (FAnalysis != nullptr) ShowLastAnalysis();
 }
 

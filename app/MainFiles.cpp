@@ -207,6 +207,7 @@ void TfrmMain::ShowProblem(const Problem& problem, bool withTarget) {
        {static_cast<TStringGrid*>(sgCovTable), static_cast<TStringGrid*>(veEffect),
         static_cast<TStringGrid*>(veWeigth)})
     table->SetHeaderHints(hints);
+  LimitsFollowProblem();
   setUpdatesEnabled(true);
 }
 

@@ -146,6 +146,7 @@ void TfrmMain::CreateDesign() {
   CreateResultColumn();
   CreateImportButton();
   CreateAnalysisButton();
+  CreateLimitsButton();
   SetTabOrder();
   BindEvents();
   CentreOnDesktop();

@@ -37,6 +37,8 @@ class TAnimate;
 class TStaticText;
 class TEdit;
 class AnalysisWindow;
+class LimitsDialog;
+class ConstrainedAnswerJob;
 struct AnalysisData;
 struct ProblemValues;
 struct TextBlockResult;
@@ -94,6 +96,15 @@ class TfrmMain : public TForm {
   void ApplyImportedProblem(const Problem& problem);
   // Shows a problem in the tables in one step, with its target return when asked.
   void ShowProblem(const Problem& problem, bool withTarget);
+
+  // «Ограничения» (MainLimits.cpp): the button (Ctrl+L) and its dialog, which edits the
+  // limits kept with the problem.
+  QToolButton* btnLimits = nullptr;
+  LimitsDialog* LimitsWindow() const { return FLimitsDialog; }
+  void ShowLimitsDialog();
+  const ProblemLimits& Limits() const { return FLimits; }
+  // Read access for tests: the answer under the limits of the last run is being solved.
+  bool LimitsAnswerPending() const;
 
   // Problem files (MainFiles.cpp). Opening shows the whole problem in one step, or refuses it
   // with a box and changes nothing; saving writes the tables in the format its name asks for.
@@ -165,6 +176,12 @@ class TfrmMain : public TForm {
   void AnalyseRunEnded(bool stopped);
   void ShowLastAnalysis();
   void BindFileEvents();
+  void CreateLimitsButton();
+  void LimitsFollowCount(int count);
+  void LimitsFollowProblem();
+  std::vector<std::string> NamesForCount(int count) const;
+  // After a completed run with limits: their answer, solved off the main thread.
+  void StartConstrainedAnswer();
   void BindClipboardEvents();
   void BindWindowKeys();  // MainKeys.cpp
   // Ctrl+C and Ctrl+V in a table; false when the focused cell editor keeps the key.
@@ -192,9 +209,15 @@ class TfrmMain : public TForm {
   // The risk-free rate of the problem opened, which the tables do not show: saved with it and
   // offered to the analysis window.
   std::string FRiskFree;
-  // The opened problem's limits and order, which the window keeps without showing them.
+  // The problem's limits (shown and edited in «Ограничения») and its order, which the window
+  // keeps without showing it.
   ProblemLimits FLimits;
   ProblemOrder FOrder;
+  LimitsDialog* FLimitsDialog = nullptr;
+  ConstrainedAnswerJob* FLimitsJob = nullptr;
+  // The analysis the constrained answer being solved belongs to.
+  const AnalysisData* FLimitsBase = nullptr;
+
   // The weights and the risk of the last run, for copying the result at full precision.
   std::vector<Extended> FLastWeights;
   Extended FLastRisk = 0;

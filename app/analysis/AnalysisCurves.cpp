@@ -42,9 +42,11 @@ void AppendSegment(const AnalysisData& data, const LongOnlyCornerPoint& from,
   out.push_back({to.ret, to.risk});
 }
 
-std::vector<FrontierPoint> LongOnlyCurve(const AnalysisData& data) {
+// Between two corners the weights are linear in the return, so the risk is exact along each
+// segment.
+std::vector<FrontierPoint> CornerCurve(const AnalysisData& data,
+                                       const std::vector<LongOnlyCornerPoint>& corners) {
   std::vector<FrontierPoint> curve;
-  const auto& corners = data.longOnlyCorners;
   if (corners.empty()) return curve;
   curve.push_back({corners.front().ret, corners.front().risk});
   for (std::size_t k = 1; k < corners.size(); ++k) {
@@ -70,9 +72,14 @@ AnalysisCurves BuildAnalysisCurves(const AnalysisData& data) {
     low = std::fmin(low, ret);
     high = std::fmax(high, ret);
   }
-  curves.longOnly = LongOnlyCurve(data);
+  curves.longOnly = CornerCurve(data, data.longOnlyCorners);
   if (data.longOnlyAtTarget) {
     curves.longOnlyTarget = FrontierPoint{data.longOnlyAtTarget->ret, data.longOnlyAtTarget->risk};
+  }
+  curves.constrained = CornerCurve(data, data.constrainedCorners);
+  if (data.constrainedAtTarget) {
+    curves.constrainedTarget =
+        FrontierPoint{data.constrainedAtTarget->ret, data.constrainedAtTarget->risk};
   }
   if (data.run.HasWeights() && !std::isnan(data.run.risk)) {
     curves.run = FrontierPoint{data.target, data.run.risk};

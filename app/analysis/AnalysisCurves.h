@@ -3,7 +3,7 @@
 // The curves and points of the analysis chart, computed without any widget so that tests can
 // hold them against the formulas: the unconstrained frontier (both branches), its vertex, the
 // securities, the run's portfolio, the long-only frontier through its corners and the
-// long-only portfolio at the target.
+// long-only portfolio at the target, and the same two under the problem's weight limits.
 
 #include <optional>
 #include <string>
@@ -27,6 +27,8 @@ struct AnalysisCurves {
   std::optional<FrontierPoint> run;
   std::vector<FrontierPoint> longOnly;
   std::optional<FrontierPoint> longOnlyTarget;
+  std::vector<FrontierPoint> constrained;
+  std::optional<FrontierPoint> constrainedTarget;
   std::string guidance;
 };
 

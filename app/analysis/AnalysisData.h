@@ -1,14 +1,16 @@
 #pragma once
 
 // What the analysis window shows of one completed run: the problem's numbers, the run's
-// closed-form result, the long-only frontier through its corner portfolios and the findings
-// of the covariance diagnosis. Plain data, filled by the main window after a run.
+// closed-form result, the long-only frontier through its corner portfolios, the frontier under
+// the problem's weight limits and the findings of the covariance diagnosis. Plain data, filled by
+// the main window after a run.
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "calc/ClosedForm.h"
+#include "calc/WeightLimits.h"
 #include "platform/Extended.h"
 
 namespace kelvora {
@@ -35,6 +37,15 @@ struct AnalysisData {
   // The long-only portfolio at the target, when the target is reachable without shorting.
   std::optional<LongOnlyCornerPoint> longOnlyAtTarget;
   std::string longOnlyNote;
+  // With weight limits (limited): the corners of their frontier by return, the portfolio at
+  // the target and the limits binding there, and a note (the risk there, or why there is
+  // none); the groups' names name the groups' limits.
+  bool limited = false;
+  std::vector<std::string> groupNames;
+  std::vector<LongOnlyCornerPoint> constrainedCorners;
+  std::optional<LongOnlyCornerPoint> constrainedAtTarget;
+  std::vector<LimitRef> constrainedBinding;
+  std::string constrainedNote;
   // The covariance diagnosis, one finding a line.
   std::vector<std::string> findings;
   // The problem file's risk-free rate as the window shows numbers; empty when it gives none.

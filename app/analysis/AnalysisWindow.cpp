@@ -27,6 +27,7 @@
 #include "app/analysis/AnalysisViewsJob.h"
 #include "app/analysis/ChartLegend.h"
 #include "app/analysis/CompositionView.h"
+#include "app/analysis/ConstrainedAnswer.h"
 #include "app/analysis/ContributionView.h"
 #include "app/analysis/PurchaseView.h"
 #include "app/analysis/RiskFreePanel.h"
@@ -44,6 +45,7 @@ namespace {
 
 const QColor kUnconstrainedColour(32, 74, 135);
 const QColor kLongOnlyColour(204, 102, 0);
+const QColor kConstrainedColour(46, 125, 50);
 const QColor kSecurityColour(90, 90, 90);
 
 QString Text(const std::string& text) {
@@ -227,7 +229,7 @@ void AnalysisWindow::Refresh() {
   // on the target.
   for (const std::string& note :
        {RefinedNoteText(analysis.run, DecimalSeparator()), RisklessNoteText(analysis.run),
-        analysis.longOnlyNote, riskFreeView_.note}) {
+        analysis.longOnlyNote, analysis.constrainedNote, riskFreeView_.note}) {
     if (note.empty()) continue;
     guidance += (guidance.isEmpty() ? QString() : QStringLiteral(" ")) + Text(note);
   }
@@ -265,6 +267,8 @@ void AnalysisWindow::FillChart() {
                      kUnconstrainedColour, Qt::DashLine, curves_.inefficient));
   all.push_back(Line(QStringLiteral("Без коротких продаж"), "longOnlySeries", kLongOnlyColour,
                      Qt::SolidLine, curves_.longOnly));
+  all.push_back(Line(QStringLiteral("С ограничениями"), "constrainedSeries", kConstrainedColour,
+                     Qt::SolidLine, curves_.constrained));
   std::vector<FrontierPoint> securities;
   for (const LabelledPoint& s : curves_.securities) securities.push_back(s.point);
   auto* securitySeries =
@@ -282,6 +286,9 @@ void AnalysisWindow::FillChart() {
   all.push_back(Points(QStringLiteral("Без коротких продаж: цель"), "longOnlyTargetSeries",
                        kLongOnlyColour, 9, optional(curves_.longOnlyTarget),
                        QScatterSeries::MarkerShapeTriangle));
+  all.push_back(Points(QStringLiteral("С ограничениями: цель"), "constrainedTargetSeries",
+                       kConstrainedColour, 9, optional(curves_.constrainedTarget),
+                       QScatterSeries::MarkerShapeRectangle));
 
   qreal reach = 0;
   qreal top = 0;
@@ -350,10 +357,14 @@ void AnalysisWindow::FillTable(const AnalysisData& analysis) {
   const std::optional<Extended> rate = riskFreeView_.rate;
   constexpr int kSharpeColumn = 7;
   if (rate) headers << QStringLiteral("Коэффициент Шарпа");
+  // Under weight limits, their answer last: a weight marked where its own limit binds.
+  const int limitedColumn = static_cast<int>(headers.size());
+  if (analysis.limited) headers << QStringLiteral("Вес с ограничениями");
+  const int limitedRow = analysis.count + (rate ? 5 : 3);
   table_->clear();
   table_->setColumnCount(static_cast<int>(headers.size()));
   table_->setHorizontalHeaderLabels(headers);
-  table_->setRowCount(analysis.count + (rate ? 5 : 3));
+  table_->setRowCount(limitedRow + (analysis.limited ? 1 : 0));
   // The weights of the target's portfolios: the run's, or those the target's meaning gives.
   const bool asReturn = riskFree_->Meaning() == TargetMeaning::Return;
   const auto weightsOf = [](const std::optional<LongOnlyCornerPoint>& p) {
@@ -372,6 +383,13 @@ void AnalysisWindow::FillTable(const AnalysisData& analysis) {
     table_->setItem(row, 2, Cell(Number(risk)));
     if (i < free.size()) table_->setItem(row, 3, Cell(Number(free[i])));
     if (i < longOnly.size()) table_->setItem(row, 4, Cell(Number(longOnly[i])));
+    if (asReturn && analysis.constrainedAtTarget) {
+      const std::string mark =
+          BindingMark(analysis.constrainedBinding, static_cast<std::uint32_t>(i));
+      table_->setItem(row, limitedColumn,
+                      Cell(Number(analysis.constrainedAtTarget->weights[i]) +
+                           (mark.empty() ? QString() : QStringLiteral(" (%1)").arg(Text(mark)))));
+    }
     if (rate) {
       table_->setItem(row, kSharpeColumn,
                       Cell(Number(SharpeRatio(analysis.returns[i], risk, *rate))));
@@ -392,6 +410,9 @@ void AnalysisWindow::FillTable(const AnalysisData& analysis) {
   summary(analysis.count, QStringLiteral("Портфель минимального риска"), curves_.minVariance);
   summary(analysis.count + 1, QStringLiteral("Портфель цели"), curves_.run);
   summary(analysis.count + 2, QStringLiteral("Без коротких продаж"), curves_.longOnlyTarget);
+  if (analysis.limited)
+    summary(limitedRow, QStringLiteral("С ограничениями"),
+            asReturn ? curves_.constrainedTarget : std::nullopt);
   if (!rate) return;
   summary(analysis.count + 3, QStringLiteral("Касательный портфель"),
           point(riskFreeView_.tangency));

@@ -272,14 +272,15 @@ class LayoutTest : public QObject {
     }
   }
 
-  // The five original buttons and the new ones: files, import, analysis.
+  // The five original buttons and the new ones: files, import, analysis, limits.
   void TooltipsOnlyOnTheOriginalFiveAndTheNewButtons() {
     QStringList withTooltip;
     for (const QWidget* w : window->findChildren<QWidget*>())
       if (!w->toolTip().isEmpty()) withTooltip << w->objectName();
     withTooltip.sort();
-    QCOMPARE(withTooltip, QStringList({"animCalc", "btnAnalysis", "btnClear", "btnDepend", "btnGo",
-                                       "btnImport", "btnOpen", "btnSave", "stMinRisk"}));
+    QCOMPARE(withTooltip,
+             QStringList({"animCalc", "btnAnalysis", "btnClear", "btnDepend", "btnGo", "btnImport",
+                          "btnLimits", "btnOpen", "btnSave", "stMinRisk"}));
     QVERIFY(window->toolTip().isEmpty());
     QCOMPARE(Named("animCalc")->toolTip(), QStringLiteral("Остановлен"));
   }
@@ -292,6 +293,7 @@ class LayoutTest : public QObject {
     QTest::newRow("btnGo") << "btnGo" << centre << "Начать/прервать вычисления (F9, Ctrl+Enter)";
     QTest::newRow("btnDepend") << "btnDepend" << centre << "Изменить режим автоустановки (Ctrl+M)";
     QTest::newRow("btnImport") << "btnImport" << centre << "Импорт истории цен… (Ctrl+I)";
+    QTest::newRow("btnLimits") << "btnLimits" << centre << "Ограничения на доли (Ctrl+L)";
     QTest::newRow("sePn") << "sePn" << QPoint(10, 10) << "Число ценных бумаг в портфеле";
     QTest::newRow("grid cell") << "sgCovTable" << QPoint(10, 10)
                                << "Ковариация между ценными бумагами";
@@ -446,7 +448,7 @@ class LayoutTest : public QObject {
 
   void AccessibleNamesInRussian() {
     for (const char* name : {"sePn", "edEE", "sgCovTable", "veEffect", "veWeigth", "btnGo",
-                             "btnClear", "btnDepend", "btnImport", "btnAnalysis"})
+                             "btnClear", "btnDepend", "btnImport", "btnAnalysis", "btnLimits"})
       QVERIFY2(!Named(name)->accessibleName().isEmpty(), name);
     QCOMPARE(Named("sePn")->accessibleName(), QStringLiteral("Число ценных бумаг"));
     QCOMPARE(Named("edEE")->accessibleName(), QStringLiteral("Доходность"));
