@@ -148,8 +148,10 @@ void LimitsDialog::CopyCells(QTableView* table) {
 
 bool LimitsDialog::PasteCells(QTableView* table, const QString& text) {
   const bool groups = table == groupTable_;
-  const int first = groups ? GroupLimitsModel::LowerColumn : SecurityLimitsModel::LowerColumn;
-  const int last = groups ? GroupLimitsModel::UpperColumn : SecurityLimitsModel::UpperColumn;
+  const int first = groups ? static_cast<int>(GroupLimitsModel::LowerColumn)
+                           : static_cast<int>(SecurityLimitsModel::LowerColumn);
+  const int last = groups ? static_cast<int>(GroupLimitsModel::UpperColumn)
+                          : static_cast<int>(SecurityLimitsModel::UpperColumn);
   const QString refused = PasteLimits(*table, text, first, last, DecimalSeparator());
   if (refused.isEmpty()) return true;
   pasteNote_ = refused;
