@@ -34,17 +34,19 @@ Extended Volatility(const AnalysisData& data, int i) {
   return std::sqrt(std::fmax(data.V(i, i), 0.0L));
 }
 
-std::vector<std::string> SecurityHeader(const AnalysisData& data, const std::string& first) {
-  std::vector<std::string> header{first};
-  for (int k = 1; k <= data.count; ++k) header.push_back(data.SecurityLabel(k));
+// The matrices name the securities by number, which keeps their columns narrow; the table of
+// securities gives the names.
+std::vector<std::string> NumberHeader(const AnalysisData& data) {
+  std::vector<std::string> header{""};
+  for (int k = 1; k <= data.count; ++k) header.push_back(std::to_string(k));
   return header;
 }
 
 // The covariance grid as the window shows it: row r, column c is the cell (c, r).
 ReportTable CovarianceTable(const AnalysisData& data, const Writer& write) {
-  ReportTable table{SecurityHeader(data, ""), {}};
+  ReportTable table{NumberHeader(data), {}};
   for (int r = 0; r < data.count; ++r) {
-    std::vector<std::string> row{data.SecurityLabel(r + 1)};
+    std::vector<std::string> row{std::to_string(r + 1)};
     for (int c = 0; c < data.count; ++c) row.push_back(write(data.V(c, r)));
     table.rows.push_back(std::move(row));
   }
@@ -52,9 +54,9 @@ ReportTable CovarianceTable(const AnalysisData& data, const Writer& write) {
 }
 
 ReportTable CorrelationTable(const AnalysisData& data, const Writer& write) {
-  ReportTable table{SecurityHeader(data, ""), {}};
+  ReportTable table{NumberHeader(data), {}};
   for (int r = 0; r < data.count; ++r) {
-    std::vector<std::string> row{data.SecurityLabel(r + 1)};
+    std::vector<std::string> row{std::to_string(r + 1)};
     for (int c = 0; c < data.count; ++c) {
       const Extended scale = Volatility(data, r) * Volatility(data, c);
       row.push_back(scale > 0.0L ? write.Short(data.V(c, r) / scale) : kNone);
@@ -66,11 +68,15 @@ ReportTable CorrelationTable(const AnalysisData& data, const Writer& write) {
 
 ReportSection Securities(const AnalysisData& data, const Writer& write) {
   const bool large = data.count > kReportCovarianceUpTo;
+  // Named securities get their number beside the name, as the matrices call them.
+  const bool named = !data.names.empty();
   ReportTable securities{{"Бумага", "Ожидаемая доходность"}, {}};
+  if (named) securities.header.insert(securities.header.begin(), "№");
   if (large) securities.header.emplace_back("Волатильность");
   for (int k = 1; k <= data.count; ++k) {
     std::vector<std::string> row{data.SecurityLabel(k),
                                  write(data.returns[static_cast<std::size_t>(k - 1)])};
+    if (named) row.insert(row.begin(), std::to_string(k));
     if (large) row.push_back(write(Volatility(data, k - 1)));
     securities.rows.push_back(std::move(row));
   }

@@ -60,7 +60,7 @@ struct ReportInput {
 inline constexpr int kReportCovarianceUpTo = 12;
 // Up to this many securities the correlations are shown as a matrix; a larger one would not
 // fit a page's width.
-inline constexpr int kReportCorrelationsUpTo = 30;
+inline constexpr int kReportCorrelationsUpTo = 16;
 
 // Expects: input.analysis of a run (its result may be a failure, which the report states).
 // Returns: the report's content; numbers with `separator`.

@@ -3,19 +3,21 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFont>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QScreen>
 #include <QTextDocument>
 #include <QUrl>
 
 namespace kelvora {
 namespace {
 
-// The width figures take: on a page (in points, of the 510 an A4 page with margins of 15 mm
-// holds) and in a browser (in pixels).
-constexpr int kPageFigureWidth = 480;
+// The width figures take: on a page (in the document's pixels, of the 680 an A4 page with
+// margins of 15 mm holds) and in a browser.
+constexpr int kPageFigureWidth = 640;
 constexpr int kBrowserFigureWidth = 760;
 // The text's size; headings are set in points as well, since a document's own heading sizes
 // grow from a default font that may be set in pixels, and then come out minute.
@@ -49,19 +51,34 @@ QByteArray Png(const QImage& image) {
   return bytes;
 }
 
+// A table of many columns (a matrix of many securities) is set small to fit the page.
+constexpr std::size_t kCompactFromColumns = 14;
+
 QString TableHtml(const ReportTable& table) {
+  // A number is never broken at its decimal comma. The smaller text of a compact table is set
+  // on each cell's text: a document's table and cells do not hand a font size down, and its
+  // columns are still measured at the document's size (kReportCorrelationsUpTo keeps them on
+  // the page).
+  const bool compact = table.header.size() >= kCompactFromColumns;
+  const QString cell =
+      compact ? QStringLiteral(
+                    "<%1 align=\"%2\" style=\"white-space: nowrap\">"
+                    "<span style=\"font-size: 7pt\">%3</span></%1>")
+              : QStringLiteral("<%1 align=\"%2\" style=\"white-space: nowrap\">%3</%1>");
   QString html = QStringLiteral(
-      "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" "
-      "style=\"border-collapse: collapse; margin-bottom: 8px\">\n<tr>");
-  for (const std::string& cell : table.header)
-    html += QStringLiteral("<th>%1</th>").arg(Html(cell));
+                     "<table border=\"1\" cellspacing=\"0\" cellpadding=\"%1\" "
+                     "style=\"border-collapse: collapse; margin-bottom: 8px\">\n<tr>")
+                     .arg(compact ? 1 : 3);
+  for (const std::string& text : table.header)
+    html += cell.arg(QStringLiteral("th"), QStringLiteral("center"), Html(text));
   html += QStringLiteral("</tr>\n");
   for (const std::vector<std::string>& row : table.rows) {
     html += QStringLiteral("<tr>");
     for (std::size_t c = 0; c < row.size(); ++c) {
-      const bool name = c == 0;
-      html += QStringLiteral("<td align=\"%1\">%2</td>")
-                  .arg(name ? QStringLiteral("left") : QStringLiteral("right"), Html(row[c]));
+      // The first cell and a security's name name the row; the rest are numbers.
+      const bool name = c == 0 || (c < table.header.size() && table.header[c] == "Бумага");
+      html += cell.arg(QStringLiteral("td"),
+                       name ? QStringLiteral("left") : QStringLiteral("right"), Html(row[c]));
     }
     html += QStringLiteral("</tr>\n");
   }
@@ -128,8 +145,11 @@ void PrintReport(QPagedPaintDevice& device, const ReportContent& content,
                  const ReportImages& images) {
   QTextDocument document;
   FillReportDocument(document, content, images);
-  // Laid out on the page's own size in points, which the figures' widths are given in.
-  document.setPageSize(device.pageLayout().paintRectPoints().size());
+  // Laid out on the page's own size in the screen's pixels, in which the document measures
+  // its text (a point is 1/72 inch) and the figures' widths.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const qreal dpi = screen != nullptr ? screen->logicalDotsPerInchY() : 96.0;
+  document.setPageSize(device.pageLayout().paintRectPoints().size() * (dpi / 72.0));
   document.print(&device);
 }
 

@@ -149,7 +149,7 @@ class ReportContentTest : public QObject {
     QTest::addColumn<bool>("table");
     QTest::newRow("12: covariance") << 12 << QStringLiteral("Ковариационная матрица") << true;
     QTest::newRow("13: correlations") << 13 << QStringLiteral("Корреляции") << true;
-    QTest::newRow("31: none") << 31 << QStringLiteral("Корреляции") << false;
+    QTest::newRow("17: none") << 17 << QStringLiteral("Корреляции") << false;
   }
   void InputsFollowTheSize() {
     QFETCH(int, count);
@@ -167,7 +167,7 @@ class ReportContentTest : public QObject {
     QVERIFY(shown != nullptr);
     QCOMPARE(shown->tables.size(), std::size_t{table ? 1u : 0u});
     if (!table) {
-      QVERIFY(Contains(shown->paragraphs, "Матрица корреляций 31 × 31 не приводится"));
+      QVERIFY(Contains(shown->paragraphs, "Матрица корреляций 17 × 17 не приводится"));
       return;
     }
     // Row 3: security 3's covariances or correlations with 1, 2, 3, ...
