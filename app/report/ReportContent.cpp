@@ -167,9 +167,14 @@ ReportSection Answers(const ReportInput& input, const Writer& write) {
   for (const Answer& answer : answers) addRow(answer.name, answer.point);
   addRow("Портфель минимального риска", curves.minVariance);
   section.tables.push_back(std::move(summary));
+  return section;
+}
 
+ReportSection Weights(const ReportInput& input, const Writer& write) {
+  const AnalysisData& data = input.analysis;
+  const std::vector<Answer> answers = AnswersOf(input, BuildAnalysisCurves(data));
   ReportTable weights{{"Бумага"}, {}};
-  for (const Answer& answer : answers) weights.header.push_back("Вес: " + answer.name);
+  for (const Answer& answer : answers) weights.header.push_back(answer.name);
   for (int k = 1; k <= data.count; ++k) {
     const auto i = static_cast<std::size_t>(k - 1);
     std::vector<std::string> row{data.SecurityLabel(k)};
@@ -177,8 +182,7 @@ ReportSection Answers(const ReportInput& input, const Writer& write) {
       row.push_back(i < answer.weights.size() ? write(answer.weights[i]) : kNone);
     weights.rows.push_back(std::move(row));
   }
-  section.tables.push_back(std::move(weights));
-  return section;
+  return {"Веса", {}, {std::move(weights)}, {}};
 }
 
 // Each answer's contributions to its risk: the views' for the two the window shows, computed
@@ -207,7 +211,7 @@ ReportSection Contributions(const ReportInput& input, const Writer& write) {
   section.paragraphs.emplace_back(
       "Вклад бумаги в риск портфеля wᵢ(Vw)ᵢ/σ; вклады в сумме дают риск σ.");
   ReportTable table{{"Бумага"}, {}};
-  for (const auto& column : columns) table.header.push_back("Вклад: " + column.first);
+  for (const auto& column : columns) table.header.push_back(column.first);
   for (int k = 1; k <= data.count; ++k) {
     const auto i = static_cast<std::size_t>(k - 1);
     std::vector<std::string> row{data.SecurityLabel(k)};
@@ -244,6 +248,7 @@ ReportContent BuildReportContent(const ReportInput& input, char separator) {
   content.sections.push_back(Matrix(data, write));
   content.sections.push_back(Findings(data));
   content.sections.push_back(Answers(input, write));
+  content.sections.push_back(Weights(input, write));
   content.sections.push_back({"Граница эффективности", {}, {}, {ReportFigure::Frontier}});
   if (HasComposition(input))
     content.sections.push_back({"Состав по границе",

@@ -102,9 +102,9 @@ class ReportContentTest : public QObject {
     const ReportSection* answers = Section(content, "Ответы");
     QVERIFY(answers != nullptr);
     const ReportTable& summary = answers->tables.at(0);
-    const ReportTable& weights = answers->tables.at(1);
-    QCOMPARE(weights.header, (std::vector<std::string>{"Бумага", "Вес: Без ограничений",
-                                                       "Вес: Без коротких продаж"}));
+    const ReportTable& weights = Section(content, "Веса")->tables.at(0);
+    QCOMPARE(weights.header,
+             (std::vector<std::string>{"Бумага", "Без ограничений", "Без коротких продаж"}));
     std::vector<std::string> expected;
     for (const char* w : example::kWeights) expected.push_back(WithSeparator(w, separator));
     QCOMPARE(Column(weights, 1), expected);
@@ -200,7 +200,7 @@ class ReportContentTest : public QObject {
     const ReportSection* answers = Section(content, "Ответы");
     QCOMPARE(Row(answers->tables.at(0), "С ограничениями").at(2), std::string("—"));
     QVERIFY(Contains(answers->paragraphs, "С ограничениями: "));
-    QCOMPARE(answers->tables.at(1).header.back(), std::string("Вес: С ограничениями"));
+    QCOMPARE(Section(content, "Веса")->tables.at(0).header.back(), std::string("С ограничениями"));
   }
 
   void UnreadableNumberIsNamed() {
