@@ -102,6 +102,9 @@ void TfrmMain::BindWindowKeys() {
   connect(
       AddWindowAction(this, "actPaste", QStringLiteral("Вставить"), CtrlLetter(Qt::Key_V, 0x041C)),
       &QAction::triggered, this, [this] { PasteKey(); });
+  connect(
+      AddWindowAction(this, "actReport", QStringLiteral("Отчёт…"), CtrlLetter(Qt::Key_P, 0x0417)),
+      &QAction::triggered, this, [this] { ShowReport(); });
 }
 
 // The count changes only by stepping, never by typing.
