@@ -16,6 +16,9 @@ TGridCellDelegate::TGridCellDelegate(IGridEditHost& host, QObject* parent)
 QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
                                          const QModelIndex& index) const {
   auto* editor = new TMaskEdit(parent);
+  // Reached through its table only: made after the window's Tab order was set, it would
+  // otherwise take a place of its own in that order.
+  editor->setFocusPolicy(Qt::ClickFocus);
   editor->SetEditMask(host_.EditMaskFor(index));
   const QPersistentModelIndex cell(index);
   connect(editor, &TMaskEdit::MaskedTextChanged, this, [this, cell](const QString& text) {

@@ -326,7 +326,10 @@ class LayoutTest : public QObject {
     QTRY_COMPARE(line->Text(), hint);
   }
 
-  void TabGoesRoundTheFourInputs() {
+  // The focus starts on the count; Tab takes the four inputs and the buttons, nothing else
+  // (the weights list, the panels, the status bar never; the walk itself is in the keys'
+  // test).
+  void TabTakesTheInputsAndTheButtonsOnly() {
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QVERIFY(window->sePn->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -334,14 +337,15 @@ class LayoutTest : public QObject {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY(window->sgCovTable->hasFocus() ||
             window->sgCovTable->isAncestorOf(QApplication::focusWidget()));
-    window->sePn->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QVERIFY(window->veEffect->isAncestorOf(QApplication::focusWidget()));
+    const QList<const QWidget*> buttons = {window->btnGo,      window->btnClear, window->btnDepend,
+                                           window->btnOpen,    window->btnSave,  window->btnImport,
+                                           window->btnAnalysis};
     for (const QWidget* w : window->findChildren<QWidget*>()) {
       if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(window.get())) continue;
       const bool input = w == window->sePn || w == window->edEE || window->sePn->isAncestorOf(w) ||
                          window->sgCovTable->isAncestorOf(w) || w == window->sgCovTable ||
-                         w == window->veEffect || window->veEffect->isAncestorOf(w);
+                         w == window->veEffect || window->veEffect->isAncestorOf(w) ||
+                         buttons.contains(w);
       QVERIFY2(input, qPrintable(w->objectName() + " " + w->metaObject()->className()));
     }
   }
