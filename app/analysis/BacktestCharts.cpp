@@ -69,7 +69,7 @@ std::vector<Extended> Drawdowns(const std::vector<Extended>& values) {
 BacktestCharts::BacktestCharts(std::vector<std::int64_t> days, QWidget* parent)
     : QWidget(parent), days_(std::move(days)) {
   value_ = NewChart(QStringLiteral("Стоимость портфеля (в начале 1)"));
-  drawdown_ = NewChart(QStringLiteral("Просадка от наибольшей стоимости"));
+  drawdown_ = NewChart(QStringLiteral("Просадка от наибольшей стоимости, %"));
   drawdown_->legend()->hide();
   valueView_ = new QChartView(value_, this);
   valueView_->setObjectName(QStringLiteral("backtestChart"));
@@ -159,7 +159,6 @@ void BacktestCharts::FillDrawdowns(const std::vector<RuleRun>& runs, std::size_t
   QAbstractAxis* x = NewXAxis(window, window + runs.front().values.size() - 1);
   drawdown_->addAxis(x, Qt::AlignBottom);
   auto* y = new QValueAxis;
-  y->setTitleText(QStringLiteral("Просадка, %"));
   drawdown_->addAxis(y, Qt::AlignLeft);
   double deepest = 0.0;
   for (const RuleRun& run : runs) {

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextItem>
 #include <climits>
@@ -417,6 +418,30 @@ class LayoutTest : public QObject {
     QVERIFY(!CellTextIsElided(grid, 2, 5));
     QCOMPARE(ShownText(grid, 2, 5), value);
     for (int c : {1, 3, 100}) QCOMPARE(grid->ColWidth(c), 50);
+  }
+
+  // The weights list, as F6 reaches it: a value too long for the part of its column in sight
+  // ends in «…» at the list's edge, never cut mid-number; its tooltip holds it whole, and
+  // scrolled to, it shows whole.
+  void ALongWeightEndsInAnEllipsisAtTheListsEdge() {
+    const QChar separator = window->ZeroText().at(1);
+    const QString value = QStringLiteral("0") + separator + "012345678901234567890";
+    window->veWeigth->SetCells(1, 1, value);
+    window->veWeigth->setFocus(Qt::ShortcutFocusReason);
+    QTableView* view = GridView(window->veWeigth);
+    QTRY_VERIFY(view->horizontalScrollBar()->maximum() > 0);
+    view->horizontalScrollBar()->setValue(0);
+    const QString shown = ShownText(window->veWeigth, 1, 1);
+    QVERIFY2(shown.endsWith(QChar(0x2026)) && value.startsWith(shown.chopped(1)),
+             qPrintable(shown));
+    const QRect cell = view->visualRect(GridIndex(window->veWeigth, 1, 1));
+    const QPoint at(cell.left() + 4, cell.center().y());
+    QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &help);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), value);
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    QCOMPARE(ShownText(window->veWeigth, 1, 1), value);
   }
 
   // In a list the value column still reaches the list's right edge after a double click on
