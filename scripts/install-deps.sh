@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ make libasan8 libubsan1 libtsan2 clang-format clang-tidy
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   qt6-base-dev
   qt6-charts-dev libqt6opengl6-dev
   qt6-svg-dev
