@@ -422,6 +422,23 @@ void ImportDialog::OpenBacktest() {
   window->show();
 }
 
+ImportDialog::~ImportDialog() {
+  HandOverBacktestWindows();
+}
+
+void ImportDialog::done(int result) {
+  HandOverBacktestWindows();
+  QDialog::done(result);
+}
+
+// Without a window that opened the dialog, they close with it.
+void ImportDialog::HandOverBacktestWindows() {
+  QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+  if (owner == nullptr) return;
+  for (BacktestWindow* window : findChildren<BacktestWindow*>(Qt::FindDirectChildrenOnly))
+    window->MoveTo(owner);
+}
+
 void ImportDialog::ShowWarning(const std::string& message) {
   warningLabel->setText(QString::fromStdString(message));
   warningLabel->setVisible(!message.empty());

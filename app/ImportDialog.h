@@ -38,6 +38,10 @@ class ImportDialog : public QDialog {
   // Expects: the whole text of a file and its name (for the title). Reads the history at once;
   // a failure is shown in the dialog, not thrown.
   ImportDialog(std::string_view text, const QString& fileName, QWidget* parent = nullptr);
+  // Hands the backtest windows still open over to the window that opened the dialog.
+  ~ImportDialog() override;
+
+  void done(int result) override;
 
   // The problem «Заполнить» accepted; meaningful after exec() returned Accepted. The target
   // return is "0": the caller keeps its own.
@@ -67,7 +71,9 @@ class ImportDialog : public QDialog {
   QPushButton* fillButton = nullptr;
   QPushButton* cancelButton = nullptr;
   // «Проверка на истории…»: the rules replayed over this history with these choices, in a
-  // window of its own (app/analysis/BacktestWindow.h) that closes with the dialog.
+  // window of its own (app/analysis/BacktestWindow.h). While the dialog is open the window is
+  // its child (a modal dialog blocks every other window); when it closes, the window that
+  // opened the dialog takes the backtest windows over, so that they stay open.
   QPushButton* backtestButton = nullptr;
 
  private:
@@ -85,6 +91,7 @@ class ImportDialog : public QDialog {
   void ShowSummary();
   void ShowError(const std::string& message);
   void OpenBacktest();
+  void HandOverBacktestWindows();
   // Shows `message` above the buttons; hides the line when it is empty.
   void ShowWarning(const std::string& message);
 

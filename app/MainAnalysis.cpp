@@ -4,14 +4,11 @@
 #include <QPainterPath>
 #include <QShortcut>
 #include <QToolButton>
-#include <atomic>
 
 #include "MainUnit.h"
 #include "app/analysis/AnalysisWindow.h"
+#include "app/analysis/LongOnlyAnswer.h"
 #include "app/analysis/PurchaseView.h"
-#include "calc/FrontierText.h"
-#include "calc/LongOnlyFrontier.h"
-#include "calc/LongOnlyText.h"
 #include "calc/RisklessSecurities.h"
 #include "platform/DecimalSeparator.h"
 #include "problem/ProblemExtrasForCount.h"
@@ -55,29 +52,6 @@ std::shared_ptr<AnalysisData> InputFromValues(const ProblemValues& values,
   data->target = values.targetReturn;
   data->targetText = targetText.toStdString();
   return data;
-}
-
-// The long-only frontier through its corners and the long-only portfolio at the target, or
-// the reason there is none (a target out of reach without shorting, a refused matrix).
-void AddLongOnly(AnalysisData& data) {
-  LongOnlySolver solver(static_cast<std::uint32_t>(data.count), data.returns, data.cov);
-  const std::atomic<bool> noStop{false};
-  const LongOnlyFrontier& frontier = solver.Solve(noStop);
-  if (frontier.status != LongOnlyStatus::Solved) {
-    data.longOnlyNote = "Без коротких продаж: " + LongOnlyMessage(frontier);
-    return;
-  }
-  for (const CornerPortfolio* corner : frontier.ByReturn()) {
-    data.longOnlyCorners.push_back({corner->ret, corner->risk, corner->weights});
-  }
-  const LongOnlyPortfolio portfolio = solver.PortfolioAt(data.target);
-  if (portfolio.status == LongOnlyStatus::Solved) {
-    data.longOnlyAtTarget = LongOnlyCornerPoint{portfolio.ret, portfolio.risk, portfolio.weights};
-    const std::string refined = LongOnlyRefinedNoteText(portfolio, DecimalSeparator());
-    if (!refined.empty()) data.longOnlyNote = "Без коротких продаж: " + refined;
-  } else {
-    data.longOnlyNote = LongOnlyMessage(portfolio) + ".";
-  }
 }
 
 }  // namespace
@@ -149,7 +123,7 @@ void TfrmMain::AnalyseResult(const TPackageCalculator& calculator) {
 // the analysis pays nothing for it after a run.
 void TfrmMain::ShowLastAnalysis() {
   AnalysisData analysis = *FLastAnalysis;
-  AddLongOnly(analysis);
+  AddLongOnlyAnswer(analysis);
   FAnalysis->ShowAnalysis(analysis);
 }
 

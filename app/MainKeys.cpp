@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QKeySequence>
 
+#include "MainFocus.h"
 #include "MainUnit.h"
 #include "platform/DecimalSeparator.h"
 #include "qtplatform/Edit.h"
@@ -54,7 +55,8 @@ QAction* AddWindowAction(QWidget* window, const char* name, const QString& text,
 // Esc closes the window. F9 and Ctrl+Enter (either Enter key) click btnGo when it takes
 // clicks, so a run starts and stops exactly as from the button; the other buttons' keys do
 // the same for theirs. Ctrl+C and Ctrl+V copy and paste in the tables; elsewhere the focused
-// control keeps them. F6 brings the focus to the weights list, which Tab passes by.
+// control keeps them. F6 brings the focus to the weights list, which Tab passes by; the
+// buttons join the Tab round after the inputs.
 void TfrmMain::BindWindowKeys() {
   const auto clickWhenEnabled = [](TSpeedButton* button) {
     return [button] {
@@ -102,6 +104,10 @@ void TfrmMain::BindWindowKeys() {
   connect(
       AddWindowAction(this, "actPaste", QStringLiteral("Вставить"), CtrlLetter(Qt::Key_V, 0x041C)),
       &QAction::triggered, this, [this] { PasteKey(); });
+  connect(
+      AddWindowAction(this, "actReport", QStringLiteral("Отчёт…"), CtrlLetter(Qt::Key_P, 0x0417)),
+      &QAction::triggered, this, [this] { ShowReport(); });
+  OrderKeyboardFocus(*this);
 }
 
 // The count changes only by stepping, never by typing.

@@ -313,7 +313,7 @@ void TfrmMain::LayOutColumns() {
   splResizeCR->SetMinSize(kRightHandleLimit);
 }
 
-// Tab goes round sePn, edEE, sgCovTable, veEffect; nothing else takes the focus by Tab.
+// Tab goes round sePn, edEE, sgCovTable, veEffect, then the buttons (OrderKeyboardFocus).
 void TfrmMain::SetTabOrder() {
   QWidget::setTabOrder(sePn, edEE);
   QWidget::setTabOrder(edEE, sgCovTable);

@@ -136,6 +136,8 @@ class TfrmMain : public TForm {
   // The analysis window, once opened.
   AnalysisWindow* Analysis() const { return FAnalysis; }
   void ShowAnalysisWindow();
+  // «Отчёт…»: the report of the problem, printed or saved (MainReport.cpp).
+  void ShowReport();
   const QString& ZeroText() const { return FZeroText; }
 
  protected:

@@ -26,13 +26,17 @@ QTranslator* LoadQtTranslations(QCoreApplication& app);
 // started it.
 int RunGuardedStartup(const std::function<int()>& startUp, IMessageReporter& reporter);
 
-inline constexpr const char* kKelvoraUsage = "использование: kelvora [--screenshot FILE] [FILE]";
+inline constexpr const char* kKelvoraUsage =
+    "использование: kelvora [--screenshot FILE] [FILE]\n"
+    "               kelvora --report OUT FILE";
 
 // The rest of --help after the usage line.
 inline constexpr const char* kKelvoraHelp =
     "Выбирает портфель ценных бумаг наименьшего риска, в окне.\n"
     "  FILE               открывает задачу из FILE при запуске\n"
     "  --screenshot FILE  рисует окно в FILE (PNG) и завершается\n"
+    "  --report OUT       пишет отчёт о задаче FILE в OUT (PDF или HTML по расширению)\n"
+    "                     без окна и завершается\n"
     "  --help             печатает эту справку\n"
     "  --version          печатает версию";
 
@@ -43,14 +47,18 @@ struct TStartupCommand {
   TAction action = TAction::Run;
   // For UsageError: what is wrong, in Russian.
   std::string error;
+  // For Run with --report OUT: OUT, which ends in .pdf or .html (.htm); the report is written
+  // there and no window opens.
+  std::string report;
 };
 
 // Expects: the arguments after the program's name. --help (-h) and --version answer first;
-// otherwise every argument must be --screenshot FILE or a FILE (one not starting with '-').
+// otherwise every argument must be --screenshot FILE, --report OUT or a FILE (one not
+// starting with '-'); --report needs a FILE and a PDF or HTML name.
 TStartupCommand ReadStartupCommand(const std::vector<std::string>& arguments);
 
 // The problem file named on the command line (`kelvora FILE`): the first argument after the
-// program's name that is not an option nor the value of `--screenshot`.
+// program's name that is not an option nor the value of `--screenshot` or `--report`.
 std::optional<QString> ProblemFileArgument(const QStringList& arguments);
 
 }  // namespace kelvora

@@ -1,12 +1,14 @@
 // Start-up: the application object, the one window, the event loop and the exit path.
-// `--screenshot FILE` renders the window into FILE instead of running the loop; `--version`,
-// `--help` and a wrong command line are answered before Qt starts, without a display.
+// `--screenshot FILE` renders the window into FILE instead of running the loop; `--report OUT
+// FILE` writes the report of FILE without a window; `--version`, `--help` and a wrong command
+// line are answered before Qt starts, without a display.
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "MainUnit.h"
 #include "Startup.h"
 #include "WindowPlace.h"
+#include "app/report/ReportCommand.h"
 #include "kelvora/Version.h"
 #include "platform/Synchronizer.h"
 #include "qtplatform/Application.h"
@@ -24,9 +27,7 @@ namespace {
 
 // The exit code when the command line asks for the help or the version (on standard
 // output) or is wrong (the usage on standard error, exit 2).
-std::optional<int> AnswerCommandLine(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const kelvora::TStartupCommand command = kelvora::ReadStartupCommand(arguments);
+std::optional<int> AnswerCommandLine(const kelvora::TStartupCommand& command) {
   using TAction = kelvora::TStartupCommand::TAction;
   switch (command.action) {
     case TAction::Help:
@@ -72,10 +73,29 @@ int RunWindow(const std::optional<QString>& screenshot, kelvora::IMessageReporte
   return 0;
 }
 
+// The report needs Qt's painting but no screen: the offscreen platform unless one is chosen.
+int WriteReportWithoutWindow(int argc, char** argv, const std::string& out) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  kelvora::Synchronizer::SetMainThread();
+  kelvora::TApplication app(argc, argv);
+  kelvora::LoadQtTranslations(app);
+  const auto file = kelvora::ProblemFileArgument(QCoreApplication::arguments());
+  try {
+    return kelvora::RunReportCommand(QString::fromLocal8Bit(out.c_str()), file.value_or(QString()),
+                                     std::cerr);
+  } catch (const std::exception& e) {
+    std::cerr << "kelvora: отчёт не составлен: " << e.what() << '\n';
+  }
+  return kelvora::kReportFailed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const std::optional<int> answered = AnswerCommandLine(argc, argv)) return *answered;
+  const kelvora::TStartupCommand command =
+      kelvora::ReadStartupCommand(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  if (const std::optional<int> answered = AnswerCommandLine(command)) return *answered;
+  if (!command.report.empty()) return WriteReportWithoutWindow(argc, argv, command.report);
   kelvora::Synchronizer::SetMainThread();
   const std::optional<QString> screenshot = ScreenshotPath(argc, argv);
   kelvora::TApplication app(argc, argv);

@@ -11,16 +11,21 @@ TFreeBlock::TFreeBlock(std::uint32_t n, const std::vector<Extended>& covariance,
     : n_(n),
       cov_(&covariance),
       slopes_(&slopes),
-      base_(static_cast<std::size_t>(n) * n),
+      base_(Unwritten(static_cast<std::size_t>(n) * n)),
       sigma_(kDeferred),
       terms_(static_cast<std::size_t>(n) * kDeferred),
       a_(n),
       b_(n),
-      columns_(static_cast<std::size_t>(n) * n),
+      columns_(Unwritten(static_cast<std::size_t>(n) * n)),
       scratch_(n),
       column_(n),
       splitColumn_(n) {
   free_.reserve(n);
+}
+
+// The pairs are plain aggregates of doubles, which raw storage holds without a constructor.
+TFreeBlock::Storage TFreeBlock::Unwritten(std::size_t count) {
+  return Storage(static_cast<TSplitExtended*>(::operator new[](count * sizeof(TSplitExtended))));
 }
 
 Extended TFreeBlock::At(std::uint32_t r, std::uint32_t c) const {

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "calc/SplitExtended.h"
@@ -42,7 +43,7 @@ class TFreeBlock {
   const Extended* SlopeProduct() const { return a_.data(); }
   const Extended* OneProduct() const { return b_.data(); }
   // Sigma(j, F) for any security j: Size() values, by position.
-  const TSplitExtended* CovRow(std::uint32_t j) const { return columns_.data() + j * n_; }
+  const TSplitExtended* CovRow(std::uint32_t j) const { return columns_.get() + j * n_; }
 
  private:
   static constexpr std::uint32_t kDeferred = 16;
@@ -50,8 +51,8 @@ class TFreeBlock {
   // Element (r, c) of the inverse, both positions below Size().
   Extended At(std::uint32_t r, std::uint32_t c) const;
   Extended Cov(std::uint32_t i, std::uint32_t j) const { return (*cov_)[i * n_ + j]; }
-  TSplitExtended* Base(std::uint32_t r) { return base_.data() + r * n_; }
-  const TSplitExtended* Base(std::uint32_t r) const { return base_.data() + r * n_; }
+  TSplitExtended* Base(std::uint32_t r) { return base_.get() + r * n_; }
+  const TSplitExtended* Base(std::uint32_t r) const { return base_.get() + r * n_; }
   // Term components of position p: kDeferred values.
   TSplitExtended* Terms(std::uint32_t p) { return terms_.data() + p * kDeferred; }
   const TSplitExtended* Terms(std::uint32_t p) const { return terms_.data() + p * kDeferred; }
@@ -64,8 +65,16 @@ class TFreeBlock {
   const std::vector<Extended>* cov_;
   const std::vector<Extended>* slopes_;
   std::vector<std::uint32_t> free_;
+  // n_ x n_ pairs left unwritten at the start: only what the block has written is ever read,
+  // and zeroing two n_ x n_ arrays would touch every page of them for each walk.
+  struct FreeStorage {
+    void operator()(TSplitExtended* p) const { ::operator delete[](p); }
+  };
+  using Storage = std::unique_ptr<TSplitExtended[], FreeStorage>;
+  static Storage Unwritten(std::size_t count);
+
   // S0: Size() x Size(), row stride n_.
-  std::vector<TSplitExtended> base_;
+  Storage base_;
   // The waiting terms: sigma(i), and v(i)(p) at terms_[p * kDeferred + i].
   std::vector<Extended> sigma_;
   std::vector<TSplitExtended> terms_;
@@ -73,7 +82,7 @@ class TFreeBlock {
   std::vector<Extended> a_;
   std::vector<Extended> b_;
   // n_ x Size(): row j holds Sigma(j, F), stored with row stride n_.
-  std::vector<TSplitExtended> columns_;
+  Storage columns_;
   std::vector<Extended> scratch_;
   std::vector<Extended> column_;
   std::vector<TSplitExtended> splitColumn_;

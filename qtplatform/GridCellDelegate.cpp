@@ -16,6 +16,9 @@ TGridCellDelegate::TGridCellDelegate(IGridEditHost& host, QObject* parent)
 QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& /*option*/,
                                          const QModelIndex& index) const {
   auto* editor = new TMaskEdit(parent);
+  // Reached through its table only: made after the window's Tab order was set, it would
+  // otherwise take a place of its own in that order.
+  editor->setFocusPolicy(Qt::ClickFocus);
   editor->SetEditMask(host_.EditMaskFor(index));
   const QPersistentModelIndex cell(index);
   connect(editor, &TMaskEdit::MaskedTextChanged, this, [this, cell](const QString& text) {
@@ -55,6 +58,15 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
   if (!host_.DrawsFocusSelected() && view && view->currentIndex() == index)
     cell.state &= ~QStyle::State_Selected;
+  // A cell running past the view's right edge (a list's value column grown to a long value)
+  // is drawn to that edge, so that its text ends in «…» there rather than being cut
+  // mid-number; scrolled to, it shows whole, and its tooltip holds it.
+  if (view) {
+    const int edge = view->viewport()->rect().right();
+    int width = 0;
+    const QRect room = TextRoom(option, index, &width);
+    if (cell.rect.left() < edge && room.left() + width - 1 > edge) cell.rect.setRight(edge);
+  }
   QStyledItemDelegate::paint(painter, cell, index);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QBitmap>
 #include <QPainter>
+#include <QStyle>
 #include <QStyleOption>
 
 namespace kelvora {
@@ -73,6 +74,13 @@ void TSpeedButton::DrawFrame(QPainter& painter) const {
 void TSpeedButton::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   DrawFrame(painter);
+  // A button reached by Tab shows that it has the focus, as the style's buttons do.
+  if (hasFocus()) {
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = rect().adjusted(3, 3, -3, -3);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+  }
   const QPixmap glyph = CurrentGlyph();
   if (glyph.isNull()) return;
   const bool sunken = isChecked() || isDown();

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <climits>
+#include <cmath>
 
 #include "GridCellDelegate.h"
 #include "GridCellModel.h"
@@ -238,12 +239,15 @@ void TStringGrid::SetCell(int col, int row, const std::string& text) {
 // The widest text of a column, or its title, as the view draws it: a margin each side of the
 // text, and the grid line.
 int TStringGrid::ContentWidth(int col) const {
-  const QFontMetrics metrics(d_->view->font());
+  // Texts are laid out at fractional widths: rounded down, the widest would be elided by a
+  // pixel.
+  const QFontMetricsF metrics(d_->view->font());
   const QStyle* style = d_->view->style();
   const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, d_->view) + 1;
   int widest = 0;
   for (int row = d_->model.FixedRows(); row < RowCount(); ++row)
-    widest = std::max(widest, metrics.horizontalAdvance(Cells(col, row)));
+    widest =
+        std::max(widest, static_cast<int>(std::ceil(metrics.horizontalAdvance(Cells(col, row)))));
   int width = widest + 2 * margin + (d_->view->showGrid() ? 1 : 0);
   if (d_->model.FixedRows() > 0 && col >= d_->model.FixedCols())
     width =

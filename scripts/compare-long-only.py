@@ -12,7 +12,7 @@ bench/bench_long_only.cpp makes them (its own random numbers, the same shape).
   cvxopt's QP solver called in-process on ready matrices (its best of five) against
   bench_long_only's BM_LongOnlyOneTarget (in-process too, wall-clock), and against the whole
   command `kelvora-solve --long-only` (its CPU: start, reading the file, solving, writing).
-- The whole frontier, both branches, at N = 2000: `kelvora-solve --long-only --frontier`, wall
+- The whole frontier, both branches, at N = 2000: `kelvora-solve --frontier`, wall
   and CPU, and bench_long_only's BM_LongOnlyFrontier/2000. cvxopt has no frontier; one of its
   solves at N = 2000 is shown for scale.
 
@@ -117,8 +117,8 @@ def frontier(work, n=2000):
     mu, sigma = factor_problem(n, n)
     path = os.path.join(work, f"frontier{n}.txt")
     write_problem(path, mu, sigma, float(np.median(mu)))
-    wall, cpu = command_seconds([SOLVE, "--separator", ".", "--long-only", "--frontier", path], 1)
-    line = f"frontier N = {n}: kelvora-solve --long-only --frontier {wall:.2f} s wall, {cpu:.2f} s CPU"
+    wall, cpu = command_seconds([SOLVE, "--separator", ".", "--frontier", path], 1)
+    line = f"frontier N = {n}: kelvora-solve --frontier {wall:.2f} s wall, {cpu:.2f} s CPU"
     bench = bench_seconds(f"BM_LongOnlyFrontier/{n}")
     for name, (real, used) in bench.items():
         line += f"; in-process {real:.2f} s wall, {used:.2f} s CPU"

@@ -13,6 +13,7 @@ packages=(
   python3 python3-numpy python3-cvxopt python3-mpmath
   fonts-liberation2 xvfb xauth xfonts-base
   scdoc desktop-file-utils appstream man-db dpkg-dev file time
+  poppler-utils
 )
 
 # Another package manager (unattended upgrades, a second shell) may hold the dpkg or apt lock

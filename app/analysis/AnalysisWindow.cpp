@@ -26,9 +26,11 @@
 #include "app/analysis/AnalysisChartView.h"
 #include "app/analysis/AnalysisViewsJob.h"
 #include "app/analysis/ChartLegend.h"
+#include "app/analysis/CloseOnEscape.h"
 #include "app/analysis/CompositionView.h"
 #include "app/analysis/ConstrainedAnswer.h"
 #include "app/analysis/ContributionView.h"
+#include "app/analysis/NumberLocale.h"
 #include "app/analysis/PurchaseView.h"
 #include "app/analysis/RiskFreePanel.h"
 #include "app/analysis/RiskFreeSeries.h"
@@ -87,11 +89,6 @@ QScatterSeries* Points(const QString& name, const char* objectName, const QColor
   return series;
 }
 
-// The chart writes its axis numbers with the separator the rest of the program uses.
-QLocale NumberLocale() {
-  return DecimalSeparator() == ',' ? QLocale(QLocale::Russian) : QLocale::c();
-}
-
 const QSize kAnalysisMinimumSize(700, 580);
 
 QTableWidgetItem* Cell(const QString& text) {
@@ -105,6 +102,7 @@ QTableWidgetItem* Cell(const QString& text) {
 AnalysisWindow::AnalysisWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   CreateControls();
   RestorePlace();
+  CloseOnEscape(this);
 }
 
 AnalysisWindow::~AnalysisWindow() = default;

@@ -1,48 +1,43 @@
 #include "app/analysis/BacktestWindow.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDoubleSpinBox>
 #include <QFileDialog>
-#include <QFormLayout>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
-#include <QLineSeries>
-#include <QLogValueAxis>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QValueAxis>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 
+#include "app/analysis/BacktestCharts.h"
+#include "app/analysis/BacktestSettings.h"
+#include "app/analysis/CloseOnEscape.h"
 #include "app/analysis/ViewExport.h"
 #include "backtest/BacktestStatistics.h"
+#include "estimate/DateText.h"
 #include "platform/DecimalSeparator.h"
 
 namespace kelvora {
 
 namespace {
 
-const QStringList kColumns = {QStringLiteral("Правило"),          QStringLiteral("Стоимость"),
-                              QStringLiteral("Доходность, %"),    QStringLiteral("Рост в год, %"),
-                              QStringLiteral("Волатильность, %"), QStringLiteral("Шарп"),
-                              QStringLiteral("Просадка, %"),      QStringLiteral("Оборот"),
-                              QStringLiteral("Без ответа")};
+const QStringList kColumns = {
+    QStringLiteral("Правило"),          QStringLiteral("Стоимость"),
+    QStringLiteral("Доходность, %"),    QStringLiteral("Рост в год, %"),
+    QStringLiteral("Волатильность, %"), QStringLiteral("Шарп"),
+    QStringLiteral("Просадка, %"),      QStringLiteral("Просадка: пик – дно"),
+    QStringLiteral("Оборот"),           QStringLiteral("Без ответа")};
 
-// One colour per rule, in the order of kAllBacktestRules.
-const QColor kRuleColours[] = {QColor(0x1f, 0x77, 0xb4), QColor(0x2c, 0xa0, 0x2c),
-                               QColor(0xff, 0x7f, 0x0e), QColor(0x94, 0x67, 0xbd),
-                               QColor(0x7f, 0x7f, 0x7f), QColor(0xd6, 0x27, 0x28)};
+// A pause after a change of the settings, so that typing a number starts one backtest.
+constexpr int kRestartDelayMs = 300;
 
 QString Number(Extended value, int decimals) {
   if (!std::isfinite(value)) return QStringLiteral("—");
@@ -50,17 +45,12 @@ QString Number(Extended value, int decimals) {
   return text.replace(QLatin1Char('.'), QLatin1Char(DecimalSeparator()));
 }
 
-// The target as typed, with a decimal point or comma; nothing when empty.
-std::optional<Extended> TargetOf(const QString& text, bool& readable) {
-  QString trimmed = text.trimmed();
-  readable = true;
-  if (trimmed.isEmpty()) return std::nullopt;
-  trimmed.replace(QLatin1Char(','), QLatin1Char('.'));
-  bool ok = false;
-  const double value = trimmed.toDouble(&ok);
-  readable = ok && std::isfinite(value);
-  if (!readable) return std::nullopt;
-  return static_cast<Extended>(value);
+// The day numbers of the returns' dates; none when the history has no dates.
+std::vector<std::int64_t> DaysOf(const std::vector<std::string>& dates) {
+  std::vector<std::string_view> texts(dates.begin(), dates.end());
+  if (texts.empty() || texts.front().empty()) return {};
+  std::optional<std::vector<std::int64_t>> days = ReadDateColumn(texts);
+  return days ? std::move(*days) : std::vector<std::int64_t>();
 }
 
 }  // namespace
@@ -71,6 +61,7 @@ BacktestWindow::BacktestWindow(BacktestHistory history, std::vector<std::string>
   setObjectName(QStringLiteral("backtestWindow"));
   setWindowTitle(QStringLiteral("Проверка на истории"));
   CreateControls();
+  CloseOnEscape(this);
   watcher_ = new QFutureWatcher<BacktestResult>(this);
   connect(watcher_, &QFutureWatcherBase::finished, this, [this] { Finished(); });
   poll_ = new QTimer(this);
@@ -79,7 +70,14 @@ BacktestWindow::BacktestWindow(BacktestHistory history, std::vector<std::string>
     progress_->setMaximum(static_cast<int>(std::max<std::size_t>(1, total_->load())));
     progress_->setValue(static_cast<int>(done_->load()));
   });
-  resize(900, 640);
+  restart_ = new QTimer(this);
+  restart_->setSingleShot(true);
+  restart_->setInterval(kRestartDelayMs);
+  connect(restart_, &QTimer::timeout, this, [this] { Start(); });
+  connect(settings_, &BacktestSettings::Changed, restart_, qOverload<>(&QTimer::start));
+  resize(960, 760);
+  // The first backtest starts on its own, with the defaults shown.
+  restart_->start();
 }
 
 BacktestWindow::~BacktestWindow() {
@@ -88,46 +86,26 @@ BacktestWindow::~BacktestWindow() {
 }
 
 void BacktestWindow::CreateControls() {
-  const int periods = history_.periodsPerYear;
-  const int count = static_cast<int>(history_.input.growth.columns);
-  const int returns = static_cast<int>(history_.input.growth.rows);
-  window_ = new QSpinBox(this);
-  window_->setObjectName(QStringLiteral("backtestWindowBox"));
-  window_->setRange(2, std::max(2, returns - 1));
-  window_->setValue(std::min(std::max(periods, count + 1), std::max(2, returns - 1)));
-  every_ = new QSpinBox(this);
-  every_->setObjectName(QStringLiteral("backtestEveryBox"));
-  every_->setRange(1, std::max(1, returns));
-  every_->setValue(std::max(1, periods / 12));
-  target_ = new QLineEdit(this);
-  target_->setObjectName(QStringLiteral("backtestTargetEdit"));
-  target_->setPlaceholderText(QStringLiteral("не задана"));
-  target_->setToolTip(
-      QStringLiteral("Годовая целевая доходность правил target и long-only; без неё они "
-                     "не считаются"));
-  cost_ = new QDoubleSpinBox(this);
-  cost_->setObjectName(QStringLiteral("backtestCostBox"));
-  cost_->setRange(0, 10000);
-  cost_->setDecimals(1);
-  cost_->setSuffix(QStringLiteral(" б.п."));
+  settings_ = new BacktestSettings(static_cast<int>(history_.input.growth.rows),
+                                   static_cast<int>(history_.input.growth.columns),
+                                   history_.periodsPerYear, this);
   logScale_ = new QCheckBox(QStringLiteral("Логарифмическая шкала"), this);
   logScale_->setObjectName(QStringLiteral("backtestLogScale"));
-  connect(logScale_, &QCheckBox::toggled, this, [this] { FillChart(); });
-
-  auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("Окно, доходностей:"), window_);
-  form->addRow(QStringLiteral("Пересмотр каждые:"), every_);
-  form->addRow(QStringLiteral("Целевая доходность:"), target_);
-  form->addRow(QStringLiteral("Издержки:"), cost_);
+  logScale_->setAccessibleName(QStringLiteral("Логарифмическая шкала стоимости"));
+  connect(logScale_, &QCheckBox::toggled, this,
+          [this] { charts_->Show(result_.runs, options_.window, logScale_->isChecked()); });
 
   start_ = new QPushButton(QStringLiteral("Рассчитать"), this);
   start_->setObjectName(QStringLiteral("backtestStartButton"));
+  start_->setAccessibleName(QStringLiteral("Рассчитать"));
   connect(start_, &QPushButton::clicked, this, [this] { Start(); });
   stopButton_ = new QPushButton(QStringLiteral("Остановить"), this);
   stopButton_->setObjectName(QStringLiteral("backtestStopButton"));
+  stopButton_->setAccessibleName(QStringLiteral("Остановить расчёт"));
   stopButton_->setEnabled(false);
   connect(stopButton_, &QPushButton::clicked, this, [this] { Stop(); });
   auto* saveChart = new QPushButton(QStringLiteral("Сохранить график…"), this);
+  saveChart->setAccessibleName(QStringLiteral("Сохранить график"));
   connect(saveChart, &QPushButton::clicked, this, [this] {
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Сохранить график"), QString(),
@@ -137,6 +115,7 @@ void BacktestWindow::CreateControls() {
     }
   });
   auto* saveTable = new QPushButton(QStringLiteral("Сохранить таблицу…"), this);
+  saveTable->setAccessibleName(QStringLiteral("Сохранить таблицу"));
   connect(saveTable, &QPushButton::clicked, this, [this] {
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить таблицу"),
                                                       QString(), QStringLiteral("CSV (*.csv)"));
@@ -146,9 +125,11 @@ void BacktestWindow::CreateControls() {
   });
   progress_ = new QProgressBar(this);
   progress_->setObjectName(QStringLiteral("backtestProgress"));
+  progress_->setAccessibleName(QStringLiteral("Ход расчёта"));
   progress_->setVisible(false);
   status_ = new QLabel(this);
   status_->setObjectName(QStringLiteral("backtestStatus"));
+  status_->setAccessibleDescription(QStringLiteral("Состояние расчёта"));
   status_->setWordWrap(true);
 
   auto* buttons = new QVBoxLayout;
@@ -159,50 +140,81 @@ void BacktestWindow::CreateControls() {
   buttons->addWidget(saveTable);
   buttons->addStretch();
   auto* top = new QHBoxLayout;
-  top->addLayout(form);
+  top->addWidget(settings_);
   top->addLayout(buttons);
   top->addStretch();
 
-  chart_ = new QChart;
-  chart_->setTitle(QStringLiteral("Стоимость портфеля (в начале 1)"));
-  view_ = new QChartView(chart_, this);
-  view_->setObjectName(QStringLiteral("backtestChart"));
-  view_->setRenderHint(QPainter::Antialiasing);
+  charts_ = new BacktestCharts(DaysOf(history_.dates), this);
   table_ = new QTableWidget(0, static_cast<int>(kColumns.size()), this);
   table_->setObjectName(QStringLiteral("backtestTable"));
+  table_->setAccessibleName(QStringLiteral("Итоги правил"));
   table_->setHorizontalHeaderLabels(kColumns);
   table_->verticalHeader()->setVisible(false);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table_->setMinimumHeight(150);
+  table_->setMinimumHeight(120);
+
+  auto* results = new QSplitter(Qt::Vertical, this);
+  results->setChildrenCollapsible(false);
+  results->addWidget(charts_);
+  results->addWidget(table_);
+  results->setStretchFactor(0, 1);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(progress_);
   layout->addWidget(status_);
-  layout->addWidget(view_, 1);
-  layout->addWidget(table_);
+  layout->addWidget(results, 1);
+
+  // The focus runs through the choices, then the buttons, then the table.
+  QWidget::setTabOrder(settings_, start_);
+  QWidget::setTabOrder(start_, stopButton_);
+  QWidget::setTabOrder(stopButton_, logScale_);
+  QWidget::setTabOrder(logScale_, saveChart);
+  QWidget::setTabOrder(saveChart, saveTable);
+  QWidget::setTabOrder(saveTable, table_);
+}
+
+QChart* BacktestWindow::Chart() const {
+  return charts_->ValueChart();
+}
+
+QChart* BacktestWindow::DrawdownChart() const {
+  return charts_->DrawdownChart();
+}
+
+QSpinBox* BacktestWindow::WindowBox() const {
+  return settings_->WindowBox();
+}
+
+QSpinBox* BacktestWindow::EveryBox() const {
+  return settings_->EveryBox();
+}
+
+QLineEdit* BacktestWindow::TargetEdit() const {
+  return settings_->TargetEdit();
+}
+
+QDoubleSpinBox* BacktestWindow::CostBox() const {
+  return settings_->CostBox();
+}
+
+bool BacktestWindow::StartPending() const {
+  return restart_->isActive();
 }
 
 void BacktestWindow::Start() {
-  bool readable = true;
-  const std::optional<Extended> target = TargetOf(target_->text(), readable);
-  if (!readable) {
-    status_->setText(QStringLiteral("Целевая доходность «") + target_->text() +
-                     QStringLiteral("» — не число"));
+  restart_->stop();
+  const BacktestChoice choice = settings_->Read();
+  if (!choice.options) {
+    status_->setText(choice.error);
     return;
   }
   Stop();
   watcher_->waitForFinished();
-  options_ = BacktestOptions();
-  options_.window = static_cast<std::size_t>(window_->value());
-  options_.every = static_cast<std::size_t>(every_->value());
-  options_.costBasisPoints = static_cast<Extended>(cost_->value());
+  options_ = *choice.options;
+  targetRulesLeftOut_ = choice.targetRulesLeftOut;
   options_.periodsPerYear = history_.periodsPerYear;
   options_.shrink = history_.check.report.shrinkageIntensity.has_value();
-  options_.target = target.value_or(0.0L);
-  for (const BacktestRule rule : kAllBacktestRules) {
-    if (target || !RuleNeedsTarget(rule)) options_.rules.push_back(rule);
-  }
   stop_ = std::make_shared<std::atomic<bool>>(false);
   done_ = std::make_shared<std::atomic<std::size_t>>(0);
   total_ = std::make_shared<std::atomic<std::size_t>>(1);
@@ -231,6 +243,14 @@ void BacktestWindow::Stop() {
 
 bool BacktestWindow::Running() const {
   return watcher_->isRunning();
+}
+
+void BacktestWindow::MoveTo(QWidget* owner) {
+  const QRect place = geometry();
+  const bool shown = isVisible();
+  setParent(owner, windowFlags());
+  setGeometry(place);
+  if (shown) show();
 }
 
 void BacktestWindow::Finished() {
@@ -265,65 +285,22 @@ void BacktestWindow::ShowResult(const BacktestResult& result) {
   }
   result_ = result;
   const std::size_t decisions = DecisionPoints(history_.input.growth.rows, options_).size();
-  status_->setText(QStringLiteral("Решений: %1, первое после доходности %2%3")
-                       .arg(decisions)
-                       .arg(options_.window)
-                       .arg(history_.dates[options_.window - 1].empty()
-                                ? QString()
-                                : QStringLiteral(" (") +
-                                      QString::fromStdString(history_.dates[options_.window - 1]) +
-                                      QStringLiteral(")")));
-  FillChart();
+  const std::string& date = history_.dates[options_.window - 1];
+  QString status =
+      QStringLiteral("Решений: %1, первое после доходности %2").arg(decisions).arg(options_.window);
+  if (!date.empty()) status += QStringLiteral(" (") + QString::fromStdString(date) + ')';
+  if (targetRulesLeftOut_)
+    status += QStringLiteral("; target и long-only без целевой доходности не считаются");
+  status_->setText(status);
+  charts_->Show(result_.runs, options_.window, logScale_->isChecked());
   FillTable();
 }
 
-void BacktestWindow::FillChart() {
-  chart_->removeAllSeries();
-  for (QAbstractAxis* axis : chart_->axes()) {
-    chart_->removeAxis(axis);
-    delete axis;
-  }
-  if (result_.runs.empty()) return;
-  auto* x = new QValueAxis;
-  x->setTitleText(QStringLiteral("Доходность (номер периода)"));
-  x->setLabelFormat(QStringLiteral("%d"));
-  chart_->addAxis(x, Qt::AlignBottom);
-  QAbstractAxis* y = nullptr;
-  if (logScale_->isChecked()) {
-    auto* axis = new QLogValueAxis;
-    axis->setBase(10);
-    axis->setLabelFormat(QStringLiteral("%.2f"));
-    y = axis;
-  } else {
-    y = new QValueAxis;
-  }
-  y->setTitleText(QStringLiteral("Стоимость"));
-  chart_->addAxis(y, Qt::AlignLeft);
-  Extended low = 1.0L;
-  Extended high = 1.0L;
-  for (const RuleRun& run : result_.runs) {
-    auto* series = new QLineSeries;
-    series->setName(QString::fromUtf8(BacktestRuleName(run.rule).data(),
-                                      static_cast<qsizetype>(BacktestRuleName(run.rule).size())));
-    QList<QPointF> points;
-    points.reserve(static_cast<qsizetype>(run.values.size()));
-    for (std::size_t k = 0; k < run.values.size(); ++k) {
-      // A log axis takes positive values only; a value wiped out is drawn at its floor.
-      const Extended value =
-          logScale_->isChecked() ? std::max(run.values[k], 1e-6L) : run.values[k];
-      points.append(QPointF(static_cast<double>(options_.window + k), static_cast<double>(value)));
-      low = std::min(low, value);
-      high = std::max(high, value);
-    }
-    series->replace(points);
-    series->setColor(kRuleColours[static_cast<std::size_t>(run.rule)]);
-    chart_->addSeries(series);
-    series->attachAxis(x);
-    series->attachAxis(y);
-  }
-  x->setRange(static_cast<double>(options_.window),
-              static_cast<double>(options_.window + result_.runs.front().values.size() - 1));
-  y->setRange(static_cast<double>(low) * 0.95, static_cast<double>(high) * 1.05);
+QString BacktestWindow::PlaceOf(std::size_t value) const {
+  // Value k is the one after return W + k.
+  const std::size_t r = options_.window + value;
+  const std::string& date = history_.dates[r - 1];
+  return date.empty() ? QString::number(r) : QString::fromStdString(date);
 }
 
 void BacktestWindow::FillTable() {
@@ -331,16 +308,18 @@ void BacktestWindow::FillTable() {
   for (int r = 0; r < table_->rowCount(); ++r) {
     const RuleRun& run = result_.runs[static_cast<std::size_t>(r)];
     const BacktestStatistics s = ComputeStatistics(run, options_.periodsPerYear, options_.riskFree);
-    const QString name =
-        QString::fromUtf8(BacktestRuleName(run.rule).data(),
-                          static_cast<qsizetype>(BacktestRuleName(run.rule).size()));
-    const QStringList cells = {name,
+    const std::string_view rule = BacktestRuleName(run.rule);
+    const QString fall = s.peak == s.trough
+                             ? QStringLiteral("—")
+                             : PlaceOf(s.peak) + QStringLiteral(" – ") + PlaceOf(s.trough);
+    const QStringList cells = {QString::fromUtf8(rule.data(), static_cast<qsizetype>(rule.size())),
                                Number(run.values.back(), 4),
                                Number(s.annualReturn * 100, 2),
                                Number(s.growth * 100, 2),
                                Number(s.volatility * 100, 2),
                                Number(s.sharpe, 3),
                                Number(s.maxDrawdown * 100, 2),
+                               fall,
                                Number(s.turnover, 3),
                                QString::number(s.heldOver)};
     for (int c = 0; c < cells.size(); ++c) {
@@ -351,7 +330,7 @@ void BacktestWindow::FillTable() {
 }
 
 bool BacktestWindow::SaveChart(const QString& path) const {
-  return SaveChartImage(view_, path, windowTitle());
+  return SaveChartImage(charts_, path, windowTitle());
 }
 
 bool BacktestWindow::SaveTable(const QString& path) const {
@@ -365,6 +344,7 @@ bool BacktestWindow::SaveTable(const QString& path) const {
 }
 
 void BacktestWindow::closeEvent(QCloseEvent* event) {
+  restart_->stop();
   Stop();
   watcher_->waitForFinished();
   event->accept();

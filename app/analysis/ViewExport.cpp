@@ -1,14 +1,14 @@
 #include "app/analysis/ViewExport.h"
 
-#include <QChartView>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QSvgGenerator>
+#include <QWidget>
 
 namespace kelvora {
 
-bool SaveChartImage(QChartView* view, const QString& path, const QString& title) {
+bool SaveChartImage(QWidget* view, const QString& path, const QString& title) {
   if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
     QSvgGenerator generator;
     generator.setFileName(path);

@@ -214,6 +214,32 @@ class AnalysisWindowTest : public QObject {
     QCOMPARE(QDir(LastFolder()).absolutePath(), QDir(second.path()).absolutePath());
   }
 
+  // Esc closes the window from whichever control has the focus, as it closes a dialog.
+  void EscapeClosesTheWindow_data() {
+    QTest::addColumn<bool>("inField");
+    QTest::newRow("the window's first control") << false;
+    QTest::newRow("a text field") << true;
+  }
+  void EscapeClosesTheWindow() {
+    QFETCH(bool, inField);
+    AnalysisWindow window;
+    window.ShowAnalysis(TwoSecurities(0.2L));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget* focus = &window;
+    if (inField) {
+      for (QLineEdit* field : window.findChildren<QLineEdit*>())
+        if (field->isVisible() && field->isEnabled()) focus = field;
+      QVERIFY(focus != &window);
+      focus->setFocus();
+    } else if (QApplication::focusWidget() != nullptr) {
+      focus = QApplication::focusWidget();
+    }
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QTRY_VERIFY(!window.isVisible());
+  }
+
   void StoppedRunKeepsTheLastResult() {
     AnalysisWindow window;
     window.ShowAnalysis(TwoSecurities(0.2L));

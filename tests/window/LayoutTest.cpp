@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextItem>
 #include <climits>
@@ -328,7 +329,10 @@ class LayoutTest : public QObject {
     QTRY_COMPARE(line->Text(), hint);
   }
 
-  void TabGoesRoundTheFourInputs() {
+  // The focus starts on the count; Tab takes the four inputs and the buttons, nothing else
+  // (the weights list, the panels, the status bar never; the walk itself is in the keys'
+  // test).
+  void TabTakesTheInputsAndTheButtonsOnly() {
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     QVERIFY(window->sePn->hasFocus());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -336,14 +340,15 @@ class LayoutTest : public QObject {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QVERIFY(window->sgCovTable->hasFocus() ||
             window->sgCovTable->isAncestorOf(QApplication::focusWidget()));
-    window->sePn->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QVERIFY(window->veEffect->isAncestorOf(QApplication::focusWidget()));
+    const QList<const QWidget*> buttons = {window->btnGo,       window->btnClear, window->btnDepend,
+                                           window->btnOpen,     window->btnSave,  window->btnImport,
+                                           window->btnAnalysis, window->btnLimits};
     for (const QWidget* w : window->findChildren<QWidget*>()) {
       if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(window.get())) continue;
       const bool input = w == window->sePn || w == window->edEE || window->sePn->isAncestorOf(w) ||
                          window->sgCovTable->isAncestorOf(w) || w == window->sgCovTable ||
-                         w == window->veEffect || window->veEffect->isAncestorOf(w);
+                         w == window->veEffect || window->veEffect->isAncestorOf(w) ||
+                         buttons.contains(w);
       QVERIFY2(input, qPrintable(w->objectName() + " " + w->metaObject()->className()));
     }
   }
@@ -415,6 +420,30 @@ class LayoutTest : public QObject {
     QVERIFY(!CellTextIsElided(grid, 2, 5));
     QCOMPARE(ShownText(grid, 2, 5), value);
     for (int c : {1, 3, 100}) QCOMPARE(grid->ColWidth(c), 50);
+  }
+
+  // The weights list, as F6 reaches it: a value too long for the part of its column in sight
+  // ends in «…» at the list's edge, never cut mid-number; its tooltip holds it whole, and
+  // scrolled to, it shows whole.
+  void ALongWeightEndsInAnEllipsisAtTheListsEdge() {
+    const QChar separator = window->ZeroText().at(1);
+    const QString value = QStringLiteral("0") + separator + "012345678901234567890";
+    window->veWeigth->SetCells(1, 1, value);
+    window->veWeigth->setFocus(Qt::ShortcutFocusReason);
+    QTableView* view = GridView(window->veWeigth);
+    QTRY_VERIFY(view->horizontalScrollBar()->maximum() > 0);
+    view->horizontalScrollBar()->setValue(0);
+    const QString shown = ShownText(window->veWeigth, 1, 1);
+    QVERIFY2(shown.endsWith(QChar(0x2026)) && value.startsWith(shown.chopped(1)),
+             qPrintable(shown));
+    const QRect cell = view->visualRect(GridIndex(window->veWeigth, 1, 1));
+    const QPoint at(cell.left() + 4, cell.center().y());
+    QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &help);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), value);
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum());
+    QCOMPARE(ShownText(window->veWeigth, 1, 1), value);
   }
 
   // In a list the value column still reaches the list's right edge after a double click on

@@ -1,6 +1,7 @@
 // The window's own keys: F9 and Ctrl+Enter start and stop a run as btnGo does, from any
-// control; Ctrl+Tab and Ctrl+Shift+Tab leave a table, where Tab moves between cells; the keys
-// of the buttons, the weights list and the analysis window, in either keyboard layout.
+// control; Ctrl+Tab and Ctrl+Shift+Tab leave a table, where Tab moves between cells; Tab
+// reaches the buttons after the inputs; the keys of the buttons, the weights list and the
+// analysis window, in either keyboard layout.
 
 #include <QClipboard>
 #include <QFile>
@@ -61,6 +62,7 @@ class WindowKeysTest : public QObject {
     if (name == "grid") return window->sgCovTable;
     if (name == "returns") return window->veEffect;
     if (name == "target") return window->edEE;
+    if (name == "run button") return window->btnGo;
     return window->sePn;
   }
 
@@ -151,7 +153,8 @@ class WindowKeysTest : public QObject {
     QTest::newRow("grid editor back") << "grid" << true << Qt::Key_Backtab << ctrlShift << "target";
     QTest::newRow("grid back as Tab+Shift")
         << "grid" << false << Qt::Key_Tab << ctrlShift << "target";
-    QTest::newRow("returns forward wraps") << "returns" << true << Qt::Key_Tab << ctrl << "count";
+    QTest::newRow("returns forward to the buttons")
+        << "returns" << true << Qt::Key_Tab << ctrl << "run button";
     QTest::newRow("returns back") << "returns" << true << Qt::Key_Backtab << ctrlShift << "grid";
   }
 
@@ -182,10 +185,50 @@ class WindowKeysTest : public QObject {
     QCOMPARE(w.veEffect->Row(), 2);
     TypeKeys(nullptr, QStringLiteral("7"));
     Press(Qt::Key_Tab, Qt::ControlModifier);
-    QVERIFY(FocusIn(w.sePn));
+    QVERIFY(FocusIn(w.btnGo));
     QCOMPARE(w.veEffect->Cells(1, 2),
              QStringLiteral("7 ") + w.ZeroText().mid(1, 1) + QStringLiteral("     "));
   }
+  // A key script through the whole window: Tab from the count to the target and into the
+  // grid, where it moves between cells; Ctrl+Tab on to the returns and out to the buttons,
+  // which Tab takes left to right and then round to the count; Shift+Tab back from the
+  // buttons to the returns. Space clicks
+  // the button that has the focus; a click on a button leaves the focus where it was.
+  void TheKeyboardReachesEveryControl() {
+    TfrmMain& w = *window;
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.sePn->setFocus();
+    const auto next = [](Qt::KeyboardModifiers modifiers, QWidget* expected) {
+      Press(Qt::Key_Tab, modifiers);
+      const QWidget* focus = QApplication::focusWidget();
+      return FocusIn(expected) ? QString()
+                               : expected->objectName() + " expected, focus in " +
+                                     (focus ? focus->objectName() : QStringLiteral("nothing"));
+    };
+    const Qt::KeyboardModifiers none;
+    QCOMPARE(next(none, w.edEE), QString());
+    QCOMPARE(next(none, w.sgCovTable), QString());
+    QCOMPARE(next(none, w.sgCovTable), QString());
+    QCOMPARE(next(Qt::ControlModifier, w.veEffect), QString());
+    QCOMPARE(next(Qt::ControlModifier, w.btnGo), QString());
+    for (QWidget* button : QList<QWidget*>{w.btnClear, w.btnDepend, w.btnOpen, w.btnSave,
+                                           w.btnImport, w.btnAnalysis, w.btnLimits})
+      QCOMPARE(next(none, button), QString());
+    QCOMPARE(next(none, w.sePn), QString());
+    w.btnClear->setFocus(Qt::TabFocusReason);
+    QCOMPARE(next(Qt::ShiftModifier, w.btnGo), QString());
+    QCOMPARE(next(Qt::ShiftModifier, w.veEffect), QString());
+
+    w.btnDepend->setFocus(Qt::TabFocusReason);
+    const bool mirrored = w.btnDepend->Down();
+    Press(Qt::Key_Space, none);
+    QCOMPARE(w.btnDepend->Down(), !mirrored);
+    w.edEE->setFocus();
+    QTest::mouseClick(w.btnDepend, Qt::LeftButton);
+    QCOMPARE(w.btnDepend->Down(), mirrored);
+    QVERIFY(w.edEE->hasFocus());
+  }
+
   void ButtonKeysAreNamedInTheHints_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("key");
