@@ -1,5 +1,8 @@
 // What a completed run at N = 100 costs the analysis window: the long-only frontier through its
-// corners, the curves, and the chart and table drawn (offscreen). The goal is 100 ms.
+// corners, the curves, and the chart and table drawn (offscreen). The goal is 100 ms. With
+// weight limits (every weight from 0 to 0,05, ten groups of ten at most 0,15 each) the answer
+// under them is solved too, off the main thread in the window: the whole and the main thread's
+// part (the three answers drawn) are timed apart; the main thread's goal is 16 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -9,8 +12,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "app/analysis/AnalysisWindow.h"
+#include "app/analysis/ConstrainedAnswer.h"
 #include "calc/LongOnlyFrontier.h"
 
 namespace {
@@ -76,6 +82,61 @@ void BM_RunToDrawnChart(benchmark::State& state) {
   state.counters["corners"] = static_cast<double>(window.Curves().longOnly.size());
 }
 BENCHMARK(BM_RunToDrawnChart)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+kelvora::WeightLimits TenGroups() {
+  kelvora::WeightLimits limits;
+  limits.lower.assign(kSecurities, 0.0L);
+  limits.upper.assign(kSecurities, 0.05L);
+  for (std::uint32_t g = 0; g < 10; ++g) {
+    kelvora::WeightGroup& group = limits.groups.emplace_back();
+    for (std::uint32_t k = 0; k < 10; ++k) group.members.push_back(g * 10 + k);
+    group.upper = 0.15L;
+  }
+  return limits;
+}
+
+std::vector<std::string> GroupNames() {
+  std::vector<std::string> names;
+  for (int g = 1; g <= 10; ++g) names.push_back("Группа " + std::to_string(g));
+  return names;
+}
+
+void BM_RunToThreeAnswersDrawn(benchmark::State& state) {
+  const kelvora::AnalysisData solved = Problem();
+  kelvora::AnalysisWindow window;
+  window.resize(900, 760);
+  window.show();
+  QApplication::processEvents();
+  const std::atomic<bool> noStop{false};
+  for (auto _ : state) {
+    kelvora::AnalysisData data = solved;
+    AddLongOnly(data);
+    kelvora::AddConstrained(data, TenGroups(), GroupNames(), noStop);
+    window.ShowAnalysis(data);
+    const QPixmap drawn = window.grab();
+    benchmark::DoNotOptimize(drawn.cacheKey());
+  }
+  state.counters["corners"] = static_cast<double>(window.Curves().constrained.size());
+}
+BENCHMARK(BM_RunToThreeAnswersDrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The main thread's part: the three answers, already solved, drawn.
+void BM_ThreeAnswersDrawn(benchmark::State& state) {
+  kelvora::AnalysisData data = Problem();
+  AddLongOnly(data);
+  const std::atomic<bool> noStop{false};
+  kelvora::AddConstrained(data, TenGroups(), GroupNames(), noStop);
+  kelvora::AnalysisWindow window;
+  window.resize(900, 760);
+  window.show();
+  QApplication::processEvents();
+  for (auto _ : state) {
+    window.ShowAnalysis(data);
+    const QPixmap drawn = window.grab();
+    benchmark::DoNotOptimize(drawn.cacheKey());
+  }
+}
+BENCHMARK(BM_ThreeAnswersDrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

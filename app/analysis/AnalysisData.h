@@ -5,6 +5,7 @@
 // the problem's weight limits and the findings of the covariance diagnosis. Plain data, filled by
 // the main window after a run.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "platform/Extended.h"
 
 namespace kelvora {
+
+class ConstrainedSolver;
 
 struct LongOnlyCornerPoint {
   Extended ret = 0.0L;
@@ -46,6 +49,9 @@ struct AnalysisData {
   std::optional<LongOnlyCornerPoint> constrainedAtTarget;
   std::vector<LimitRef> constrainedBinding;
   std::string constrainedNote;
+  // The solved frontier under the limits, for the tangency portfolio under them; shared, as it
+  // never changes once solved.
+  std::shared_ptr<const ConstrainedSolver> constrainedSolver;
   // The covariance diagnosis, one finding a line.
   std::vector<std::string> findings;
   // The problem file's risk-free rate as the window shows numbers; empty when it gives none.

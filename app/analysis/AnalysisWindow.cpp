@@ -298,7 +298,7 @@ void AnalysisWindow::FillChart() {
   }
   for (QXYSeries* series :
        RiskFreeSeries(riskFreeView_, static_cast<Extended>(reach), static_cast<Extended>(top),
-                      kUnconstrainedColour, kLongOnlyColour)) {
+                      kUnconstrainedColour, kLongOnlyColour, kConstrainedColour)) {
     all.push_back(series);
   }
 

@@ -25,14 +25,16 @@ void AddConstrained(AnalysisData& data, WeightLimits limits, std::vector<std::st
                     const std::atomic<bool>& stop) {
   data.limited = true;
   data.groupNames = groupNames;
-  ConstrainedSolver solver(static_cast<std::uint32_t>(data.count), data.returns, data.cov,
-                           std::move(limits));
-  const ConstrainedFrontier& frontier = solver.Solve(stop);
+  auto solved = std::make_shared<ConstrainedSolver>(static_cast<std::uint32_t>(data.count),
+                                                    data.returns, data.cov, std::move(limits));
+  const ConstrainedSolver& solver = *solved;
+  const ConstrainedFrontier& frontier = solved->Solve(stop);
   if (frontier.status == ConstrainedStatus::Stopped) return;
   if (frontier.status != ConstrainedStatus::Solved) {
     data.constrainedNote = kAnswer + ConstrainedMessage(frontier, groupNames) + ".";
     return;
   }
+  data.constrainedSolver = solved;
   for (const ConstrainedCorner& corner : frontier.byReturn)
     data.constrainedCorners.push_back({corner.ret, corner.risk, corner.weights});
   const ConstrainedPortfolio portfolio = solver.PortfolioAt(data.target);

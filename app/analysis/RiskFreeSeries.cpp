@@ -44,7 +44,7 @@ QXYSeries* Point(const QString& name, const char* objectName, const QColor& colo
 
 std::vector<QXYSeries*> RiskFreeSeries(const RiskFreeView& view, Extended maxRisk,
                                        Extended maxReturn, const QColor& unconstrained,
-                                       const QColor& longOnly) {
+                                       const QColor& longOnly, const QColor& constrained) {
   std::vector<QXYSeries*> series;
   if (!view.riskyFrontier.empty()) {
     series.push_back(Line(QStringLiteral("Граница рисковых бумаг"), "riskyFrontierSeries",
@@ -62,6 +62,8 @@ std::vector<QXYSeries*> RiskFreeSeries(const RiskFreeView& view, Extended maxRis
   add(view.tangency, QString(), "capitalMarketLineSeries", "tangencySeries", unconstrained);
   add(view.longOnlyTangency, QStringLiteral(" без коротких продаж"),
       "longOnlyCapitalMarketLineSeries", "longOnlyTangencySeries", longOnly);
+  add(view.constrainedTangency, QStringLiteral(" с ограничениями"),
+      "constrainedCapitalMarketLineSeries", "constrainedTangencySeries", constrained);
   return series;
 }
 

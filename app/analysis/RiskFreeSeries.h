@@ -16,6 +16,6 @@ namespace kelvora {
 // `maxReturn`, whichever they meet first.
 std::vector<QXYSeries*> RiskFreeSeries(const RiskFreeView& view, Extended maxRisk,
                                        Extended maxReturn, const QColor& unconstrained,
-                                       const QColor& longOnly);
+                                       const QColor& longOnly, const QColor& constrained);
 
 }  // namespace kelvora

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cmath>
 
+#include "calc/ConstrainedBranch.h"
+#include "calc/ConstrainedFrontier.h"
 #include "calc/FrontierBasis.h"
 #include "calc/LongOnlyBranch.h"
 #include "calc/LongOnlyFrontier.h"
@@ -52,6 +54,18 @@ class Questions {
             AnswerOnBranch(setting_, branch_, question, risk, stop_)};
   }
 
+  // The tangency portfolio under the weight limits; none with riskless securities, which the
+  // limits do not cover.
+  std::optional<RiskFreePortfolio> ConstrainedTangency(const AnalysisData& data) const {
+    if (!data.constrainedSolver || setting_.HasRiskless()) return std::nullopt;
+    const auto n = static_cast<std::uint32_t>(data.count);
+    EfficientBranch branch =
+        ConstrainedEfficientBranch(data.constrainedSolver->Frontier(), n, setting_.riskyCov);
+    branch.count = n;
+    branch.cov = setting_.riskyCov;
+    return AnswerOnBranch(setting_, branch, RiskFreeQuestion::Tangency, 0.0L, stop_);
+  }
+
   // The least risk: asked at zero, then at the minimum the refusal names (none with riskless
   // securities at hand: all is held riskless).
   RiskFreePortfolio LeastRisk(bool longOnly) const {
@@ -87,12 +101,10 @@ std::string Refusal(const RiskFreePortfolio& refused, RiskFreeQuestion question,
          RiskFreeRefusalText(refused, question, asked, false, DecimalSeparator());
 }
 
-std::string TangencyText(const RiskFreePortfolio& tangency, Extended rate, bool longOnly) {
+std::string TangencyText(const RiskFreePortfolio& tangency, Extended rate, const char* what) {
   const char separator = DecimalSeparator();
-  return std::string(longOnly ? "Касательный портфель без коротких продаж"
-                              : "Касательный портфель") +
-         ": доходность " + ResultNumberText(tangency.ret, separator) + ", риск " +
-         ResultNumberText(tangency.risk, separator) + ", коэффициент Шарпа " +
+  return std::string(what) + ": доходность " + ResultNumberText(tangency.ret, separator) +
+         ", риск " + ResultNumberText(tangency.risk, separator) + ", коэффициент Шарпа " +
          ResultNumberText(SharpeRatio(tangency.ret, tangency.risk, rate), separator);
 }
 
@@ -124,8 +136,19 @@ RiskFreeView BuildRiskFreeView(const AnalysisData& data, std::optional<Extended>
       const RiskFreePortfolio& answer = longOnly ? tangency.longOnly : tangency.unconstrained;
       AddSentence(view.note,
                   answer.status == RiskFreeStatus::Solved
-                      ? TangencyText(answer, *view.rate, longOnly)
+                      ? TangencyText(answer, *view.rate,
+                                     longOnly ? "Касательный портфель без коротких продаж"
+                                              : "Касательный портфель")
                       : Refusal(answer, RiskFreeQuestion::Tangency, *view.rate, longOnly));
+    }
+    if (const std::optional<RiskFreePortfolio> limited = questions.ConstrainedTangency(data)) {
+      view.constrainedTangency = Point(*limited);
+      AddSentence(
+          view.note,
+          limited->status == RiskFreeStatus::Solved
+              ? TangencyText(*limited, *view.rate, "Касательный портфель с ограничениями")
+              : "С ограничениями: " + RiskFreeRefusalText(*limited, RiskFreeQuestion::Tangency,
+                                                          *view.rate, false, DecimalSeparator()));
     }
   }
   switch (meaning) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the analysis window shows for a risk-free rate and the target's meaning, computed
-// without any widget: the tangency portfolios (unconstrained and long-only) with their
+// without any widget: the tangency portfolios (unconstrained, long-only and under the
+// problem's weight limits) with their
 // capital market lines, and the portfolios the target stands for when it is read as a risk,
 // as the largest Sharpe ratio or as the least risk. Riskless securities (zero variance and
 // covariances) are recognised: their return is the rate when none is typed.
@@ -26,6 +27,8 @@ struct RiskFreeView {
   std::string note;
   std::optional<LongOnlyCornerPoint> tangency;
   std::optional<LongOnlyCornerPoint> longOnlyTangency;
+  // Under the problem's weight limits, when the run has their answer.
+  std::optional<LongOnlyCornerPoint> constrainedTangency;
   // The portfolios the target stands for, unless it means a return (the run's own answers).
   std::optional<LongOnlyCornerPoint> target;
   std::optional<LongOnlyCornerPoint> longOnlyTarget;

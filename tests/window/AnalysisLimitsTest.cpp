@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
+#include <QLineEdit>
 #include <QScatterSeries>
 #include <QTableWidget>
 #include <QTest>
@@ -17,6 +18,7 @@
 
 #include "app/analysis/AnalysisWindow.h"
 #include "app/analysis/ConstrainedAnswer.h"
+#include "app/analysis/RiskFreePanel.h"
 #include "calc/ConstrainedFrontier.h"
 #include "support/AnalysisRun.h"
 
@@ -129,6 +131,27 @@ class AnalysisLimitsTest : public QObject {
     QCOMPARE(Series(window.Chart(), "constrainedTargetSeries")->count(), 0);
     QVERIFY(Series(window.Chart(), "constrainedSeries")->count() > 0);
     QVERIFY2(window.Guidance()->text().contains(QStringLiteral("вне диапазона [0")),
+             qPrintable(window.Guidance()->text()));
+  }
+
+  // With a rate, the tangency portfolio under the limits: on their curve, with no point of the
+  // curve above its Sharpe ratio, and its line from the rate through it.
+  void tangencyUnderTheLimits() {
+    AnalysisWindow window;
+    window.RiskFree()->RateEdit()->setText(QStringLiteral("0.02"));
+    window.ShowAnalysis(ThreeSecurities(0.1L));
+    const QXYSeries* tangency = Series(window.Chart(), "constrainedTangencySeries");
+    QVERIFY(tangency != nullptr);
+    QCOMPARE(tangency->count(), 1);
+    const QPointF at = tangency->at(0);
+    const qreal best = (at.y() - 0.02) / at.x();
+    for (const QPointF& p : Series(window.Chart(), "constrainedSeries")->points())
+      QVERIFY(p.x() <= 0 || (p.y() - 0.02) / p.x() <= best + 1e-9);
+    const QXYSeries* line = Series(window.Chart(), "constrainedCapitalMarketLineSeries");
+    QVERIFY(line != nullptr && line->count() == 2);
+    QVERIFY(Near(line->at(0).y(), 0.02));
+    QVERIFY2(window.Guidance()->text().contains(
+                 QStringLiteral("Касательный портфель с ограничениями: доходность")),
              qPrintable(window.Guidance()->text()));
   }
 

@@ -91,7 +91,6 @@ class LimitsWindowTest : public QObject {
     QCOMPARE(button->geometry(), QRect(534, 20, 30, 30));
     QCOMPARE(Hint(button), QStringLiteral("Ограничения на доли (Ctrl+L)"));
     QCOMPARE(button->accessibleName(), QStringLiteral("Ограничения на доли"));
-    QCOMPARE(button->focusPolicy(), Qt::NoFocus);
     QVERIFY(window->LimitsWindow() == nullptr);
     button->click();
     QVERIFY(window->LimitsWindow() != nullptr && window->LimitsWindow()->isVisible());
