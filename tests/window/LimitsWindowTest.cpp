@@ -91,6 +91,8 @@ class LimitsWindowTest : public QObject {
     QCOMPARE(button->geometry(), QRect(534, 20, 30, 30));
     QCOMPARE(Hint(button), QStringLiteral("Ограничения на доли (Ctrl+L)"));
     QCOMPARE(button->accessibleName(), QStringLiteral("Ограничения на доли"));
+    // Reached by Tab after the other buttons, never by a click (the keys' test walks it).
+    QCOMPARE(button->focusPolicy(), Qt::TabFocus);
     QVERIFY(window->LimitsWindow() == nullptr);
     button->click();
     QVERIFY(window->LimitsWindow() != nullptr && window->LimitsWindow()->isVisible());
