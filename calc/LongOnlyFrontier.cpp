@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <thread>
 #include <utility>
 
@@ -69,7 +70,8 @@ bool SamePortfolio(const std::vector<Extended>& a, const std::vector<Extended>& 
 
 // The branches share nothing but the problem they read, so `second` runs on a helper thread
 // where there is a second core, with the caller's x87 control word, so that each computes
-// the same bits as on one thread; else the two run in turn.
+// the same bits as on one thread; else the two run in turn. What the helper throws (no
+// memory) reaches the caller as if it had run there, after both have ended.
 template <typename First, typename Second>
 void BothAtOnce(const First& first, const Second& second) {
   if (std::thread::hardware_concurrency() < 2) {
@@ -79,11 +81,19 @@ void BothAtOnce(const First& first, const Second& second) {
   }
   fpu_control_t control = 0;
   _FPU_GETCW(control);
-  const std::jthread helper([&] {
-    _FPU_SETCW(control);
-    second();
-  });
-  first();
+  std::exception_ptr secondFailure;
+  {
+    const std::jthread helper([&] {
+      _FPU_SETCW(control);
+      try {
+        second();
+      } catch (...) {
+        secondFailure = std::current_exception();
+      }
+    });
+    first();
+  }
+  if (secondFailure) std::rethrow_exception(secondFailure);
 }
 
 }  // namespace
