@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "calc/ClosedForm.h"
+#include "app/analysis/AnalysisClosedForm.h"
 
 namespace kelvora {
 
@@ -14,13 +14,8 @@ CompositionResult UnconstrainedLine(const AnalysisData& data, Extended lo, Exten
                                     const std::atomic<bool>& stop) {
   const auto n = static_cast<std::uint32_t>(data.count);
   ClosedFormBuffers buffers(n);
+  const ClosedFormResult r = SolveAnalysisClosedForm(data, buffers, stop);
   const ClosedFormStorage s = buffers.Storage();
-  for (std::uint32_t i = 0; i < n; ++i) {
-    s.returns[i] = data.returns[i];
-    for (std::uint32_t j = 0; j < n; ++j)
-      s.cov[i][j] = data.V(static_cast<int>(i), static_cast<int>(j));
-  }
-  const ClosedFormResult r = SolveClosedForm(s, data.target, stop);
   // Without weights, or refused as too near singular, there is no line to follow.
   if (!r.HasWeights()) return {};
   return LineComposition(r.sums, s.invOnes, s.invReturns, n, lo, hi);

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/analysis/AnalysisClosedForm.h"
 #include "app/analysis/LongOnlyAnswer.h"
 #include "calc/ClosedForm.h"
 #include "calc/ConstrainedFrontier.h"
@@ -16,16 +17,9 @@ namespace kelvora {
 namespace {
 
 ClosedFormResult SolveAtTarget(const AnalysisData& data) {
-  const auto n = static_cast<std::uint32_t>(data.count);
-  ClosedFormBuffers buffers(n);
-  const ClosedFormStorage s = buffers.Storage();
-  for (std::uint32_t i = 0; i < n; ++i) {
-    s.returns[i] = data.returns[i];
-    for (std::uint32_t j = 0; j < n; ++j)
-      s.cov[i][j] = data.V(static_cast<int>(i), static_cast<int>(j));
-  }
+  ClosedFormBuffers buffers(static_cast<std::uint32_t>(data.count));
   const std::atomic<bool> noStop{false};
-  return SolveClosedForm(s, data.target, noStop);
+  return SolveAnalysisClosedForm(data, buffers, noStop);
 }
 
 std::vector<std::string> FindingsOf(const Problem& problem, ProblemValues values, char separator) {
